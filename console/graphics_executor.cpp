@@ -1585,10 +1585,11 @@ bool Executor::Start() {
         // Frames still queued are drawn and written before the process ends, and the thread is joined
         // before any exit clean-up: the driver's shader compiler registers its own clean-up as it first
         // needs each part, well after this point, so an atexit handler of ours would run after some of
-        // it, and a frame still drawing would compile with a torn-down compiler. Halt, the game's
-        // ordinary end, stops the executor before the exit handlers; the atexit handler covers any
-        // other exit (it does nothing once the executor has stopped). Once is enough for any number
-        // of starts.
+        // it, and a frame still drawing would compile with a torn-down compiler (and the context,
+        // destroyed then, frees what is already gone). Halt, the game's ordinary end, and the test
+        // programs' return from main run the halt steps, which stop the executor before the exit
+        // handlers; the atexit handler covers any other exit (it does nothing once the executor has
+        // stopped). Once is enough for any number of starts.
         state.exitStepsAdded = true;
         os::AddHaltStep(&Executor::Stop);
         std::atexit(&Executor::Stop);

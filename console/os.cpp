@@ -346,18 +346,22 @@ bool AddHaltStep(HaltStep step) {
     return true;
 }
 
-namespace {
-
-// The end that Halt and Finish share: the halt steps, then the process's exit handlers.
-[[noreturn]] void EndProcess() {
-    std::fflush(stdout);
-    RunFinalCheck();
+void RunHaltSteps() {
     for (size_t index = std::min(g_haltStepCount.load(), kMaxHaltSteps); index > 0; --index) {
         HaltStep step = g_haltSteps[index - 1].exchange(nullptr);
         if (step != nullptr) {
             step();
         }
     }
+}
+
+namespace {
+
+// The end that Halt and Finish share: the halt steps, then the process's exit handlers.
+[[noreturn]] void EndProcess() {
+    std::fflush(stdout);
+    RunFinalCheck();
+    RunHaltSteps();
     std::exit(g_exitStatus.load());
 }
 

@@ -137,6 +137,10 @@ void SetFinalCheck(FinalCheck check);
 // after we register ours). At most a few steps; false when there is no room.
 using HaltStep = void (*)();
 bool AddHaltStep(HaltStep step);
+// Carries out the halt steps now, latest added first, each once. A program that ends by returning from
+// main rather than through Halt or Finish (a test program) calls it before it returns, so that what the
+// steps end is over before any exit handler runs.
+void RunHaltSteps();
 // The status with which the process ends through Halt or the console's exits (restart, system menu,
 // power off): a run that failed at what it was asked to do still shuts down in order, then says so.
 void SetExitStatus(int status);

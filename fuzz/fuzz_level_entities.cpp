@@ -47,13 +47,13 @@
 #include "tools/lib/AIZoneRecordWriter.h"
 #include "tools/lib/GunEmplacementRecordWriter.h"
 #include "tools/lib/NPCRecordWriter.h"
-#include "tools/lib/PayloadBytes.h"
 #include "tools/lib/PeripheryPropWriter.h"
 #include "tools/lib/StaticObjectRecordWriter.h"
 #include "tools/lib/SubmarineRecordWriter.h"
 #include "tools/lib/TurretRecordWriter.h"
 #include "tools/lib/UsableStaticObjectRecordWriter.h"
 #include "tools/lib/ZizadozorRecordWriter.h"
+#include "tools/testing/PayloadBytes.h"
 
 namespace {
 

@@ -73,22 +73,6 @@ public:
     static uint32_t GetDecoderKind(int32_t iHandle);
     static bool IsOpen(int32_t iHandle);
 
-    // The bytes of an open plain file that the console half holds in memory and has not delivered yet,
-    // from m_pNext up to m_pEnd, all of them the file's own (never the padding of its last disc read).
-    // The console half keeps its place in its buffer here, so that a read lying inside these bytes is
-    // served without a call into it; empty while the handle is not open.
-    struct BufferedBytes {
-        const uint8_t* m_pNext = nullptr;
-        const uint8_t* m_pEnd = nullptr;
-    };
-    // The console half's place in a handle's buffer (handles 0 to MAX_OPEN_FILES - 1): read, set after
-    // a disc read (both null while the handle is not open) and moved on over delivered bytes.
-    static const BufferedBytes& GetBufferedBytes(int32_t iHandle) { return s_axBufferedBytes[iHandle]; }
-    static void SetBufferedBytes(int32_t iHandle, const uint8_t* pNext, const uint8_t* pEnd) {
-        s_axBufferedBytes[iHandle] = BufferedBytes{pNext, pEnd};
-    }
-    static void TakeBufferedBytes(int32_t iHandle, uint32_t uCount) { s_axBufferedBytes[iHandle].m_pNext += uCount; }
-
     // ---- Console half -------------------------------------------------------------------------------------
     // Whether the disc has a file of that name.
     static bool Platform_FileExists(const char* pszName);
@@ -111,5 +95,15 @@ public:
     static void Platform_Close(int32_t iHandle);
 
 private:
+    // The bytes of an open plain file that the console half holds in memory and has not delivered yet,
+    // from m_pNext up to m_pEnd, all of them the file's own (never the padding of its last disc read).
+    // The console half keeps its place in its buffer here, so that a read lying inside these bytes is
+    // served without a call into it; empty while the handle is not open. Only the reads here and the
+    // console half's cursor (Tavik_PlatformFileCursor, defined in the console half alone) touch it.
+    struct BufferedBytes {
+        const uint8_t* m_pNext = nullptr;
+        const uint8_t* m_pEnd = nullptr;
+    };
+    friend class Tavik_PlatformFileCursor;
     static BufferedBytes s_axBufferedBytes[MAX_OPEN_FILES];
 };

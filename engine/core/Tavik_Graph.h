@@ -220,17 +220,20 @@ public:
     uint32_t GetSampleCount() const { return m_uSampleCount; }
     const T& GetSample(uint32_t uIndex) const { return m_paxSamples[uIndex]; }
 
-    // The curve from its samples alone, evenly spaced over keys 0 to 1: a key before 0 gives the first
-    // sample, one at or past 1 the last; no samples give zero.
+    // The curve from its samples alone, evenly spaced over keys 0 to 1. The key is clamped to [0, 1]:
+    // a key before 0 gives the first sample, one at or past 1 the last; no samples give zero.
     T GetSampledValue(float fKey) const {
         if (m_uSampleCount == 0) {
             return T{};
         }
         const float fX = fKey * static_cast<float>(m_uSampleCount - 1);
-        // Compared as floats first: a huge key (or no number at all) must not reach the integer
-        // conversion, and a key just below 0 must not extrapolate past the first sample. The last
-        // index is a whole number, so the key reaches it exactly when its whole part does, and below
-        // it the conversion truncates without a call to the library's trunc.
+        // Compared as floats first, because t is clamped to [0, 1]: the table holds the curve only
+        // between its end samples, and outside them it keeps the end values. So a key between
+        // -1/(n-1) and 0, whose whole part truncates to the first segment, gives the first sample and
+        // never extrapolates that segment backwards, and a huge key (or no number at all) never
+        // reaches the integer conversion. The last index is a whole number, so the key reaches it
+        // exactly when its whole part does, and below it the conversion truncates without a call to
+        // the library's trunc.
         if (!(fX >= 0.0f)) {
             return m_paxSamples[0];
         }

@@ -1,6 +1,26 @@
 #include "engine/core/Tavik_Maths.h"
 
+#include <cmath>
+
 #include "engine/core/Tavik_Bounding_Box.h"
+
+float Tavik_Maths::WrapAngle(float fAngle, float fLow) {
+    if (!std::isfinite(fAngle)) {
+        fAngle = 0.0f;
+    }
+    float fAbove = fAngle - fLow;
+    if (!(fAbove >= 0.0f && fAbove < TWO_PI)) {
+        fAbove = std::fmod(fAbove, TWO_PI);
+        if (fAbove < 0.0f) {
+            fAbove += TWO_PI;
+        }
+        // A tiny negative remainder plus a turn rounds to the turn itself.
+        if (fAbove >= TWO_PI) {
+            fAbove = 0.0f;
+        }
+    }
+    return fLow + fAbove;
+}
 
 void Tavik_Maths::OrientationFromDirection(Tavik_Matrix_3x3& xMatrix, const Tavik_Vector_3& xDirection) {
     Tavik_Vector_3 xForward = xDirection;

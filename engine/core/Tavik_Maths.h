@@ -35,6 +35,12 @@ public:
     static constexpr Tavik_AMatrix4x4 IdentityAMatrix4x4{};
     static constexpr Tavik_Quat IdentityQuat{};
 
+    // The angle moved by whole turns to within one turn above fLow ([fLow, fLow + 2 pi), the top end
+    // reached only by rounding), in one step however many turns away it is: subtracting a turn at a time
+    // would never end on an infinite angle, nor on one so large that a turn no longer changes it. An
+    // angle that is not finite counts as 0.
+    static float WrapAngle(float fAngle, float fLow);
+
     // The orientation looking along xDirection: its columns are the right, up and forward axes, with
     // forward the direction normalised and right horizontal. A zero direction gives the identity.
     static void OrientationFromDirection(Tavik_Matrix_3x3& xMatrix, const Tavik_Vector_3& xDirection);

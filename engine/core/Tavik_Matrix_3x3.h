@@ -22,6 +22,7 @@ public:
         : m{{xRow0.x, xRow0.y, xRow0.z}, {xRow1.x, xRow1.y, xRow1.z}, {xRow2.x, xRow2.y, xRow2.z}} {}
 
     constexpr void SetIdentity() { *this = Tavik_Matrix_3x3(); }
+    bool IsFinite() const { return GetRow(0).IsFinite() && GetRow(1).IsFinite() && GetRow(2).IsFinite(); }
 
     constexpr Tavik_Vector_3 GetRow(int iRow) const { return {m[iRow][0], m[iRow][1], m[iRow][2]}; }
     constexpr Tavik_Vector_3 GetColumn(int iColumn) const { return {m[0][iColumn], m[1][iColumn], m[2][iColumn]}; }

@@ -245,8 +245,8 @@ void OutputNumeric(Output<OwnChar>& xOut, const FmtSpecInfo& xInfo, ArgList& xAr
     }
 }
 
-// %n would let a format write through an argument pointer; it is not supported. Its argument is taken
-// (so the arguments after it still line up) and nothing is written.
+// %n would let a format write through an argument pointer, and no format may write memory: its argument
+// is taken (so the arguments after it still line up) and nothing is written.
 void SkipCountArgument(ArgList& xArgs) { (void)va_arg(xArgs.xArgs, void*); }
 
 template <typename Char>

@@ -6,8 +6,9 @@
 // U+0000 to U+00FF in a UTF-16 buffer); a null string prints "[NULL]". The numeric conversions d i o
 // u x X p e E f g G (with the flags # space + - 0, a width and a precision given as digits or '*',
 // and the length modifiers hh h l ll L j z t) are made by the C library, at most 63 characters
-// each. %n stores the count written so far; %% writes a percent sign; any other conversion is copied
-// as written.
+// each. %% writes a percent sign. %n is passed over on purpose: its pointer argument is taken, so that
+// the arguments after it still line up, and nothing is written through it, since no format, however
+// it was made, may write memory. Any other conversion is copied as written.
 //
 // Strings and characters are padded to the width with spaces in front; with the '-' or '0' flag
 // the padding goes behind them instead, made of '0' when the '0' flag is set.

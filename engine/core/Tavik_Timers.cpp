@@ -1,5 +1,8 @@
 #include "engine/core/Tavik_Timers.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Tavik_Round.h"
 
 float Tavik_Timers::s_fTickFrequency = 0.0f;
@@ -72,7 +75,9 @@ void Tavik_Timers::HandlePrimaryTimer() {
     s_fActualFrameTime = s_fFrameTime;
     s_fLocalUnscaledTime += s_fFrameTime;
 
-    s_fGameTime = s_fFrameTime * (s_bSystemPause ? 0.0f : s_fGameTimeScale);
+    // The scale is held here as well as where cutscene files give it: any writer may set it, and a step
+    // that is not finite or runs backwards would reach every timer of the game.
+    s_fGameTime = s_fFrameTime * (s_bSystemPause ? 0.0f : HoldGameTimeScale(s_fGameTimeScale));
     s_fLocalScaledTime += s_fGameTime;
 
     ++s_uFrameNumber;
@@ -92,6 +97,13 @@ void Tavik_Timers::HandlePrimaryTimer() {
     s_fSmoothedFrameRate = 0.1f * fSum;
 
     Platform_Update();
+}
+
+float Tavik_Timers::HoldGameTimeScale(float fScale) {
+    if (std::isnan(fScale)) {
+        return 1.0f;
+    }
+    return std::clamp(fScale, 0.0f, MAXIMUM_GAME_TIME_SCALE);
 }
 
 float Tavik_Timers::GetTimeInFrame() {

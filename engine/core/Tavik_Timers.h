@@ -12,6 +12,10 @@ public:
     static constexpr uint32_t FPS_TABLE_SIZE = 10;
     // A frame is never counted as longer than 1 / MINIMUM_FRAME_RATE seconds.
     static constexpr float MINIMUM_FRAME_RATE = 5.0f;
+    // The fastest game time runs: ten times real time, two seconds of game time in the longest frame.
+    // Slow motion and freezes live well inside it; beyond it no timer or fixed-step clock of the game
+    // keeps meaning.
+    static constexpr float MAXIMUM_GAME_TIME_SCALE = 10.0f;
 
     // Zeroes the frame number and the millisecond total, then Reset.
     static void Initialise();
@@ -24,8 +28,12 @@ public:
     static void HandlePrimaryTimer();
     // Seconds since the current frame started; the frame start is not moved.
     static float GetTimeInFrame();
-    // The game's time step of the current frame.
+    // The game's time step of the current frame: finite and from 0 to 0.2 x MAXIMUM_GAME_TIME_SCALE.
     static float GetGameTimeSlice() { return s_fGameTime; }
+    // A time scale as game time may run at: from 0 (stopped, as in a pause) to MAXIMUM_GAME_TIME_SCALE,
+    // larger ones (infinity too) held to the maximum, negative ones to 0, and one that is not a number
+    // taken as the normal 1.
+    static float HoldGameTimeScale(float fScale);
     // The real time of the frame that just ended, unscaled and never paused (at most 0.2 seconds).
     static float GetFrameTime() { return s_fFrameTime; }
     // The frame counter, counting since start-up.
@@ -45,7 +53,7 @@ public:
     static float s_fActualFrameTime;
     static float s_fPreviousFrameTime;  // s_fFrameTime before the last step
     static float s_fGameTime;           // the current frame's game step
-    static float s_fGameTimeScale;      // multiplier of game time (slow motion, cutscenes)
+    static float s_fGameTimeScale;      // multiplier of game time (slow motion, cutscenes), held when used
     static bool s_bSystemPause;         // while set the game step is 0 (menus, video, home button)
     static float s_fLocalUnscaledTime;  // sum of frame times since the last reset
     static float s_fLocalScaledTime;    // sum of game steps since the last reset

@@ -7,6 +7,7 @@
 #include "engine/core/Tavik_FieldList.h"
 #include "engine/core/Tavik_FlatImageCursor.h"
 #include "engine/core/Tavik_String.h"
+#include "engine/core/Tavik_Timers.h"
 #include "engine/cutscene/Tavik_Cutscene_ChunkStrings.h"
 #include "engine/cutscene/Tavik_Cutscene_Event.h"
 #include "engine/fx/Tavik_Beam_System.h"
@@ -121,9 +122,14 @@ public:
     void Initialise() override;
     void Finish() override;
     void Trigger(Tavik_Cutscene* cutscene) override;
+    // The scale becomes the game's: a file's is held as the frame timer holds any, to 0 (stopped game
+    // time, as in a pause) up to Tavik_Timers::MAXIMUM_GAME_TIME_SCALE, a NaN taken as 1.
     template <class Archive>
     void Fields(Archive& archive) {
         archive(m_fTimeScale);
+        if constexpr (Archive::kReading) {
+            m_fTimeScale = Tavik_Timers::HoldGameTimeScale(m_fTimeScale);
+        }
     }
     float m_fTimeScale = 1.0f;
     float m_fSavedTimeScale = 1.0f;

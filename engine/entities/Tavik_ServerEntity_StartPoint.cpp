@@ -92,6 +92,11 @@ bool Tavik_ServerEntity_StartPoint::ReadPart(Cursor& cursor) {
     if (!Tavik_FieldList::Read(cursor, place)) {
         return false;
     }
+    // Players are put here and their cameras turned this way: a place that is not a number is malformed.
+    if (!place.m_xPosition.IsFinite() || !place.m_xOrientation.IsFinite()) {
+        cursor.SetError();
+        return false;
+    }
     m_xPosition = place.m_xPosition;
     m_xOrientation = place.m_xOrientation;
     // Only the enabled bit comes from the data; the others keep their values.

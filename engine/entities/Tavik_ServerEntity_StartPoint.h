@@ -27,8 +27,9 @@ public:
     explicit Tavik_ServerEntity_StartPoint(uint32_t guid);
     ~Tavik_ServerEntity_StartPoint() override;
 
-    // Makes the start point for a level record and reads its part. Malformed data leaves the stream in
-    // error (the start point keeps what it had). Null when memory runs out.
+    // Makes the start point for a level record and reads its part. Malformed data (a short part, a place
+    // or orientation that is not a number) leaves the stream in error (the start point keeps what it had).
+    // Null when memory runs out.
     static Tavik_ServerEntity_StartPoint* CreateFromChunkBuffer(uint32_t guid, Tavik_Chunk_Stream& data);
 
     // 3 enables, 4 disables, both handled; every other message (destroy included) is not handled.

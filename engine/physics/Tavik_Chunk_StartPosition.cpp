@@ -32,6 +32,18 @@ bool Tavik_Chunk_StartPosition::Process(Tavik_Chunk_Stream& xStream) const {
     if (uSlot >= kMaxSlots) {
         return false;
     }
+    Tavik_Matrix_3x3 xOrientation;
+    for (uint32_t uRow = 0; uRow < 3; ++uRow) {
+        for (uint32_t uColumn = 0; uColumn < 3; ++uColumn) {
+            xOrientation.m[uRow][uColumn] = HeaderFloat(m_xHeader, uRow * 3 + uColumn);
+        }
+    }
+    const Tavik_Vector_3 xPosition(HeaderFloat(m_xHeader, 9), HeaderFloat(m_xHeader, 10), HeaderFloat(m_xHeader, 11));
+    // Players start here, facing this way: a place that is not a number is malformed, and leaves the
+    // slots as they were.
+    if (!xPosition.IsFinite() || !xOrientation.IsFinite()) {
+        return false;
+    }
     const int32_t iSlot = static_cast<int32_t>(uSlot);
     if (iSlot >= pxEnvironment->GetNumStartPositions()) {
         // A slot beyond the array starts a new array of defaults: the slots read so far are dropped.
@@ -43,12 +55,8 @@ bool Tavik_Chunk_StartPosition::Process(Tavik_Chunk_Stream& xStream) const {
         }
     }
     Tavik_Environment_StartPosition& xStart = *pxEnvironment->GetStartPositionRecord(iSlot);
-    for (uint32_t uRow = 0; uRow < 3; ++uRow) {
-        for (uint32_t uColumn = 0; uColumn < 3; ++uColumn) {
-            xStart.m_xOrientation.m[uRow][uColumn] = HeaderFloat(m_xHeader, uRow * 3 + uColumn);
-        }
-    }
-    xStart.m_xPosition.Set(HeaderFloat(m_xHeader, 9), HeaderFloat(m_xHeader, 10), HeaderFloat(m_xHeader, 11));
+    xStart.m_xOrientation = xOrientation;
+    xStart.m_xPosition = xPosition;
     // Older files carry no value: the slot keeps the one it had.
     if (uVersion >= 3) {
         xStart.m_uValue = uValue;

@@ -49,6 +49,9 @@ public:
 
 private:
     static void SetStartValues();
+    // The time left once time beyond four steps is dropped: what taking one step off while more than
+    // four are left gives in single precision, worked out without a subtraction per step.
+    static float TrimTimeLeft(float fTimeLeft);
     static void DestroyRagdolls();
 
     static int32_t s_iStepsLastUpdate;

@@ -8,7 +8,24 @@
 #include "console/os.h"
 #include "engine/platform/Tavik_PlatformFileAccessUtils.h"
 
+// The console half's place in a handle's buffer (handles 0 to MAX_OPEN_FILES - 1), which the reader
+// keeps so that it can serve reads inside the buffer itself: set after a disc read (both ends null
+// while the handle is not open) and moved on over delivered bytes. The one way in to it.
+class Tavik_PlatformFileCursor {
+public:
+    static const uint8_t* Next(int32_t iHandle) { return Tavik_FileAccess::s_axBufferedBytes[iHandle].m_pNext; }
+    static const uint8_t* End(int32_t iHandle) { return Tavik_FileAccess::s_axBufferedBytes[iHandle].m_pEnd; }
+    static void Set(int32_t iHandle, const uint8_t* pNext, const uint8_t* pEnd) {
+        Tavik_FileAccess::s_axBufferedBytes[iHandle] = Tavik_FileAccess::BufferedBytes{pNext, pEnd};
+    }
+    static void Take(int32_t iHandle, uint32_t uCount) {
+        Tavik_FileAccess::s_axBufferedBytes[iHandle].m_pNext += uCount;
+    }
+};
+
 namespace {
+
+using Cursor = Tavik_PlatformFileCursor;
 
 constexpr uint32_t kBufferSize = 0x8000;  // every disc read is a whole buffer (or the rest of the file)
 constexpr uint32_t kBufferAlignment = 32;
@@ -21,8 +38,8 @@ uint32_t g_auFileLength[Tavik_FileAccess::MAX_OPEN_FILES];          // exact len
 uint32_t g_auBufferStartInFile[Tavik_FileAccess::MAX_OPEN_FILES];   // file offset of the buffer's first byte
 uint32_t g_auBufferPositionInFile[Tavik_FileAccess::MAX_OPEN_FILES];  // file offset where the next disc read starts
 uint32_t g_auBytesToEnd[Tavik_FileAccess::MAX_OPEN_FILES];  // bytes not yet read from the disc (length rounded up to 32)
-// The next byte to deliver from the buffer, and the end of the file's bytes in it, are the handle's
-// Tavik_FileAccess::GetBufferedBytes.
+// The next byte to deliver from the buffer, and the end of the file's bytes in it, live with the
+// reader (Tavik_PlatformFileCursor).
 
 // One disc command is in flight at a time, so one result serves both handles. The completion
 // callback only stores the result; the main thread polls the flag.
@@ -61,14 +78,13 @@ bool SeekOnDisc(int32_t iHandle, uint32_t uOffset) {
     return WaitForCommand();
 }
 
-const Tavik_FileAccess::BufferedBytes& Buffered(int32_t iHandle) { return Tavik_FileAccess::GetBufferedBytes(iHandle); }
 
 uint32_t PositionInBuffer(int32_t iHandle) {
-    return static_cast<uint32_t>(Buffered(iHandle).m_pNext - g_apcFileBuffer[iHandle]);
+    return static_cast<uint32_t>(Cursor::Next(iHandle) - g_apcFileBuffer[iHandle]);
 }
 
 uint32_t BytesInBuffer(int32_t iHandle) {
-    return static_cast<uint32_t>(Buffered(iHandle).m_pEnd - Buffered(iHandle).m_pNext);
+    return static_cast<uint32_t>(Cursor::End(iHandle) - Cursor::Next(iHandle));
 }
 
 // Reads the next buffer's worth at the next read position. Of what arrives, only the file's own bytes
@@ -77,7 +93,7 @@ bool RefillBuffer(int32_t iHandle) {
     const uint32_t uAmount = g_auBytesToEnd[iHandle] < kBufferSize ? g_auBytesToEnd[iHandle] : kBufferSize;
     uint8_t* const pBuffer = g_apcFileBuffer[iHandle];
     g_auBufferStartInFile[iHandle] = g_auBufferPositionInFile[iHandle];
-    Tavik_FileAccess::SetBufferedBytes(iHandle, pBuffer, pBuffer);
+    Cursor::Set(iHandle, pBuffer, pBuffer);
     if (uAmount == 0) {
         return true;
     }
@@ -86,7 +102,7 @@ bool RefillBuffer(int32_t iHandle) {
     }
     const uint32_t uStart = g_auBufferPositionInFile[iHandle];
     const uint32_t uLeftInFile = uStart < g_auFileLength[iHandle] ? g_auFileLength[iHandle] - uStart : 0;
-    Tavik_FileAccess::SetBufferedBytes(iHandle, pBuffer, pBuffer + (uAmount < uLeftInFile ? uAmount : uLeftInFile));
+    Cursor::Set(iHandle, pBuffer, pBuffer + (uAmount < uLeftInFile ? uAmount : uLeftInFile));
     g_auBufferPositionInFile[iHandle] += uAmount;
     g_auBytesToEnd[iHandle] -= uAmount;
     return true;
@@ -111,7 +127,7 @@ void Tavik_FileAccess::Platform_Initialise() {
             }
         }
         g_abPlatformOpen[i] = false;
-        SetBufferedBytes(i, nullptr, nullptr);
+        Cursor::Set(i, nullptr, nullptr);
     }
 }
 
@@ -119,7 +135,7 @@ void Tavik_FileAccess::Platform_Shutdown() {
     for (int32_t i = 0; i < MAX_OPEN_FILES; ++i) {
         Tavik_Free(g_apcFileBuffer[i]);
         g_apcFileBuffer[i] = nullptr;
-        SetBufferedBytes(i, nullptr, nullptr);
+        Cursor::Set(i, nullptr, nullptr);
     }
 }
 
@@ -171,10 +187,10 @@ uint32_t Tavik_FileAccess::Platform_ReadUpTo(int32_t iHandle, void* pDestination
             continue;
         }
         const uint32_t uTake = uRemaining < uAvailable ? uRemaining : uAvailable;
-        std::memcpy(pOut, Buffered(iHandle).m_pNext, uTake);
+        std::memcpy(pOut, Cursor::Next(iHandle), uTake);
         pOut += uTake;
         uRemaining -= uTake;
-        TakeBufferedBytes(iHandle, uTake);
+        Cursor::Take(iHandle, uTake);
         // A used-up buffer is refilled at once, so that the next byte is always in memory.
         if (BytesInBuffer(iHandle) == 0 && g_auBytesToEnd[iHandle] > 0 && !RefillBuffer(iHandle)) {
             break;
@@ -210,7 +226,7 @@ bool Tavik_FileAccess::Platform_SkipUncompressedData(int32_t iHandle, uint32_t u
     }
     const uint32_t uInBuffer = BytesInBuffer(iHandle);
     if (uCount < uInBuffer) {
-        TakeBufferedBytes(iHandle, uCount);
+        Cursor::Take(iHandle, uCount);
         return bOk;
     }
     uint32_t uBeyond = uCount - uInBuffer;
@@ -229,7 +245,7 @@ bool Tavik_FileAccess::Platform_SkipUncompressedData(int32_t iHandle, uint32_t u
         return false;
     }
     // The skip stays inside the file, so the landing byte lies among the bytes just read.
-    TakeBufferedBytes(iHandle, uBeyond);
+    Cursor::Take(iHandle, uBeyond);
     return bOk;
 }
 
@@ -242,5 +258,5 @@ void Tavik_FileAccess::Platform_Close(int32_t iHandle) {
     g_abPlatformOpen[iHandle] = false;
     g_auFileLength[iHandle] = 0;
     g_auBufferStartInFile[iHandle] = 0;
-    SetBufferedBytes(iHandle, nullptr, nullptr);
+    Cursor::Set(iHandle, nullptr, nullptr);
 }

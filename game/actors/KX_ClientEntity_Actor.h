@@ -307,6 +307,10 @@ public:
     KX_AnimFlag& GetAnimFlags() { return m_xAnimFlags; }
     const KX_AnimFlag& GetPreviousAnimFlags() const { return m_xPreviousAnimFlags; }
     KX_Animation_Posable* GetPosableAnimation() const { return m_pxAnimation; }
+    // An actor's body, skeleton and markers are its posable animation; the physical object's shape
+    // instance stays empty on an actor, so the shape's animation is always null. Asking an actor for that
+    // does not compile: code that means the body says GetPosableAnimation().
+    Tavik_Animation* GetAnimation() const = delete;
     Tavik_AnimTable* GetAnimTable() const { return m_pxAnimTable; }
     KX_Weapon* GetWeapon() const { return m_pxWeapon; }
     KX_Actor_Attachment_System* GetAttachments() const { return m_pxAttachments; }

@@ -186,7 +186,7 @@ void KX_ClientEntity_Actor::UpdateHurtSoundsFromMessage() {
 
 void KX_ClientEntity_Actor::HandleRespawn(const Tavik_Message* message) {
     KX_Msg_Actor_Respawn respawn;
-    if (Tavik_MessageData::Read(*message, respawn)) {
+    if (Tavik_MessageData::Read(*message, respawn) && respawn.IsFinite()) {
         m_xBodyOrientation = FromEuler(Tavik_Euler_3(respawn.m_xEuler.x, respawn.m_xEuler.y, respawn.m_xEuler.z));
         TeleportTo(respawn.m_xPosition, m_xBodyOrientation);
         UpdateHealth(respawn.m_fHealth, message->m_fTime);

@@ -3,6 +3,8 @@
 // receivers and the tests share these layouts.
 #pragma once
 
+#include <cmath>
+
 #include "engine/core/Tavik_Base.h"
 #include "engine/core/Tavik_FieldList.h"
 #include "engine/core/Tavik_Vector_3.h"
@@ -26,6 +28,10 @@ struct KX_Msg_Actor_Respawn : Tavik_Payload<KX_Msg_Actor_Respawn, 0x804D, 32> {
         // Two bytes keep the record a whole number of words.
         archive.Pad(2);
     }
+
+    // A place, angles or health that are not numbers would put the actor nowhere: such a record is
+    // taken as no record.
+    bool IsFinite() const { return m_xPosition.IsFinite() && m_xEuler.IsFinite() && std::isfinite(m_fHealth); }
 
     Tavik_Vector_3 m_xPosition;
     Tavik_Vector_3 m_xEuler;  // x, y, z angles of the orientation

@@ -8,13 +8,10 @@ KX_AI_Action_StandGuard::KX_AI_Action_StandGuard(KX_AI_System* owner, void* para
     const auto* const guard = static_cast<const KX_AI_GuardParameters*>(parameters);
     const KX_ServerEntity_AI_GuardZone* const zone =
         guard != nullptr ? KX_ServerEntity_AI_GuardZone::FindEntity(guard->m_uGuardZoneGuid) : nullptr;
-    // The held point is read only through a live zone that holds it. After a zone assignment to a zone
-    // with no free point he still holds his point of the zone he left, and stands there while that zone
-    // lives; a zone that has gone has freed its points, and the pointer is then only compared, never read.
-    const KX_ServerEntity_AI_GuardZone* const holder =
-        zone != nullptr ? KX_ServerEntity_AI_GuardZone::FindLiveZoneHolding(guard->m_pxOccupiedGuardPoint) : nullptr;
+    // After a zone assignment to a zone with no free point he still holds his point of the zone he left,
+    // and stands there while that zone lives; once it has gone, his point has gone with it.
     const KX_AI_GuardPoint* const point =
-        holder != nullptr ? holder->FindPoint(guard->m_pxOccupiedGuardPoint) : nullptr;
+        zone != nullptr ? KX_ServerEntity_AI_GuardZone::FindHeldPoint(guard->m_xOccupiedGuardPoint) : nullptr;
     if (point == nullptr || Movement().GetPosition().SqdDistanceTo(point->m_xPosition) > 1.5f * 1.5f) {
         FinishAndFail();
         return;

@@ -61,13 +61,10 @@ void KX_AI_Action_WalkToNewGuardPoint::GetNewWalkPosition(Tavik_Vector_3& destin
         return;
     }
     destination = chosen->m_xPosition;
-    // The point held before may be one of a zone he was moved from: it is freed in the live zone that
-    // holds it, so that the guards of that zone can take it again.
-    if (KX_ServerEntity_AI_GuardZone* const holder =
-            KX_ServerEntity_AI_GuardZone::FindLiveZoneHolding(guard->m_pxOccupiedGuardPoint)) {
-        holder->SetPointUnoccupied(guard->m_pxOccupiedGuardPoint);
-    }
-    guard->m_pxOccupiedGuardPoint = chosen;
+    // The point held before may be one of a zone he was moved from: it is freed in that zone, while it
+    // lives, so that its guards can take it again.
+    KX_ServerEntity_AI_GuardZone::ReleaseHeldPoint(guard->m_xOccupiedGuardPoint);
+    guard->m_xOccupiedGuardPoint = zone->GetHandle(chosen);
     zone->SetPointOccupied(chosen);
     m_bFinished = false;
     m_bFailed = false;

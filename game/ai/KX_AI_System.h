@@ -11,6 +11,7 @@
 #include "game/actors/KX_AnimFlag.h"
 #include "game/ai/KX_AI_Action.h"
 #include "game/ai/KX_AI_Behaviour.h"
+#include "game/ai/KX_AI_GuardPointHandle.h"
 #include "game/ai/KX_AI_Knowledge_System.h"
 #include "game/ai/KX_AI_Movement_System.h"
 #include "game/ai/KX_AI_Tactical_System.h"
@@ -22,7 +23,6 @@
 class KX_AI_Placement_New_Support;
 class KX_ServerActor_NPC;
 class KX_ServerEntity_AITeam;
-struct KX_AI_GuardPoint;
 struct KX_AI_NPCTemplate;
 struct KX_AI_Team_Message;
 struct Tavik_Message;
@@ -45,7 +45,7 @@ struct KX_AI_GuardParameters {
     Tavik_Vector_3 m_xCombatZoneCentre;
     float m_fCombatZoneRadius = 0.0f;
     uint32_t m_uPresetEmplacementGuid = 999;
-    KX_AI_GuardPoint* m_pxOccupiedGuardPoint = nullptr;
+    KX_AI_GuardPointHandle m_xOccupiedGuardPoint;
     KX_AI_PatrolPoint* m_pxPatrolPoints = nullptr;  // owned
     KX_AI_PatrolPoint* m_pxCurrentPatrolPoint = nullptr;
     bool m_bReserved = false;

@@ -11,6 +11,7 @@
 #include "engine/physics/Tavik_Collision_Object.h"
 #include "engine/physics/Tavik_LOS_InputData.h"
 #include "engine/physics/Tavik_LOS_OutputData.h"
+#include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_BoundingBox_System.h"
 #include "game/actors/KX_ClientEntity_Actor.h"
 #include "game/actors/KX_ServerActor_DummyTolvo.h"
@@ -397,7 +398,7 @@ void KX_AI_Vision::GetCorrectPlayerPosition(Tavik_Vector_3& out, uint32_t guid) 
         return;
     }
     const KX_ClientActor_Player* const client = KX_ClientActor_Player::s_xList.FindObject(guid);
-    const Tavik_Animation* const animation = client != nullptr ? client->GetAnimation() : nullptr;
+    const Tavik_Animation* const animation = client != nullptr ? client->GetPosableAnimation() : nullptr;
     if (animation == nullptr) {
         return;
     }

@@ -584,7 +584,7 @@ void KX_AI_Weapon_Manager::CalculateWeaponPosition() {
             return;
         }
     } else if (KX_ClientEntity_Actor* const twin = KX_ClientEntity_Actor::s_xList.FindObject(m_pxOwner->GetGuid());
-               twin != nullptr && twin->GetAnimation() != nullptr && twin->GetWeapon() != nullptr) {
+               twin != nullptr && twin->GetPosableAnimation() != nullptr && twin->GetWeapon() != nullptr) {
         static const uint32_t s_uEyes = Tavik_GetHashID("eyes");
         Tavik_Vector_3 marker;
         const KX_Weapon* const held = twin->GetWeapon();
@@ -637,7 +637,7 @@ void KX_AI_Weapon_Manager::AimWeaponToMiss(const KX_ServerEntity_PhysicalObject*
 
 void KX_AI_Weapon_Manager::AimWeaponFromAnim() {
     KX_ClientEntity_Actor* const twin = KX_ClientEntity_Actor::s_xList.FindObject(m_pxOwner->GetGuid());
-    if (twin == nullptr || twin->GetAnimation() == nullptr) {
+    if (twin == nullptr || twin->GetPosableAnimation() == nullptr) {
         return;
     }
     Tavik_Vector_3 marker;
@@ -692,7 +692,7 @@ void KX_AI_Weapon_Manager::SetLaunchVelocityAndPositionForGrenade(const Tavik_Ve
     velocity = direction * speed;
     position = m_xWeaponPosition;
     KX_ClientEntity_Actor* const twin = KX_ClientEntity_Actor::s_xList.FindObject(m_pxOwner->GetGuid());
-    if (twin != nullptr && twin->GetAnimation() != nullptr) {
+    if (twin != nullptr && twin->GetPosableAnimation() != nullptr) {
         static const uint32_t s_uLeftHand = Tavik_GetHashID("hand_left");
         Tavik_Vector_3 hand;
         if (twin->GetMarkerPositionAndOrientation(s_uLeftHand, &hand, nullptr, 0)) {

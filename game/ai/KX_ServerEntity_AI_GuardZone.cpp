@@ -148,26 +148,45 @@ void KX_ServerEntity_AI_GuardZone::SetOccupied(const KX_AI_GuardPoint* point, bo
 
 void KX_ServerEntity_AI_GuardZone::SetPointOccupied(const KX_AI_GuardPoint* point) { SetOccupied(point, true); }
 
-const KX_AI_GuardPoint* KX_ServerEntity_AI_GuardZone::FindPoint(const KX_AI_GuardPoint* point) const {
+KX_AI_GuardPointHandle KX_ServerEntity_AI_GuardZone::GetHandle(const KX_AI_GuardPoint* point) const {
+    // Points are only ever put at the front of the list, so a point's number counts the points behind it.
+    uint32_t behind = 0;
+    bool found = false;
     for (const KX_AI_GuardPoint* own = m_pxFirstPoint; own != nullptr; own = own->m_pxNext) {
-        if (own == point) {
-            return own;
+        if (found) {
+            ++behind;
         }
+        found = found || own == point;
     }
-    return nullptr;
+    KX_AI_GuardPointHandle handle;
+    if (found) {
+        handle.m_uZoneGuid = GetGuid();
+        handle.m_uIndex = behind;
+    }
+    return handle;
 }
 
-KX_ServerEntity_AI_GuardZone* KX_ServerEntity_AI_GuardZone::FindLiveZoneHolding(const KX_AI_GuardPoint* point) {
-    if (point == nullptr) {
+KX_AI_GuardPoint* KX_ServerEntity_AI_GuardZone::FindHeldPoint(const KX_AI_GuardPointHandle& handle) {
+    KX_ServerEntity_AI_GuardZone* const zone = handle.IsHeld() ? FindEntity(handle.m_uZoneGuid) : nullptr;
+    if (zone == nullptr || zone->IsDestroyed()) {
         return nullptr;
     }
-    for (Tavik_Hashed_List_ConstIt<KX_ServerEntity_AI_GuardZone> it(s_xList); !it.Done(); it.Next()) {
-        KX_ServerEntity_AI_GuardZone* const zone = it.GetCurrent();
-        if (!zone->IsDestroyed() && zone->FindPoint(point) != nullptr) {
-            return zone;
-        }
+    const uint32_t count = zone->GetNumPoints();
+    if (handle.m_uIndex >= count) {
+        return nullptr;
     }
-    return nullptr;
+    KX_AI_GuardPoint* point = zone->m_pxFirstPoint;
+    for (uint32_t step = count - 1 - handle.m_uIndex; step > 0; --step) {
+        point = point->m_pxNext;
+    }
+    return point;
+}
+
+void KX_ServerEntity_AI_GuardZone::ReleaseHeldPoint(KX_AI_GuardPointHandle& handle) {
+    if (KX_AI_GuardPoint* const point = FindHeldPoint(handle)) {
+        point->m_bOccupied = false;
+    }
+    handle = KX_AI_GuardPointHandle();
 }
 
 void KX_ServerEntity_AI_GuardZone::SetPointUnoccupied(const KX_AI_GuardPoint* point) { SetOccupied(point, false); }

@@ -7,6 +7,7 @@
 #include "engine/core/Tavik_Vector_3.h"
 #include "engine/entity/Tavik_Entity_Server.h"
 #include "engine/entity/Tavik_Hashed_List.h"
+#include "game/ai/KX_AI_GuardPointHandle.h"
 
 class Tavik_Chunk_Stream;
 
@@ -47,11 +48,14 @@ public:
     // Sets or clears the flag of a point of this zone; a point of another zone changes nothing.
     void SetPointOccupied(const KX_AI_GuardPoint* point);
     void SetPointUnoccupied(const KX_AI_GuardPoint* point);
-    // The point as one of this zone's, or null: a point a guard still names may belong to a zone he was
-    // moved from, or to one that has gone and freed it, and is read only through the zone that holds it.
-    const KX_AI_GuardPoint* FindPoint(const KX_AI_GuardPoint* point) const;
-    // The live zone among all that holds the point, or null; the point is compared, never read.
-    static KX_ServerEntity_AI_GuardZone* FindLiveZoneHolding(const KX_AI_GuardPoint* point);
+
+    // The name a guard keeps for one of this zone's points; an unheld name for a point of another zone.
+    KX_AI_GuardPointHandle GetHandle(const KX_AI_GuardPoint* point) const;
+    // The point a name stands for while its zone lives (his own zone, or one he was moved from); null for
+    // an unheld name or once the zone has gone.
+    static KX_AI_GuardPoint* FindHeldPoint(const KX_AI_GuardPointHandle& handle);
+    // Frees the named point in its zone, when that zone still lives, and clears the name.
+    static void ReleaseHeldPoint(KX_AI_GuardPointHandle& handle);
 
     KX_AI_GuardPoint* GetFirstPoint() const { return m_pxFirstPoint; }
     uint32_t GetNumPoints() const;

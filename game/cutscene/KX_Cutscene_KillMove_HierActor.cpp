@@ -78,10 +78,8 @@ void KX_Cutscene_KillMove_HierActor::Initialise() {
         Link(KX_ClientEntity_PhysicalObject::s_xList.FindObject(m_uRealGuid));
     }
     if (auto* const actor = dynamic_cast<KX_ClientEntity_Actor*>(m_pxLinked)) {
-        // A character's body is its posable animation, not the physical object's shape instance (which a
-        // character leaves empty): borrowing the latter left the real character out of its own kill move.
-        Tavik_Animation* const animation =
-            actor->GetPosableAnimation() != nullptr ? static_cast<Tavik_Animation*>(actor->GetPosableAnimation()) : actor->GetAnimation();
+        // A character's body is its posable animation; the physical object's shape instance stays empty.
+        Tavik_Animation* const animation = actor->GetPosableAnimation();
         if (animation != nullptr) {
             BorrowAnimation(animation);
             m_bBorrowed = true;

@@ -2,24 +2,9 @@
 
 #include <cmath>
 
+#include "engine/core/Tavik_Maths.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/cutscene/Tavik_Cutscene_Track.h"
-
-namespace {
-
-constexpr float kTwoPi = 6.28318530717959f;
-
-float IntoOneTurn(float angle) {
-    while (angle < 0.0f) {
-        angle += kTwoPi;
-    }
-    while (angle > kTwoPi) {
-        angle -= kTwoPi;
-    }
-    return angle;
-}
-
-}  // namespace
 
 KX_Cutscene_TrackSmoother::KX_Cutscene_TrackSmoother(float gain, float acceleration)
     : m_fTurnGain(gain), m_fTurnAcceleration(acceleration) {}
@@ -33,9 +18,8 @@ void KX_Cutscene_TrackSmoother::TurnTowardsOrientation(Tavik_Matrix_3x3& result,
     Tavik_Cutscene_Track::GetEulerAngles(target, wanted[0], wanted[1], wanted[2]);
     const float largestChange = m_fTurnAcceleration * step;
     for (int axis = 0; axis < 3; ++axis) {
-        // Angles from Euler extraction lie within one turn, so the loops above end after one pass.
-        const float ahead = IntoOneTurn(wanted[axis] - angles[axis]);
-        const float behind = IntoOneTurn(angles[axis] - wanted[axis]);
+        const float ahead = Tavik_Maths::WrapAngle(wanted[axis] - angles[axis], 0.0f);
+        const float behind = Tavik_Maths::WrapAngle(angles[axis] - wanted[axis], 0.0f);
         const float desired = ahead > behind ? -behind * m_fTurnGain : ahead * m_fTurnGain;
         float& rate = m_afTurnRates[axis];
         const float difference = desired - rate;

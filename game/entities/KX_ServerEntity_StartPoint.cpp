@@ -26,6 +26,12 @@ struct GameTail {
             archive(m_xSecondPoint);
         }
         archive(m_uFlags);
+        // The respawn camera looks from the second point: one that is not a number is malformed.
+        if constexpr (Archive::kReading) {
+            if (!m_xSecondPoint.IsFinite()) {
+                archive.Fail();
+            }
+        }
     }
 };
 

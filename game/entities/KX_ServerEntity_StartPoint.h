@@ -32,7 +32,8 @@ public:
     // Version 1, the engine part, the second point and the flags word (bit 31 only).
     bool FillInChunkBuffer(Tavik_DataWriter& writer) override;
     // Version 0 has no second point (it becomes the position minus 4 along x); another version is
-    // passed over after its version word. False on malformed data.
+    // passed over after its version word. False on malformed data, a place or second point that is not
+    // a number included.
     bool InitialiseFromChunkBuffer(Tavik_DataReader& reader) override;
     bool InitialiseFromChunkBuffer(Tavik_Chunk_Stream& stream);
 

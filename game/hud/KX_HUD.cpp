@@ -12,6 +12,7 @@
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Maths.h"
 #include "engine/core/Tavik_Random.h"
+#include "engine/core/Tavik_Round.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/input/Tavik_UserInput.h"
 #include "engine/menu/Tavik_MenuSystem.h"
@@ -1455,15 +1456,19 @@ void KX_HUD::RenderHitDirections() {
         }
         // The tile's height runs along the edge and its width into the view, its left column on the edge:
         // the renderer lays a tile's width along the angle, so the edge's own angle takes a quarter turn
-        // more. The halves then meet at the edge's centre, one mirrored, and together span the edge;
-        // without the turn both lay on one side of the centre and half of each edge never lit.
+        // more. The two halves then start at the edge's centre, one mirrored, each over its own half of
+        // the edge, so that the whole edge lights.
         const float angle = (static_cast<float>(edge) + 1.0f) * (Tavik_Maths::PI / 2.0f);
         const bool acrossTheTop = edge == HIT_EDGE_TOP || edge == HIT_EDGE_BOTTOM;
         const float length = acrossTheTop ? areaWidth : areaHeight;
-        // Along a top or bottom edge the tile's height lies across the screen, where the widescreen
-        // squash narrows it.
+        // The tile's height is stretched to half the edge; along a top or bottom edge it lies across the
+        // screen, where the widescreen squash narrows it, so it takes that much more. Its width, the
+        // glow's depth into the view, keeps the 4:3 stretch: a top or bottom glow reaches as far down the
+        // view in 16:9 as in 4:3 (a side glow is squashed with every other width and looks as deep).
         const float squash = acrossTheTop ? KX_HUD_System::GetScreenXScaleFactor() : 1.0f;
-        const float scale = (0.5f * length) / (height * KX_HUD_System::s_xScale.y * squash);
+        const float alongScale = acrossTheTop ? KX_HUD_System::s_xScale.x : KX_HUD_System::s_xScale.y;
+        const float depthScale = (0.5f * length) / (height * alongScale);
+        const Tavik_Vector_2 scale(depthScale, depthScale / squash);
         const Tavik_RGBA colour(1.0f, 1.0f, 1.0f, strength);
         const Tavik_Vector_2 anchor(0.0f, 0.0f);
         KX_HUD_System::RenderRotatedHUDTile(anchor, kHitDirectionTile, kEdgeFlags[edge] | 0x22, angle, colour,
@@ -1539,7 +1544,7 @@ void KX_HUD::RenderProgressDisplay() {
                 if (digit == fixed) {
                     const bool running = Tavik_Timers::s_fGameTimeScale != 0.0f && !Tavik_Timers::s_bSystemPause;
                     const uint32_t reseed =
-                        running ? static_cast<uint32_t>(10.0f * Tavik_Timers::s_fLocalScaledTime)
+                        running ? static_cast<uint32_t>(Tavik_TruncateToInt32(10.0f * Tavik_Timers::s_fLocalScaledTime))
                                 : Tavik_Timers::s_uMilliSecondsSinceStart;
                     random.Seed(reseed);
                 }
@@ -1726,7 +1731,7 @@ void KX_HUD::RenderEmplacementHeat() {
                                         m_xOutlineColour, 1.0f);
     if (heat >= 1.0f) {
         // Alternates every tenth of a second of scaled time.
-        const auto tenths = static_cast<int64_t>(std::floor(Tavik_Timers::s_fLocalScaledTime * 10.0f));
+        const int32_t tenths = Tavik_TruncateToInt32(std::floor(Tavik_Timers::s_fLocalScaledTime * 10.0f));
         KX_HUD_System::RenderHUDTile(Tavik_Vector_2(83.5f, 195.0f), (tenths % 2) != 0 ? 119 : 118, kBoxCentreFlags,
                                      m_xOutlineColour);
     }

@@ -284,6 +284,21 @@ public:
     float GetHitConfirmation() const { return m_fHitConfirmation; }
     // The owner's aim position in HUD units from the centre of its view (the origin without an owner).
     Tavik_Vector_2 GetReticleAimPoint() const;
+    // The standard reticle of a weapon kind (a weapon type): its ring, its centre piece (none: the centre
+    // crosses) and whether the launcher's spread mark hangs under it.
+    struct StandardReticle {
+        KX_HUD_TILE m_iRing;
+        KX_HUD_TILE m_iCentre;
+        bool m_bSpreadMark;
+    };
+    static StandardReticle GetStandardReticle(uint32_t kind);
+    // The kind of the standard reticle shown: the underslung weapon's type unless the main barrel is
+    // selected, else the weapon's; 0 without a weapon.
+    uint32_t GetReticleKind() const;
+    // How far below the aim point a kind's standard reticle reaches at its largest, in reticle units
+    // (pixels of a 640 x 480 screen, the same in every split-screen layout): its ring, the spread mark,
+    // the centre crosses at their widest.
+    static float GetReticleReachBelow(uint32_t kind);
     // Markers beside the reticle: a head shot, an air-tank shot, the line of fire blocked, an explosive.
     static constexpr KX_HUD_TILE kMarkerHeadShot = 37;
     static constexpr KX_HUD_TILE kMarkerTankShot = 38;
@@ -448,6 +463,9 @@ public:
     // The two halves of the player info: a marker over every other player, drawn with the marker tile,
     // and the name of the player last under the reticle, drawn whether that tile exists or not.
     void RenderMultiplayerPlayerMarkers(const InternalTiledTextureInfo* marker);
+    // One marker, its point at a position in pixels (it stands on it, centred), in the HUD colour with the
+    // alpha; the same size in every layout.
+    static void RenderPlayerMarker(const InternalTiledTextureInfo* marker, const Tavik_Vector_2& pixels, float alpha);
     void RenderMultiplayerNameTag();
     void RenderHitDirections();
     void RenderReticle();

@@ -11,6 +11,7 @@
 #include "engine/render/Tavik_Camera.h"
 #include "engine/render/Tavik_Render.h"
 #include "engine/render/Tavik_TiledTextureManagement.h"
+#include "engine/render/Tavik_Viewport.h"
 #include "engine/text/Tavik_Font_System.h"
 #include "engine/text/Tavik_LocalisedText.h"
 #include "game/actors/KX_Animation_Posable.h"
@@ -36,10 +37,18 @@ namespace {
 constexpr uint32_t kNoGuid = 999;
 constexpr float kNameTagRange = 30.0f;
 constexpr uint32_t kMarkerTileHash = 0x3D36CC35u;
+// A marker is centred over its point and stands on it, placed in pixels at the reticles' scale.
+constexpr uint32_t kMarkerFlags = 0x1000121;
+constexpr float kMarkerScale = 0.35f;
 constexpr uint32_t kEyesMarkerHash = 0x002FBC62u;
 constexpr uint32_t kClockFlags = 0x6009;
 constexpr KX_HUD_TILE kClockTile = 157;
 constexpr uint32_t kObjectiveTextBase = 929;
+// The name tag: centred on the reticle, its top edge on the given point, camera-relative, shadowed.
+constexpr uint32_t kNameTagFormat = Tavik_Font_System::FORMAT_SHADOW | Tavik_Font_System::FORMAT_WORD_WRAP |
+                                    Tavik_Font_System::FORMAT_CAMERA_RELATIVE | Tavik_Font_System::FORMAT_CENTRE_X;
+// Reticle units between the reticle's lowest reach and the tag.
+constexpr float kNameTagGap = 3.0f;
 
 bool IsInGamePageOpen() { return Tavik_MenuSystem::GetLayer(1) != nullptr; }
 
@@ -63,8 +72,9 @@ uint32_t KX_HUD::ChooseClockPlayer(const KX_PlayerProfile* firstProfile, uint32_
 }
 
 void KX_HUD::SplitClockTime(float seconds, int32_t& minutes, int32_t& wholeSeconds, int32_t& hundredths) {
-    const auto hours = static_cast<int32_t>(seconds / 3600.0f);
-    const float withinHour = seconds - 3600.0f * static_cast<float>(hours);
+    // The hours go before anything is converted to an integer, so no time however large (nor one that is
+    // not a number, which shows as none) reaches a conversion it does not fit.
+    const float withinHour = seconds > 0.0f && std::isfinite(seconds) ? std::fmod(seconds, 3600.0f) : 0.0f;
     minutes = std::max(0, static_cast<int32_t>(withinHour / 60.0f));
     const float withinMinute = withinHour - 60.0f * static_cast<float>(minutes);
     wholeSeconds = std::max(0, static_cast<int32_t>(withinMinute));
@@ -137,15 +147,19 @@ void KX_HUD::RenderMultiplayerPlayerMarkers(const InternalTiledTextureInfo* mark
         const Tavik_Vector_3 cameraPosition = Tavik_Camera::s_pxCurrentCamera != nullptr
                                                   ? Tavik_Camera::s_pxCurrentCamera->m_xPosition
                                                   : Tavik_Vector_3();
-        Tavik_RGBA colour = KX_HUD_System::s_xHUDColour;
-        colour.a = GetPlayerMarkerAlpha((eyes - cameraPosition).Length());
-        KX_HUD_System::RenderHUDTile(Tavik_Vector_2(point.x, point.y), marker, 0x1000121, colour,
-                                     Tavik_Vector_2(0.35f, 0.35f));
+        RenderPlayerMarker(marker, Tavik_Vector_2(point.x, point.y),
+                           GetPlayerMarkerAlpha((eyes - cameraPosition).Length()));
     }
     if (Tavik_Camera::s_uCameraIndex != rememberedCamera) {
         Tavik_Camera::SetCurrentCamera(rememberedCamera);
     }
     Tavik_Render::Platform_ApplyCameraSettings();
+}
+
+void KX_HUD::RenderPlayerMarker(const InternalTiledTextureInfo* marker, const Tavik_Vector_2& pixels, float alpha) {
+    Tavik_RGBA colour = KX_HUD_System::s_xHUDColour;
+    colour.a = alpha;
+    KX_HUD_System::RenderHUDTile(pixels, marker, kMarkerFlags, colour, Tavik_Vector_2(kMarkerScale, kMarkerScale));
 }
 
 void KX_HUD::RenderMultiplayerNameTag() {
@@ -161,7 +175,18 @@ void KX_HUD::RenderMultiplayerNameTag() {
     }
     Tavik_Vector_2 aim;
     m_pxOwner->GetAimPosition(aim, true);
-    Tavik_Font_System::Print(aim.x, aim.y + 0.075f, KX_Menus::s_fFontScale, colour, 0x20B4, record->GetPlayerName());
+    // The tag's top stands a little below the lowest reach of the reticle shown, which is drawn over
+    // it. The reticle keeps its size in every split-screen layout, so the drop is measured in its units
+    // and then taken as a share of this view's height (a fixed share would sink under a full-size
+    // reticle in a half-height view).
+    float viewHeight = static_cast<float>(Tavik_Viewport::Height);
+    if (Tavik_Camera::s_pxCurrentCamera != nullptr) {
+        viewHeight *= Tavik_Camera::s_pxCurrentCamera->m_xViewingArea.m_fHeight;
+    }
+    const float drop = (GetReticleReachBelow(GetReticleKind()) + kNameTagGap) * KX_HUD_System::s_xReticleScale.y;
+    const float below = viewHeight > 0.0f ? drop / viewHeight : 0.0f;
+    Tavik_Font_System::Print(aim.x, aim.y + below, KX_Menus::s_fFontScale, colour, kNameTagFormat,
+                             record->GetPlayerName());
 }
 
 void KX_HUD::RenderMultiplayerObjective() {

@@ -74,6 +74,21 @@ uint32_t UnderslungLauncherLevel(const KX_Weapon* launcher, uint32_t ownerGuid) 
     return KX_Upgradeable_Object::GetUpgradeLevelFromStaticData(kUnderslungLauncherUpgradeType, 0, ownerGuid);
 }
 
+// The standard reticles' pieces beyond the plain ring: the shotgun's and the launcher's rings with their
+// centres, the beam rifle's ring, and the launcher's spread mark of three or five bomblets under the aim.
+constexpr KX_HUD_TILE kShotgunRingTile = 42;
+constexpr KX_HUD_TILE kShotgunCentreTile = 43;
+constexpr KX_HUD_TILE kBeamRingTile = 44;
+constexpr KX_HUD_TILE kLauncherRingTile = 45;
+constexpr KX_HUD_TILE kLauncherCentreTile = 46;
+constexpr KX_HUD_TILE kThreeBombletMarkTile = 47;
+constexpr KX_HUD_TILE kFiveBombletMarkTile = 48;
+constexpr float kSpreadMarkDrop = 24.0f;
+// The centre crosses stand this far from the aim point on each axis, pushed out along their diagonal by
+// the recoil up to its widest spread.
+constexpr float kCrossOffset = 2.0f;
+constexpr float kCrossSpread = 7.5f;
+
 constexpr uint32_t kFlagReticleHidden = 0x10000;
 // Line-of-sight answers with a part at or above this hit an attachment, not the body.
 constexpr int32_t kFirstAttachmentPart = 0x80;
@@ -352,6 +367,58 @@ Tavik_Vector_2 KX_HUD::GetReticleAimPoint() const {
     return Tavik_Vector_2((aim.x * 640.0f - 320.0f) * width, (aim.y * 480.0f - 240.0f) * height);
 }
 
+KX_HUD::StandardReticle KX_HUD::GetStandardReticle(uint32_t kind) {
+    switch (kind) {
+        case kBeamRifleType:
+            return {kBeamRingTile, KX_HUD_System::kNoTile, false};
+        case kGrenadeLauncherType:
+            return {kLauncherRingTile, kLauncherCentreTile, true};
+        case kShotgunType:
+            return {kShotgunRingTile, kShotgunCentreTile, false};
+        default:
+            return {kReticleCircleTile, KX_HUD_System::kNoTile, false};
+    }
+}
+
+uint32_t KX_HUD::GetReticleKind() const {
+    const KX_Weapon* const weapon = m_pxOwner != nullptr ? m_pxOwner->GetWeapon() : nullptr;
+    if (weapon == nullptr) {
+        return 0;
+    }
+    const KX_Weapon* const underslung = m_pxOwner->GetUnderslungWeapon();
+    const bool mainBarrel = m_pxOwner->TestPlayerFlag(KX_ClientActor_Player::kFlagMainBarrelSelected);
+    return !mainBarrel && underslung != nullptr ? underslung->GetType() : weapon->GetType();
+}
+
+float KX_HUD::GetReticleReachBelow(uint32_t kind) {
+    auto halfHeight = [](KX_HUD_TILE tile) {
+        float width = 0.0f;
+        float height = 0.0f;
+        return GetUsableTileSize(tile, width, height, false) ? 0.5f * height : 0.0f;
+    };
+    const StandardReticle pieces = GetStandardReticle(kind);
+    float reach = halfHeight(pieces.m_iRing);
+    if (pieces.m_bSpreadMark) {
+        for (const KX_HUD_TILE mark : {kThreeBombletMarkTile, kFiveBombletMarkTile}) {
+            const float markHalf = halfHeight(mark);
+            if (markHalf > 0.0f) {
+                reach = std::max(reach, kSpreadMarkDrop + markHalf);
+            }
+        }
+    }
+    // Without a centre piece the crosses stand at the centre; a lower one at its widest spread, turned by
+    // an eighth of a turn, has its lowest corner (width + height) / (2 sqrt 2) below its own centre.
+    float crossWidth = 0.0f;
+    float crossHeight = 0.0f;
+    if (pieces.m_iCentre == KX_HUD_System::kNoTile &&
+        GetUsableTileSize(kReticleCrossTile, crossWidth, crossHeight, false)) {
+        const float diagonalStep = std::sqrt(0.5f);
+        reach = std::max(reach, kCrossOffset + kCrossSpread * diagonalStep +
+                                    0.5f * (crossWidth + crossHeight) * diagonalStep);
+    }
+    return reach;
+}
+
 void KX_HUD::RenderCentreReticle(float spread) const {
     const Tavik_Vector_2 centre = GetReticleAimPoint();
     static constexpr float kSigns[4][2] = {{1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}, {-1.0f, -1.0f}};
@@ -448,7 +515,7 @@ void KX_HUD::RenderReticle() {
     }
     const bool mainBarrel = m_pxOwner->TestPlayerFlag(KX_ClientActor_Player::kFlagMainBarrelSelected);
     const KX_Weapon* const underslung = m_pxOwner->GetUnderslungWeapon();
-    const uint32_t kind = !mainBarrel && underslung != nullptr ? underslung->GetType() : weapon->GetType();
+    const uint32_t kind = GetReticleKind();
     if (weapon->GetType() == kRifleType && underslung != nullptr && underslung->GetType() == kVizazType &&
         !mainBarrel) {
         // The rifle keeps the launcher's lock; a full lock shows as 1 whatever the percentage says.
@@ -463,7 +530,7 @@ void KX_HUD::RenderReticle() {
     if (m_bEMPActive) {
         // The broken frame takes the place of the reticle; the centre crosses and the trail stay.
         RenderDistortedElement(aimPoint, kReticleFlags, 34, 35, 36);
-        RenderCentreReticle(RecoilSpread(*weapon, 7.5f));
+        RenderCentreReticle(RecoilSpread(*weapon, kCrossSpread));
         RenderTrail();
         return;
     }
@@ -492,32 +559,27 @@ void KX_HUD::RenderReticle() {
         KX_HUD_System::RenderHUDTile(reticlePoint + g_xReticleInfoOffset, m_iReticleMarker, kReticleFlags,
                                      m_xOutlineColour);
     }
-    KX_HUD_TILE mainTile = kReticleCircleTile;
-    KX_HUD_TILE centreTile = KX_HUD_System::kNoTile;
+    const StandardReticle pieces = GetStandardReticle(kind);
     Tavik_RGBA mainColour = m_xReticleColour;
     if (kind == kBeamRifleType) {
-        mainTile = 44;
         // The beam rifle has its own colours: brighter with a target, half as opaque without one.
         const bool targeting = targetGuid != kNoGuid && targetGuid != 0;
         mainColour = targeting ? g_xBeamRifleReticleColourTargeting : g_xBeamRifleReticleColour;
         mainColour.a *= m_xOutlineColour.a * (targeting ? 1.0f : 0.5f);
-    } else if (kind == kGrenadeLauncherType) {
+    }
+    if (pieces.m_bSpreadMark) {
         // The spread mark: five bomblets from the launcher's second level on, three before.
         const KX_HUD_TILE spreadMark =
-            UnderslungLauncherLevel(underslung, m_pxOwner->GetGUID()) >= kFiveBombletLevel ? 48 : 47;
-        KX_HUD_System::RenderHUDTile(reticlePoint + Tavik_Vector_2(0.0f, 24.0f), spreadMark, kReticleFlags,
+            UnderslungLauncherLevel(underslung, m_pxOwner->GetGUID()) >= kFiveBombletLevel ? kFiveBombletMarkTile
+                                                                                          : kThreeBombletMarkTile;
+        KX_HUD_System::RenderHUDTile(reticlePoint + Tavik_Vector_2(0.0f, kSpreadMarkDrop), spreadMark, kReticleFlags,
                                      m_xOutlineColour);
-        mainTile = 45;
-        centreTile = 46;
-    } else if (kind == kShotgunType) {
-        mainTile = 42;
-        centreTile = 43;
     }
-    KX_HUD_System::RenderHUDTile(reticlePoint, mainTile, kReticleFlags, mainColour);
-    if (centreTile == KX_HUD_System::kNoTile) {
-        RenderCentreReticle(RecoilSpread(*weapon, 7.5f));
+    KX_HUD_System::RenderHUDTile(reticlePoint, pieces.m_iRing, kReticleFlags, mainColour);
+    if (pieces.m_iCentre == KX_HUD_System::kNoTile) {
+        RenderCentreReticle(RecoilSpread(*weapon, kCrossSpread));
     } else {
-        KX_HUD_System::RenderHUDTile(aimPoint, centreTile, kReticleFlags, m_xOutlineColour);
+        KX_HUD_System::RenderHUDTile(aimPoint, pieces.m_iCentre, kReticleFlags, m_xOutlineColour);
     }
     RenderTrail();
 }

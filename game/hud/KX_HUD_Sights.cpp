@@ -1,7 +1,8 @@
 // The HUD's heavy sights: the sniper scope, the Vidu Raziza's framed gun sight, the Zovadaz's lock-on box,
 // the flak cannon's ammunition column and reloading banner, and the Vizaz launcher's lock-on rings. Tile
 // sizes from the disc serve as loop steps and divisors here; a size that is not finite and above 0
-// counts as a missing tile, so a bad tile file stops the sight rather than looping without end.
+// counts as a missing tile, so a bad tile file stops the sight rather than looping without end, and a
+// count of tiles made from sizes is held to the longest run a sight lays.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -57,12 +58,18 @@ constexpr KX_HUD_TILE kHellCannonCircleTile = 62;
 
 Tavik_RGBA WithAlpha(const Tavik_RGBA& colour, float alpha) { return Tavik_RGBA(colour.r, colour.g, colour.b, alpha); }
 
-float Wrap(float angle, float low) {
-    angle = std::fmod(angle - low, kTwoPi);
-    if (angle < 0.0f) {
-        angle += kTwoPi;
+// The longest run of tiles a sight lays edge to edge: one tile per pixel across the screen.
+constexpr int32_t kMaxTilesInRun = 640;
+
+// How many whole steps fit a length, for a run of tiles laid edge to edge. A tile file may give a
+// texture of any size, so a step can be far larger or smaller than any run: the quotient is held to 0
+// to kMaxTilesInRun before it becomes a count.
+int32_t StepsWithin(float length, float step) {
+    const float steps = length / step;
+    if (!(steps >= 1.0f)) {
+        return 0;
     }
-    return angle + low;
+    return steps >= static_cast<float>(kMaxTilesInRun) ? kMaxTilesInRun : static_cast<int32_t>(steps);
 }
 
 // Yaw and pitch of a camera's orientation; a camera looking straight up or down has no yaw.
@@ -115,7 +122,7 @@ bool KX_HUD::GetUsableTileSize(KX_HUD_TILE tile, float& width, float& height, bo
 }
 
 int32_t KX_HUD::GetHeadingDegrees(float radians) {
-    const float wrapped = Wrap(radians, 0.0f);
+    const float wrapped = Tavik_Maths::WrapAngle(radians, 0.0f);
     // 359.6 degrees rounds to 360, which reads as north again.
     return static_cast<int32_t>(std::lround(wrapped * 180.0f / Tavik_Maths::PI)) % 360;
 }
@@ -205,7 +212,7 @@ void KX_HUD::RenderScope() {
     float yaw = 0.0f;
     float pitch = 0.0f;
     CameraAngles(camera.GetOrientation(), yaw, pitch);
-    const float heading = Wrap(yaw, 0.0f);
+    const float heading = Tavik_Maths::WrapAngle(yaw, 0.0f);
     const Tavik_Vector_2 band(aim.x, aim.y + 28.0f);
     const float bandLeft = band.x - kCompassHalfWidth;
     const float bandRight = band.x + kCompassHalfWidth;
@@ -225,8 +232,10 @@ void KX_HUD::RenderScope() {
     const float letterLeft = bandLeft + kCompassLetterInset;
     const float letterRight = bandRight - kCompassLetterInset;
     for (uint32_t letter = 0; letter < 4; ++letter) {
-        const float bearing = Wrap(KX_Digimap_Data::s_fNorthAngle + static_cast<float>(letter) * (Tavik_Maths::PI / 2.0f), 0.0f);
-        const float offset = Wrap(bearing - heading, -Tavik_Maths::PI) * 20.0f * compassWidth / Tavik_Maths::PI;
+        const float bearing = Tavik_Maths::WrapAngle(
+            KX_Digimap_Data::s_fNorthAngle + static_cast<float>(letter) * (Tavik_Maths::PI / 2.0f), 0.0f);
+        const float offset =
+            Tavik_Maths::WrapAngle(bearing - heading, -Tavik_Maths::PI) * 20.0f * compassWidth / Tavik_Maths::PI;
         const KX_HUD_TILE tile = 147 + static_cast<KX_HUD_TILE>(letter);
         float letterWidth = 0.0f;
         float letterHeight = 0.0f;
@@ -370,7 +379,7 @@ void KX_HUD::RenderHellCannonReticle() {
     if (!GetUsableTileSize(64, tickWidth, tickHeight, false)) {
         return;
     }
-    const int32_t downTicks = static_cast<int32_t>(2.0f * kHalf / tickHeight);
+    const int32_t downTicks = StepsWithin(2.0f * kHalf, tickHeight);
     for (int32_t tick = 0; tick < downTicks; ++tick) {
         KX_HUD_System::RenderHUDTile(Tavik_Vector_2(-kHalf, -kHalf + static_cast<float>(tick) * tickHeight), 64,
                                      kCentreFlags | 0x12, outline);
@@ -378,7 +387,7 @@ void KX_HUD::RenderHellCannonReticle() {
     if (!GetUsableTileSize(63, tickWidth, tickHeight, false)) {
         return;
     }
-    const int32_t acrossTicks = static_cast<int32_t>(2.0f * kHalf / tickWidth);
+    const int32_t acrossTicks = StepsWithin(2.0f * kHalf, tickWidth);
     for (int32_t tick = 0; tick < acrossTicks; ++tick) {
         KX_HUD_System::RenderHUDTile(Tavik_Vector_2(-kHalf + static_cast<float>(tick) * tickWidth, kHalf), 63,
                                      kCentreFlags | KX_HUD_System::MIRROR_Y | 0x22, outline);
@@ -392,7 +401,7 @@ void KX_HUD::RenderHellCannonReticle() {
     float pitch = 0.0f;
     CameraAngles(camera->m_xOrientation, yaw, pitch);
     const Tavik_RGBA red(0.886f, 0.302f, 0.302f, outline.a);
-    const float wrappedPitch = Wrap(pitch, -Tavik_Maths::PI);
+    const float wrappedPitch = Tavik_Maths::WrapAngle(pitch, -Tavik_Maths::PI);
     KX_HUD_System::RenderNumber(Tavik_Vector_2(-96.8f, 0.0f),
                                 static_cast<int32_t>(std::lround(wrappedPitch * 180.0f / Tavik_Maths::PI)),
                                 kWeaponDigitsTile, kCentreFlags | 0xC, red, 1.0f, 3);
@@ -417,8 +426,8 @@ void KX_HUD::RenderZovadazReticle(uint32_t lockedTarget, uint32_t lockedPoint, f
     }
     constexpr float kHalfWidth = 128.0f;
     constexpr float kHalfHeight = 64.0f;
-    const int32_t columns = static_cast<int32_t>(2.0f * kHalfWidth / squareWidth);
-    const int32_t rows = static_cast<int32_t>(2.0f * kHalfHeight / squareHeight);
+    const int32_t columns = StepsWithin(2.0f * kHalfWidth, squareWidth);
+    const int32_t rows = StepsWithin(2.0f * kHalfHeight, squareHeight);
     for (int32_t row = 0; row < rows; ++row) {
         for (int32_t column = 0; column < columns; ++column) {
             KX_HUD_System::RenderHUDTile(
@@ -439,7 +448,7 @@ void KX_HUD::RenderZovadazReticle(uint32_t lockedTarget, uint32_t lockedPoint, f
     if (!GetUsableTileSize(68, tickWidth, tickHeight, false)) {
         return;
     }
-    const int32_t acrossPerSquare = static_cast<int32_t>(squareWidth / tickWidth);
+    const int32_t acrossPerSquare = StepsWithin(squareWidth, tickWidth);
     for (int32_t tick = 0; tick < columns * acrossPerSquare; ++tick) {
         KX_HUD_System::RenderHUDTile(
             Tavik_Vector_2(centre.x - kHalfWidth + static_cast<float>(tick) * tickWidth, centre.y), 68,
@@ -448,7 +457,7 @@ void KX_HUD::RenderZovadazReticle(uint32_t lockedTarget, uint32_t lockedPoint, f
     if (!GetUsableTileSize(69, tickWidth, tickHeight, false)) {
         return;
     }
-    const int32_t downPerSquare = static_cast<int32_t>(squareHeight / tickHeight);
+    const int32_t downPerSquare = StepsWithin(squareHeight, tickHeight);
     for (int32_t tick = 0; tick < rows * downPerSquare; ++tick) {
         KX_HUD_System::RenderHUDTile(
             Tavik_Vector_2(centre.x, centre.y - kHalfHeight + static_cast<float>(tick) * tickHeight), 69,
@@ -507,8 +516,12 @@ void KX_HUD::RenderFlakCannonReticle(const KX_Weapon* weapon) const {
         const float textWidth =
             text != nullptr ? Tavik_Font_System::GetWidthOfString(text, KX_Menus::s_fFontScale) : 0.0f;
         if (GetUsableTileSize(53, centreWidth, centreHeight, false)) {
-            const int32_t pieces = static_cast<int32_t>(
-                std::lround(textWidth / (centreWidth * KX_HUD_System::s_xGraphicScale.x)));
+            // As many middle pieces as the text is wide on the screen, rounded: the split-screen scale
+            // and the widescreen squash narrow each piece, not the text. A font's widths can make that
+            // any number, so the count is held to a run of tiles.
+            const float pieceWidth = centreWidth * KX_HUD_System::s_xGraphicScale.x * KX_HUD_System::s_xScale.x *
+                                     KX_HUD_System::GetScreenXScaleFactor();
+            const int32_t pieces = StepsWithin(textWidth + 0.5f * pieceWidth, pieceWidth);
             const Tavik_Vector_2 at = g_xFlakCannonReloadingPos;
             float x = at.x - static_cast<float>(pieces) * centreWidth * 0.5f;
             KX_HUD_System::RenderHUDTile(Tavik_Vector_2(x, at.y), 51, kCentreFlags | 0xC, colour);

@@ -414,10 +414,7 @@ void KX_ClientEntity_DecapLauncher::Update() {
                                                      Tavik_Sound_System::s_b3dSoundEQDefault);
             }
         } else if (m_uState != 2 && m_ucDisabled == 0) {
-            m_fHeadPhase += kHeadSpeed * step;
-            while (m_fHeadPhase > kTwoPi) {
-                m_fHeadPhase -= kTwoPi;
-            }
+            m_fHeadPhase = Tavik_Maths::WrapAngle(m_fHeadPhase + kHeadSpeed * step, 0.0f);
             UpdateBeams();
         }
         if (m_uState == 2 && playing == kIdleAnimation) {

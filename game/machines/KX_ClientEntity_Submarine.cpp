@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/core/Tavik_Random.h"
+#include "engine/core/Tavik_Round.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/fx/Tavik_PFX_Entity_Effect.h"
 #include "engine/net/Tavik_Message.h"
@@ -87,7 +88,7 @@ void KX_ClientEntity_Submarine::Update() {
     const float old = m_fSinkEffectsTimer;
     m_fSinkEffectsTimer -= Tavik_Timers::s_fGameTime;
     // Once per tenth of a second of the timer.
-    if (static_cast<int32_t>(10.0f * old + 0.5f) == static_cast<int32_t>(10.0f * m_fSinkEffectsTimer + 0.5f)) {
+    if (Tavik_TruncateToInt32(10.0f * old + 0.5f) == Tavik_TruncateToInt32(10.0f * m_fSinkEffectsTimer + 0.5f)) {
         return;
     }
     if (submarine_client::Draw() < kSmallChance) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Tavik_Maths.h"
+
 namespace {
 
 constexpr float kHalfRootTwo = 0.70710678f;
@@ -96,15 +98,7 @@ float KX_EmplacementOrientation::WrapPositive(float angle) {
     return angle;
 }
 
-float KX_EmplacementOrientation::WrapSigned(float angle) {
-    angle = std::fmod(angle, kTwoPi);
-    if (angle < -kPi) {
-        angle += kTwoPi;
-    } else if (angle >= kPi) {
-        angle -= kTwoPi;
-    }
-    return angle;
-}
+float KX_EmplacementOrientation::WrapSigned(float angle) { return Tavik_Maths::WrapAngle(angle, -kPi); }
 
 float KX_EmplacementOrientation::Clamp(float value, float low, float high) { return std::min(std::max(value, low), high); }
 

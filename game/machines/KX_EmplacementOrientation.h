@@ -26,7 +26,7 @@ struct KX_EmplacementOrientation {
 
     // Into [0, 2 pi): once up when negative, then once down when above 2 pi.
     static float WrapPositive(float angle);
-    // Into [-pi, pi).
+    // Into [-pi, pi) (Tavik_Maths::WrapAngle; an angle that is not finite counts as 0).
     static float WrapSigned(float angle);
     static float Clamp(float value, float low, float high);
     // An angle in [0, 2 pi) kept between limits of that range which may wrap through zero (low above

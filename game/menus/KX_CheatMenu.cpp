@@ -30,9 +30,9 @@ KX_CheatMenu::KX_CheatMenu()
     : KX_StdMenu(KX_MENUPAGE_CHEATS, nullptr, 0, kTitleString, KX_STDMENU_SETTINGS_LIST, kMaxVisibleRows) {
     m_fTextWidth = kOptionTextWidth;
     // The column, as wide as the fixed text width, is centred at 0.4 - 0.155 + half that width, so its
-    // labels start at 0.245. A settings list places its rows by their left edge from the page's left,
-    // so that is the offset; taken as the left edge itself, the centre put the labels at 0.55, over the
-    // switches' values at 0.74 and past the frame's right edge.
+    // labels start at 0.245, clear of the switches' values at 0.74. A settings list places its rows by
+    // their left edge measured from the page's left, so the offset is that start less the page's left,
+    // not the column's centre.
     m_fXOffset = kSettingsColumnX - kColumnShift - m_xPageRect.m_fLeft;
     // Eleven rows in the default list height stood 13.5 pixels apart, less than a line of the menu font:
     // each printed over the next. The rows take the other settings pages' pitch; the list stays centred

@@ -425,8 +425,8 @@ bool KX_ConsoleTextEntry::OnActivate() {
 
 bool KX_ConsoleTextEntry::Render() {
     const bool result = KX_StdMenuBase::Render();
-    // Between the keys and the back button, as on the settings pages: at y 0.79 it lay under the back
-    // button and ran past the frame's bottom edge.
+    // Between the keys and the back button, as on the settings pages, so that it covers neither and
+    // stays inside the frame.
     RenderFooterText(Tavik_LocalisedText::GetString(kFooterString), m_fAlpha, g_xSettingsFooterPosition,
                      kCentredFormat, true);
     RenderSelectFooter(nullptr);

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/core/Tavik_PrintfToBfr.h"
+#include "engine/core/Tavik_Round.h"
 #include "engine/menu/Tavik_MenuInputDevice.h"
 #include "engine/menu/Tavik_MenuSystem.h"
 #include "engine/text/Tavik_LocalisedText.h"
@@ -116,7 +117,7 @@ void KX_DebriefMenu::FillListBox() {
     };
 
     const uint32_t level = m_uLevelShown <= kLastLevel ? m_uLevelShown : kLastLevel;
-    const int32_t seconds = static_cast<int32_t>(s_fTimeTaken > 0.0f ? s_fTimeTaken : 0.0f);
+    const int32_t seconds = Tavik_TruncateToInt32(s_fTimeTaken > 0.0f ? s_fTimeTaken : 0.0f);
     char16_t time[kTimeLength];
     Tavik_PrintfToBfr(time, u"%dm %ds", kTimeLength, true, seconds / 60, seconds % 60);
     row(483, time);

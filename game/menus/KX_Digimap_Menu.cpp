@@ -244,8 +244,9 @@ bool KX_Digimap_Menu::Render() {
                                         kBoxTop + kBoxHeight - 1.0f / height,
                                         KX_Digipad_Menu::FadedColour(kCurrentBoxFill, alpha));
         }
-        const uint32_t numberColour = current ? KX_Menus::GetCurrentSelectedColour(0.0f)
-                                              : KX_Digipad_Menu::FadedColour(kObjectiveTextColour, alpha);
+        // The current number stands on the lit fill: the pale highlight colour would vanish there, so it
+        // takes the boxes' own dark green.
+        const uint32_t numberColour = KX_Digipad_Menu::FadedColour(current ? kBoxColour : kObjectiveTextColour, alpha);
         Tavik_Font_System::Print(x, kBoxTextY, scale, numberColour,
                                  kBoxTextFormat | Tavik_Font_System::FORMAT_FORMAT_STRING, "%d",
                                  static_cast<int32_t>(i + 1));

@@ -50,6 +50,13 @@ bool KX_Lobby_OptionsTab::OnActivate() {
     }
     const uint32_t players = KX_Settings::s_uNumberOfLocalPlayers;
     m_uPlayersLessOne = players > 0 ? Clamp(players - 1, 0, 3) : 0;
+    // Every update writes the rows into the rules, so the rows start from the rules: a tab that kept its
+    // own earlier values would change the game's settings (and, on leaving, the profile) merely by being
+    // looked at. A lobby status from elsewhere may carry any byte, brought into the row here.
+    m_uFriendlyFire = KX_GameRules::s_eFriendlyFire < 0
+                          ? 0
+                          : Clamp(static_cast<uint32_t>(KX_GameRules::s_eFriendlyFire), 0, kRowMaxima[ROW_FRIENDLY_FIRE]);
+    m_uMirrorWorld = KX_GameRules::s_bMPMirrorWorld ? 1 : 0;
 
     uint32_t* const values[kNumRows] = {&m_uMap,  &m_uMap,         &m_uMirrorWorld,   &m_uTimeLimitStep,
                                         &m_uLives, &m_uFriendlyFire, &m_uPlayersLessOne};

@@ -1,6 +1,9 @@
 #include "game/menus/KX_MP_GameOverMenu.h"
 
+#include <algorithm>
+
 #include "engine/core/Tavik_PrintfToBfr.h"
+#include "engine/core/Tavik_Round.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/menu/Tavik_MenuInputDevice.h"
 #include "engine/menu/Tavik_MenuSystem.h"
@@ -133,7 +136,8 @@ KX_MP_GameOverMenu::Lines KX_MP_GameOverMenu::GetLines(int32_t state) {
                           lives * 100);
         const float remaining = KX_GameRules::GetTimeRemaining(KX_GameRules::GetMapType(KX_Settings::s_uLevel));
         if (remaining >= 1.0f) {
-            const int32_t seconds = static_cast<int32_t>(remaining);
+            // Held so that the bonus, ten a second, is still a sum an int holds.
+            const int32_t seconds = std::min(Tavik_TruncateToInt32(remaining), INT32_MAX / 10);
             Tavik_PrintfToBfr(lines.m_awcTime, u"%s %dx10 = %d", kLineLength, true, Text(kTimeString), seconds,
                               seconds * 10);
         }

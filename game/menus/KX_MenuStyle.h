@@ -37,10 +37,9 @@ inline constexpr uint32_t kCentredFooterFormat = 0x45;
 // and the back button: at the prompt position it lay under the back button and the help prompt.
 inline constexpr Tavik_Vector_2 g_xSettingsFooterPosition{0.5f, 0.655f};
 // The footer of a tabbed page, centred in the bottom of its inner frame, above the buttons at the
-// frame's foot (the back button, the debriefing's and the lobby's two buttons), so neither covers the
-// other; at the tabbed pages' prompt position, left-aligned from the middle, it ran under the buttons.
-// It stands clear above the inner frame's bottom edge line (the frame ends at 0.82): the tab pages end
-// what they show above it.
+// frame's foot (the back button, the debriefing's and the lobby's two buttons), so that neither covers
+// the other, and clear above the inner frame's bottom edge line (the frame ends at 0.82): the tab pages
+// end what they show above it.
 inline constexpr Tavik_Vector_2 g_xTabbedMenuFooterPosition{0.5f, 0.785f};
 // Added to a frame corner to place a footer prompt.
 inline constexpr Tavik_Vector_2 dbg_xFooterOffset{0.0f, -0.05f};

@@ -579,7 +579,7 @@ void KX_ClientActor_Player::HandleBeginRespawn(const Tavik_Message* message) {
 
 void KX_ClientActor_Player::HandlePlayerRespawn(const Tavik_Message* message) {
     KX_Msg_Actor_Respawn respawn;
-    if (!Tavik_MessageData::Read(*message, respawn)) {
+    if (!Tavik_MessageData::Read(*message, respawn) || !respawn.IsFinite()) {
         return;
     }
     Reset();

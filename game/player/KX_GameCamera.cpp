@@ -41,7 +41,6 @@ Tavik_Vector_3 dbg_xVirudSideGunCameraOffset(0.0f, -0.3f, -0.75f);
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr float kTwoPi = 2.0f * kPi;
 constexpr float kQuarterPi = 0.25f * kPi;
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kSlerpFlat = 0.99945068359375f;
@@ -73,16 +72,6 @@ float SmoothingRate(float k, float lower, float dt) {
         return 0.0f;
     }
     return std::min(std::max(k * dt, lower), 1.0f);
-}
-
-float WrapAngle(float angle) {
-    angle = std::fmod(angle, kTwoPi);
-    if (angle < -kPi) {
-        angle += kTwoPi;
-    } else if (angle >= kPi) {
-        angle -= kTwoPi;
-    }
-    return angle;
 }
 
 Tavik_Matrix_3x3 OrientationFromDirection(const Tavik_Vector_3& direction) {
@@ -628,7 +617,7 @@ void KX_GameCamera::UpdateAimCamera() {
         UpdateEdgePushing();
     }
     m_xEuler.x = std::min(std::max(m_xEuler.x, -kQuarterPi), kQuarterPi);
-    m_xEuler.y = WrapAngle(m_xEuler.y);
+    m_xEuler.y = Tavik_Maths::WrapAngle(m_xEuler.y, -kPi);
     PlaceSteeredCamera(player, pivot, offset);
 }
 
@@ -820,7 +809,7 @@ void KX_GameCamera::ClampToEmplacementLimits(const KX_ClientEntity_GunEmplacemen
         if (high - low <= view) {
             return baseAngle;
         }
-        const float relative = std::min(std::max(WrapAngle(angle - baseAngle), low + 0.5f * view), high - 0.5f * view);
+        const float relative = std::min(std::max(Tavik_Maths::WrapAngle(angle - baseAngle, -kPi), low + 0.5f * view), high - 0.5f * view);
         return relative + baseAngle;
     };
     m_xEuler.y = clamp(m_xEuler.y, base.y, emplacement->GetMinYaw(), emplacement->GetMaxYaw(), viewWidth);

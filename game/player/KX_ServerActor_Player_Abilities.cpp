@@ -18,6 +18,7 @@
 #include "engine/physics/Tavik_Dynamic_Object.h"
 #include "engine/physics/Tavik_Dynamics_System.h"
 #include "engine/physics/Tavik_OrientedVolume.h"
+#include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_Msg_DummyTolvo.h"
 #include "game/actors/KX_ServerActor_DummyTolvo.h"
 #include "game/ai/KX_AI_System.h"
@@ -53,6 +54,28 @@ constexpr float kMineLaunchHeight = 1.5f;
 // The use box around the planted rifle.
 constexpr float kPlantBoxHalfSize = 2.0f;
 constexpr float kPlantBoxBelowFeet = 0.5f;
+
+// The waypoint a link of this one leads to, chosen at random (r >> 1, r from the seeded generator) among
+// the links that do not lead back to where the search came from. Stored graphs may hold links to the
+// waypoint itself and the same link twice, so every link can lead back; the search then goes back.
+uint16_t PickOnwardLink(const Tavik_AI_NavVertex& waypoint, uint16_t previous) {
+    const uint32_t links = waypoint.m_ucNumConnections;
+    uint32_t onward = 0;
+    for (uint32_t link = 0; link < links; ++link) {
+        onward += waypoint.m_pxConnections[link].m_uTarget != previous ? 1u : 0u;
+    }
+    const uint32_t draw = Tavik_Random::s_xSeededGenerator.Step() >> 1;
+    if (onward == 0) {
+        return waypoint.m_pxConnections[draw % links].m_uTarget;
+    }
+    uint32_t pick = draw % onward;
+    for (uint32_t link = 0;; ++link) {
+        const uint16_t target = waypoint.m_pxConnections[link].m_uTarget;
+        if (target != previous && pick-- == 0) {
+            return target;
+        }
+    }
+}
 
 Tavik_Vector_3 EulerOf(const Tavik_Matrix_3x3& orientation) {
     Tavik_Euler_3 angles;
@@ -263,7 +286,7 @@ void KX_ServerActor_Player::LaunchMine(bool spread) {
         // From the backpack of the body the players see.
         frame = twin->GetCurrentOrientation();
         Tavik_Vector_3 marker;
-        const Tavik_Animation* const animation = twin->GetAnimation();
+        const Tavik_Animation* const animation = twin->GetPosableAnimation();
         if (animation != nullptr &&
             animation->GetMarkerLocationFromHash(KX_NameID::kDazidi, &marker, nullptr, false)) {
             point = twin->GetCurrentPosition() + frame.Transform(marker);
@@ -484,11 +507,7 @@ bool KX_ServerActor_Player::GetFreeWaypointNearPosition(Tavik_Vector_3& position
         if (free || links == 0 || waypoint->m_pxConnections == nullptr) {
             break;
         }
-        uint16_t next = current;
-        do {
-            const uint32_t index = (Tavik_Random::s_xSeededGenerator.Step() >> 1) % links;
-            next = waypoint->m_pxConnections[index].m_uTarget;
-        } while (next == previous && links > 1);
+        const uint16_t next = PickOnwardLink(*waypoint, previous);
         const Tavik_AI_NavVertex* const linked = navigation.GetWaypoint(next);
         if (linked == nullptr) {
             break;

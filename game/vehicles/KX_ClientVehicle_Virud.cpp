@@ -96,13 +96,7 @@ float TurnTowards(float current, float goal, float step) {
     } else if (apart > kPi && apart < 2.0f * kPi - 0.01f) {
         current += goal > current ? -step : step;
     }
-    while (current > kPi) {
-        current -= 2.0f * kPi;
-    }
-    while (current < -kPi) {
-        current += 2.0f * kPi;
-    }
-    return current;
+    return Tavik_Maths::WrapAngle(current, -kPi);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_GetHashID.h"
+#include "engine/core/Tavik_Maths.h"
 #include "engine/core/Tavik_Quat.h"
 #include "engine/core/Tavik_StoredString.h"
 #include "engine/core/Tavik_Timers.h"
@@ -23,23 +24,9 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.28318531f;
-
-// Into [0, 2 pi]: the difference of two decomposed angles is within one turn of it, where the
-// remainder is the angle itself and no library call is needed.
-float WrapPositive(float angle) {
-    if (!(std::fabs(angle) < kTwoPi)) {
-        if (!std::isfinite(angle)) {
-            return 0.0f;
-        }
-        angle = std::fmod(angle, kTwoPi);
-    }
-    return angle < 0.0f ? angle + kTwoPi : angle;
-}
-
 float TurnAngle(float current, float wanted, float& angularSpeed, float gain, float acceleration, float frameTime) {
-    const float positiveWay = WrapPositive(wanted - current);
-    const float negativeWay = WrapPositive(current - wanted);
+    const float positiveWay = Tavik_Maths::WrapAngle(wanted - current, 0.0f);
+    const float negativeWay = Tavik_Maths::WrapAngle(current - wanted, 0.0f);
     const float wantedSpeed = positiveWay > negativeWay ? -negativeWay * gain : positiveWay * gain;
     const float step = acceleration * frameTime;
     if (std::fabs(wantedSpeed - angularSpeed) < step) {

@@ -68,11 +68,11 @@ void KX_Weapon_SupportArmourCannon::CreateShellCasing() {
     if (owner == nullptr) {
         return;
     }
+    // A model without the casing marker still ejects one: the query answers with the body's own place
+    // and turn.
     Tavik_Vector_3 position;
     Tavik_Matrix_3x3 orientation;
-    if (!owner->GetMarkerPositionAndOrientation(kCasingMarker, &position, &orientation, 0)) {
-        return;
-    }
+    owner->GetMarkerPositionAndOrientation(kCasingMarker, &position, &orientation, 0);
     const Tavik_Vector_3 velocity = orientation.GetColumn(1) * -DrawCasingSpeed();
     KX_ClientEntity_ShellCasing::Create(kCasingModel, orientation, position, velocity, true, 5.0f, 2.0f);
 }

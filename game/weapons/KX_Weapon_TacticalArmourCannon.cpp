@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/animation/Tavik_Animation.h"
+#include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_ClientEntity_Actor.h"
 #include "game/entities/KX_ClientEntity_ShellCasing.h"
 #include "game/weapons/KX_WeaponID.h"
@@ -24,7 +25,8 @@ void KX_Weapon_TacticalArmourCannon::GetTracerFireParams(float /*distance*/, uin
 
 void KX_Weapon_TacticalArmourCannon::CreateShellCasing() {
     KX_ClientEntity_Actor* const owner = KX_ClientEntity_Actor::s_xList.FindObject(m_uOwnerGuid);
-    const Tavik_Animation* const animation = owner != nullptr ? owner->GetAnimation() : nullptr;
+    // The suit's own skinned body carries the marker (the physical object's shape has no skin).
+    const Tavik_Animation* const animation = owner != nullptr ? owner->GetPosableAnimation() : nullptr;
     Tavik_Vector_3 local;
     Tavik_Matrix_3x3 localOrientation;
     if (animation == nullptr || !animation->GetMarkerLocationFromHash(kCasingMarker, &local, &localOrientation, false)) {

@@ -1,7 +1,8 @@
-// The game's ordinary end (Halt) with frames still queued for the executor: every queued frame is drawn
-// and written, and the executor's thread has ended before any exit handler runs. The driver's shader
-// compiler registers its exit clean-up as it first needs each part, after the executor has started;
-// a handler registered late here stands for that clean-up.
+// A program's end with frames still queued for the executor, through the game's Halt and as a test
+// program ends (the halt steps once its tests are over, then the return from main): every queued frame
+// is drawn and written, and the executor's thread has ended before any exit handler runs. The driver's
+// shader compiler registers its exit clean-up as it first needs each part, after the executor has
+// started; a handler registered late here stands for that clean-up.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -53,8 +54,8 @@ void LateExitHandler() {
 }
 
 // In the child: frames are copied and shown as the game's frame end does, with every one written, and
-// the game ends at once, without waiting for the executor.
-[[noreturn]] void ShowFramesAndHalt() {
+// the program ends at once, without waiting for the executor.
+[[noreturn]] void ShowFramesAndEnd(void (*end)()) {
     // Left for the handler to remove; held by a static so it is not taken for a leak at exit.
     static const tools::ScratchDisc* folder = nullptr;
     folder = new tools::ScratchDisc;
@@ -81,16 +82,29 @@ void LateExitHandler() {
     }
     // One more retrace shows the last frame copied.
     gfx::WaitForRetrace();
-    console::os::Halt("graphics_exit_test", __LINE__, "done\n");
+    end();
+    std::exit(0);
 }
 
-TEST(ExecutorAtHalt, QueuedFramesAreWrittenAndTheThreadEndsBeforeExitHandlers) {
+void HaltTheGame() { console::os::Halt("graphics_exit_test", __LINE__, "done\n"); }
+// What the test programs' main does once RUN_ALL_TESTS has returned; the caller then exits.
+void EndATestProgram() { console::os::RunHaltSteps(); }
+
+TEST(ExecutorAtTheEnd, QueuedFramesAreWrittenAndTheThreadEndsBeforeExitHandlers) {
     if (!gfx::StartExecutor()) {
         GTEST_SKIP() << "EGL cannot be set up on this machine: no picture can be drawn";
     }
     // The child runs this test afresh in a new process: its executor starts there, not forked from ours.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(ShowFramesAndHalt(), testing::ExitedWithCode(0), "");
+    struct Case {
+        const char* name;
+        void (*end)();
+    };
+    const Case cases[] = {{"the game's halt", &HaltTheGame}, {"a test program's return from main", &EndATestProgram}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(ShowFramesAndEnd(c.end), testing::ExitedWithCode(0), "");
+    }
 }
 
 }  // namespace graphics_exit_test_scope

@@ -1,8 +1,11 @@
-// The operating-system stand-in's output: start-up lines held until the game's start releases them.
+// The operating-system stand-in's output (start-up lines held until the game's start releases them) and
+// the halt steps a program's end carries out.
 #include "console/os.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -35,6 +38,27 @@ TEST(OsStartUpReports, GoToAnInstalledSinkAtOnce) {
     console::os::ReportAtStartUp("Detected %dMb.\n", 48);
     console::os::SetReportSink(nullptr);
     EXPECT_EQ(g_captured, "Detected 48Mb.\n");
+}
+
+// Which halt steps ran, in order; a plain array, read in the child as it ends.
+char g_stepsRun[8] = {};
+void Record(char step) { g_stepsRun[std::strlen(g_stepsRun)] = step; }
+
+// In the child: the steps run latest added first, and a second run (a step's own work ending the
+// program again) finds each one done.
+[[noreturn]] void AddStepsAndRunThemTwice() {
+    if (!console::os::AddHaltStep([] { Record('a'); }) || !console::os::AddHaltStep([] { Record('b'); })) {
+        std::_Exit(2);
+    }
+    console::os::RunHaltSteps();
+    console::os::RunHaltSteps();
+    std::_Exit(std::strcmp(g_stepsRun, "ba") == 0 ? 0 : 1);
+}
+
+TEST(OsHaltSteps, RunLatestAddedFirstAndEachOnce) {
+    // In a process of its own: the steps here would otherwise take the place of this program's own.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(AddStepsAndRunThemTwice(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace os_test_scope

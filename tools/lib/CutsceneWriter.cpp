@@ -162,6 +162,18 @@ void CutsceneWriter::WriteCutscene(ChunkWriter& writer, const Cutscene& cutscene
     writer.End();
 }
 
+std::vector<uint8_t> CutsceneWriter::WaveNPCFields(const WaveNPC& npc) {
+    constexpr uint32_t kNoBlocks = 0xFFFFFFFFu;  // two unused 16-bit blocks
+    Fields fields;
+    fields.U32(static_cast<uint32_t>(npc.skin)).U32(static_cast<uint32_t>(npc.animation)).U32(1).Float(0.0f);
+    fields.U32(0).U32(1).U32(0);
+    fields.U32(6).U32(npc.npcKind).U32(npc.flags);
+    fields.U32(6).U32(kNoBlocks).U32(kNoBlocks).U32(kNoBlocks);
+    fields.U32(1).U32(static_cast<uint32_t>(npc.deathAnimation)).Float(0.0f);
+    fields.Float(npc.health).Float(npc.missileLeadTime);
+    return fields.Bytes();
+}
+
 std::vector<uint8_t> CutsceneWriter::SimpleVehicleFields(const SimpleVehicle& vehicle) {
     std::vector<uint8_t> bytes;
     auto u16 = [&bytes](uint16_t value) {

@@ -87,6 +87,21 @@ public:
     };
     static std::vector<uint8_t> SimpleVehicleFields(const SimpleVehicle& vehicle);
 
+    // A wave NPC's record as kindFields: the hierarchy actor's own fields (skin and animation table
+    // indices, mode 1, start 0, no attachments, render flags 1, no texture), then the NPC's in the newest
+    // layout (version 6): NPC kind, flags, six message blocks (none used), the death animation (used, its
+    // table index or -1, from time 0), health and the dropships' missile lead time.
+    struct WaveNPC {
+        int32_t skin = 0;
+        int32_t animation = 0;
+        uint32_t npcKind = 0;
+        uint32_t flags = 0;
+        int32_t deathAnimation = -1;
+        float health = 40.0f;
+        float missileLeadTime = 3.0f;
+    };
+    static std::vector<uint8_t> WaveNPCFields(const WaveNPC& npc);
+
     struct Event {
         uint32_t version = 11;
         int32_t type = 13;

@@ -24,7 +24,6 @@ constexpr uint32_t kStartCheck = 0x80000000u;
 // Played at the level's start; no widescreen bars (the wave is fought, not watched).
 constexpr uint32_t kWaveFlags = 0x8;
 constexpr uint32_t kDestroyAtTrackEnd = 0x1000;
-constexpr uint32_t kNoBlock = 0xFFFFFFFFu;
 constexpr uint16_t kDamage = 0x804C;
 constexpr uint16_t kArmourPlateOff = 0x801E;
 constexpr float kKillingBlow = 1000.0f;
@@ -41,20 +40,10 @@ constexpr float kKindsX0 = -28.0f;
 constexpr float kKindsSpacing = 8.0f;
 constexpr float kDropshipHeight = -12.0f;
 
-// The soldier's hierarchy record and the wave NPC's own (version 6): kind, flags, six empty message
-// blocks, the death animation (its table index, -1 for none, and the earliest time), health and the
-// dropships' missile lead time.
+// The soldier's skin and idle animation, the NPC kind, its flags and its death animation (-1 for none).
 std::vector<uint8_t> NpcFields(int32_t kind, uint32_t flags, int32_t deathAnimation) {
-    ChunkWriter fields;
-    // Skin, animation, mode, start, attachments, render flags, texture.
-    fields.S32(0).S32(0).U32(1).Float(0.0f).S32(0).U32(1).U32(0);
-    fields.U32(6).U32(static_cast<uint32_t>(kind)).U32(flags);  // version, NPC kind, flags
-    fields.U32(6);                                              // six message blocks, none used
-    for (int block = 0; block < 3; ++block) {
-        fields.U32(kNoBlock);
-    }
-    fields.U32(1).S32(deathAnimation).Float(0.0f).Float(40.0f).Float(3.0f);
-    return fields.Data();
+    return CutsceneWriter::WaveNPCFields(
+        {.npcKind = static_cast<uint32_t>(kind), .flags = flags, .deathAnimation = deathAnimation});
 }
 
 bool IsDropship(int32_t kind) { return kind == 7 || kind == 8; }

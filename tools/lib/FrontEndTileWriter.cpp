@@ -18,17 +18,32 @@ enum Cell : uint32_t {
     CELL_BAND = 1,      // an edge line along the top, faint below
     CELL_SIDE = 2,      // an edge line along the left, faint beside
     CELL_CORNER = 3,    // the two edge lines meeting at the top left
-    CELL_INTERIOR = 4,  // the dark translucent inside of a frame
+    CELL_INTERIOR = 4,  // the dark, all but opaque inside of a frame
     CELL_ORNAMENT = 5,  // a steel stud with a lamp
     CELL_TRACK = 6,     // faint throughout
     CELL_ARROW = 7,     // the upper half of an arrow pointing left
-    CELL_TAB = 8,       // a tab piece, brighter along its top
-    CELL_KEY = 9,       // a key piece with a border
+    CELL_TAB = 8,       // a tab piece, light, with a rim along its top
+    CELL_KEY_END = 9,   // a key's end: a light outline round a clear inside
     CELL_EMBLEM = 10,   // the list pages' emblem: steel wings either side of an amber lamp
+    CELL_DARK_BAND = 11,    // a page frame's band: a light edge line along the top, dark below
+    CELL_DARK_CORNER = 12,  // the band's outer corner: edge lines along the top and the left, dark inside
+    CELL_KEY_MIDDLE = 13,   // a key's middle: the outline's top and bottom lines
+    CELL_KEY_END_FOCUS = 14,  // the focused key's end: a brighter, thicker outline
+    CELL_DARK_SIDE = 15,      // a page frame's side: an edge line along the left, dark beside
+    CELL_DARK_ORNAMENT = 16,  // the stud on a page frame's side, over the side's fill
+    kLastCell = CELL_DARK_ORNAMENT,
 };
 
 constexpr uint32_t kTextureCells = FrontEndTileWriter::kCellsPerRow * FrontEndTileWriter::kCellsPerRow;
+static_assert(kLastCell < kTextureCells, "every cell has its place in the texture");
 constexpr uint8_t kFaint = 64;
+// A page frame is a dark panel inside a light edge line: its inside, its top and bottom bands and its
+// sides are dark and all but opaque, so that the grey and pale texts printed on them read whatever the
+// menu world or the game shows behind (a white world shows through the bands at 6 %, the inside at 9 %).
+constexpr std::array<uint8_t, 4> kBandFill = {12, 18, 24, 240};
+constexpr std::array<uint8_t, 4> kPanelFill = {18, 26, 32, 232};
+constexpr std::array<uint8_t, 4> kKeyLine = {190, 202, 212, 255};
+constexpr std::array<uint8_t, 4> kKeyFocusLine = {170, 236, 210, 255};
 
 struct HashedTile {
     uint32_t hash;
@@ -39,11 +54,13 @@ struct HashedTile {
 // pieces, interior), the inner frame (corners, top and bottom, sides), the scroll bar (end caps, the
 // pieces beside them, the track, the thumb), the message box border and the list pages' decoration.
 constexpr HashedTile kHashedTiles[] = {
-    {0x67C6D900u, CELL_BAND},  {0x67D4F081u, CELL_CORNER},   {0x67E30802u, CELL_SIDE},     {0x67F11F83u, CELL_ORNAMENT},
-    {0x67FF3704u, CELL_SIDE},  {0x680D4E85u, CELL_INTERIOR}, {0x681B6606u, CELL_SIDE},     {0xBDA0472Au, CELL_CORNER},
-    {0xBD922FA9u, CELL_BAND},  {0xBDBC762Cu, CELL_SIDE},     {0xCD347F0Bu, CELL_SOLID},    {0x91661833u, CELL_SOLID},
-    {0x91742FB4u, CELL_TRACK}, {0x58731DB0u, CELL_SOLID},    {0x2FFC1ABAu, CELL_BAND},     {0x300A323Bu, CELL_CORNER},
-    {0x301849BCu, CELL_SIDE},  {0x3026613Du, CELL_BAND},     {0x6B24B425u, CELL_EMBLEM},
+    {0x67C6D900u, CELL_DARK_BAND},     {0x67D4F081u, CELL_DARK_CORNER}, {0x67E30802u, CELL_DARK_SIDE},
+    {0x67F11F83u, CELL_DARK_ORNAMENT}, {0x67FF3704u, CELL_DARK_SIDE},   {0x680D4E85u, CELL_INTERIOR},
+    {0x681B6606u, CELL_DARK_SIDE},     {0xBDA0472Au, CELL_CORNER},      {0xBD922FA9u, CELL_BAND},
+    {0xBDBC762Cu, CELL_SIDE},          {0xCD347F0Bu, CELL_SOLID},       {0x91661833u, CELL_SOLID},
+    {0x91742FB4u, CELL_TRACK},         {0x58731DB0u, CELL_SOLID},       {0x2FFC1ABAu, CELL_BAND},
+    {0x300A323Bu, CELL_CORNER},        {0x301849BCu, CELL_SIDE},        {0x3026613Du, CELL_BAND},
+    {0x6B24B425u, CELL_EMBLEM},
 };
 
 struct NamedTile {
@@ -58,9 +75,9 @@ constexpr NamedTile kNamedTiles[] = {
     {"tab_1.tga", CELL_TAB},
     {"tab_2.tga", CELL_TAB},
     {"tab_3.tga", CELL_TAB},
-    {"key_end.tga", CELL_KEY},
-    {"key_end_hl.tga", CELL_SOLID},
-    {"key_middle.tga", CELL_KEY},
+    {"key_end.tga", CELL_KEY_END},
+    {"key_end_hl.tga", CELL_KEY_END_FOCUS},
+    {"key_middle.tga", CELL_KEY_MIDDLE},
     {"digimap_arrow_left_half.tga", CELL_ARROW},
     // The map-route loading screen's cursor, its lines and the brackets and zoom lines around it.
     {"loading_cursor.tga", CELL_ORNAMENT},
@@ -98,6 +115,7 @@ std::array<uint8_t, 4> CellTexel(Cell cell, uint32_t x, uint32_t y) {
     constexpr uint32_t kLast = FrontEndTileWriter::kCellPixels - 1;
     const std::array<uint8_t, 4> opaque = {255, 255, 255, 255};
     const std::array<uint8_t, 4> faint = {255, 255, 255, kFaint};
+    const std::array<uint8_t, 4> clear = {255, 255, 255, 0};
     switch (cell) {
         case CELL_SOLID:
             return opaque;
@@ -108,15 +126,17 @@ std::array<uint8_t, 4> CellTexel(Cell cell, uint32_t x, uint32_t y) {
         case CELL_CORNER:
             return x < kEdge || y < kEdge ? opaque : faint;
         case CELL_INTERIOR:
-            return {24, 36, 44, 176};
-        case CELL_ORNAMENT: {
+            return kPanelFill;
+        case CELL_ORNAMENT:
+        case CELL_DARK_ORNAMENT: {
             // A bevelled steel stud with an amber lamp set in it: light from the top left, a dark rim.
             const int dx = std::abs(static_cast<int>(2 * x) - static_cast<int>(kLast));
             const int dy = std::abs(static_cast<int>(2 * y) - static_cast<int>(kLast));
             const int size = static_cast<int>(kLast);
             const int edge = std::max(std::max(dx, dy), (dx + dy) * 3 / 4);  // an octagon
             if (edge > size) {
-                return {255, 255, 255, 0};
+                // On a page frame's side the stud stands on the side's dark fill and edge line.
+                return cell == CELL_DARK_ORNAMENT ? (x < kEdge ? opaque : kBandFill) : clear;
             }
             if (edge > size - 3) {
                 return {28, 32, 40, 255};
@@ -139,7 +159,9 @@ std::array<uint8_t, 4> CellTexel(Cell cell, uint32_t x, uint32_t y) {
             // The point at the bottom left (the arrow's middle), widening to the right.
             return x >= kLast - y ? opaque : std::array<uint8_t, 4>{255, 255, 255, 0};
         case CELL_TAB:
-            return y < kEdge ? opaque : std::array<uint8_t, 4>{255, 255, 255, 160};
+            // Opaque: the strip draws the current tab at half strength and the others at a quarter, so
+            // the current tab is the light one its dark title is printed on, over the frame's dark inside.
+            return y < kEdge ? kKeyLine : opaque;
         case CELL_EMBLEM: {
             // Drawn wide on the page, so the shapes are broad: a lamp in the middle and two wings that
             // sweep down and out from it, steel lit from above with a dark edge.
@@ -160,8 +182,20 @@ std::array<uint8_t, 4> CellTexel(Cell cell, uint32_t x, uint32_t y) {
             }
             return {255, 255, 255, 0};
         }
-        case CELL_KEY:
-            return x < 2 || y < 2 || y > kLast - 2 ? opaque : std::array<uint8_t, 4>{255, 255, 255, 96};
+        case CELL_DARK_BAND:
+            return y < kEdge ? opaque : kBandFill;
+        case CELL_DARK_CORNER:
+            return x < kEdge || y < kEdge ? opaque : kBandFill;
+        case CELL_DARK_SIDE:
+            return x < kEdge ? opaque : kBandFill;
+        // The keys are drawn over their letters, so a key is only an outline: its inside stays clear and
+        // the letter stands on the dark inside of the page.
+        case CELL_KEY_END:
+            return x < kEdge || y < 1 || y > kLast - 1 ? kKeyLine : clear;
+        case CELL_KEY_MIDDLE:
+            return y < 1 || y > kLast - 1 ? kKeyLine : clear;
+        case CELL_KEY_END_FOCUS:
+            return x < 2 * kEdge || y < 2 || y > kLast - 2 ? kKeyFocusLine : clear;
     }
     return faint;
 }
@@ -206,7 +240,7 @@ const std::vector<FrontEndTile>& FrontEndTileWriter::Tiles() {
 TplImage FrontEndTileWriter::MakeTexture() {
     constexpr uint16_t kSize = kCellPixels * kCellsPerRow;
     TplImage image = TplImage::Filled(kSize, kSize, console::gfx::TexelFormat::RGBA8, {0, 0, 0, 0});
-    for (uint32_t cell = 0; cell < kTextureCells && cell <= CELL_EMBLEM; ++cell) {
+    for (uint32_t cell = 0; cell <= kLastCell; ++cell) {
         const uint32_t left = (cell % kCellsPerRow) * kCellPixels;
         const uint32_t top = (cell / kCellsPerRow) * kCellPixels;
         for (uint32_t y = 0; y < kCellPixels; ++y) {

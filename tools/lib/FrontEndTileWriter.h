@@ -1,7 +1,8 @@
 // The demo disc's front-end tile set "graphics\frontend\frames.tvkBE": one small texture of plain
-// shapes (solid, edge bands, corners, a translucent interior, a track, an arrow half, tab and key
-// pieces) and the tiles the menu pages draw from it. The pages know most tiles only by their name
-// hash; those tiles are named with a found name of that hash, so the lookup by hash reaches them.
+// shapes (solid, edge bands, corners, the page frame's dark bands and inside, a track, an arrow half,
+// tab pieces, key outlines) and the tiles the menu pages draw from it. The pages know most tiles only
+// by their name hash; those tiles are named with a found name of that hash, so the lookup by hash
+// reaches them.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +26,7 @@ public:
     // The texture's name as the tiles give it (the resource is stored under "textures\" + this).
     static constexpr const char* kTextureName = "frontend\\menu_tiles.tga";
     static constexpr uint32_t kCellPixels = 16;
-    static constexpr uint32_t kCellsPerRow = 4;
+    static constexpr uint32_t kCellsPerRow = 8;
 
     // Every tile of the set with its name; the hash-only ones are named "fe_" + letters + ".tga".
     static const std::vector<FrontEndTile>& Tiles();

@@ -215,15 +215,24 @@ void Distorted(Canvas& canvas, Painter base, uint32_t variant) {
 
 // ---- The pictures ---------------------------------------------------------------------------------------
 
-// The bio-chip's speaker panel: a chip with pins and a face window.
+// The bio-chip's speaker panel. The HUD lays the speaker's parts over it from its centre: the face
+// 22.5 to the left (hair above, eyes, mouth below), the nine speech bars from 5.5 to 45.5 to the right
+// and 6.5 up, the name plate 24 to the right and 15 down; the panel frames them all, a window round the
+// face and a slot under the bars, with pins along its edges beside the window as on a chip.
 void PaintChip(Canvas& c) {
-    c.Rect(6, 6, 28, 28, kPanel);
-    c.Frame(6, 6, 28, 28, 2, kWhite);
-    for (float y = 9; y < 32; y += 6) {
-        c.Rect(1, y, 5, 2, kWhite);
-        c.Rect(34, y, 5, 2, kWhite);
+    const float width = c.Width();
+    const float height = c.Height();
+    c.Rect(0, 0, width, height, kPanel);
+    c.Frame(0, 0, width, height, 2, kWhite);
+    for (float x = 48; x + 2 < width - 4; x += 8) {
+        c.Rect(x, 3, 2, 1, Faint(150));
+        c.Rect(x, height - 4, 2, 1, Faint(150));
     }
-    c.Frame(11, 11, 18, 18, 1, Faint(150));
+    // The face's window (the face's parts lie between 19.5 and 39.5 across, 6 and 38 down).
+    c.Rect(16, 5, 28, 38, Texel{10, 20, 20, 170});
+    c.Frame(15, 4, 30, 40, 1, Faint(170));
+    // The speech bars' slot (the bars lie between 56 and 99 across, 11.5 and 23.5 down).
+    c.Frame(53, 9, 48, 17, 1, Faint(110));
 }
 void PaintChipDistorted(Canvas& c) { Distorted(c, PaintChip, 0); }
 void PaintChipDistorted2(Canvas& c) { Distorted(c, PaintChip, 1); }
@@ -436,12 +445,26 @@ void PaintFlak(Canvas& c) {
     c.Disc(32, 32, 1.5f, kWhite);
 }
 void PaintFlakDot(Canvas& c) { c.Disc(2, 2, 2, kWhite); }
-void PaintFlakReloadLeft(Canvas& c) { c.Polygon({{0, 4}, {8, 0}, {16, 0}, {16, 8}, {8, 8}}, Faint(200)); }
-void PaintFlakReloadRight(Canvas& c) { c.Polygon({{0, 0}, {8, 0}, {16, 4}, {8, 8}, {0, 8}}, Faint(200)); }
+// The reloading plate: a dark pill that the localised word is printed on in red, as tall as a line of
+// the menu font with room to spare (the plate shrinks with the rest of the HUD in split screen, the
+// text does not), its pointed caps either side of a middle piece the HUD repeats to the word's width.
+void PaintFlakReloadCap(Canvas& c, bool left) {
+    const float width = c.Width();
+    const float middle = 0.5f * c.Height();
+    c.Shade([=](float x, float y) -> Texel {
+        const float fromTip = left ? x : width - x;
+        const float reach = middle * fromTip / width;
+        const float off = std::fabs(y - middle);
+        if (off > reach + 0.5f) return kClear;
+        return off > reach - 1.5f ? kWhite : kPanel;
+    });
+}
+void PaintFlakReloadLeft(Canvas& c) { PaintFlakReloadCap(c, true); }
+void PaintFlakReloadRight(Canvas& c) { PaintFlakReloadCap(c, false); }
 void PaintFlakReloadCentre(Canvas& c) {
-    c.Rect(0, 0, 8, 8, Faint(200));
-    c.Rect(0, 0, 8, 1, kWhite);
-    c.Rect(0, 7, 8, 1, kWhite);
+    c.Fill(kPanel);
+    c.Rect(0, 0, c.Width(), 1, kWhite);
+    c.Rect(0, c.Height() - 1, c.Width(), 1, kWhite);
 }
 // Something that blows up: a burst.
 void PaintExplosive(Canvas& c) {
@@ -684,17 +707,18 @@ void PaintHealthCross(Canvas& c) {
     c.Where(kWhite, [half](float x, float y) { return std::fabs(x - half) < 2.5f || std::fabs(y - half) < 2.5f; });
 }
 // A strip of digit cells, 0 to 9 and (with eleven cells) a minus sign, each digit drawn at twice the
-// pixel font's size in the middle of its cell.
-void PaintDigitStrip(Canvas& c, uint32_t cells) {
+// pixel font's size in the middle of its cell, its top on the given row.
+void PaintDigitStrip(Canvas& c, uint32_t cells, float top) {
     const float cell = c.Width() / static_cast<float>(cells);
     for (uint32_t index = 0; index < cells; ++index) {
         const char text[2] = {index < 10 ? static_cast<char>('0' + index) : '-', 0};
-        c.Text(static_cast<float>(index) * cell + std::floor((cell - 6.0f) * 0.5f), std::floor((c.Height() - 10.0f) * 0.5f),
-               text, 2, kWhite);
+        c.Text(static_cast<float>(index) * cell + std::floor((cell - 6.0f) * 0.5f), top, text, 2, kWhite);
     }
 }
-void PaintWeaponNumbers(Canvas& c) { PaintDigitStrip(c, 11); }
-void PaintHackNumbers(Canvas& c) { PaintDigitStrip(c, 10); }
+void PaintWeaponNumbers(Canvas& c) { PaintDigitStrip(c, 11, std::floor((c.Height() - 10.0f) * 0.5f)); }
+// The read-out's digits sit at the bottom of their cells: the HUD draws them 4.5 units under the middle
+// of the read-out with the bar 5.5 units above them, and the bar keeps clear of the digits' tops.
+void PaintHackNumbers(Canvas& c) { PaintDigitStrip(c, 10, c.Height() - 10.0f); }
 // Infinity: two rings side by side.
 void PaintInfinity(Canvas& c) {
     c.Ring(4.5f, 4, 1.8f, 3.6f, kWhite);
@@ -704,45 +728,35 @@ void PaintClipsLeft(Canvas& c) {
     c.Polygon({{1, 0}, {6, 0}, {7, 10}, {2, 10}}, kWhite);
     c.Rect(2, 2, 4, 1, Grey(60, 255));
 }
-// The pull-out selector's pieces: a band with a rounded end at each side, the middle a straight band.
-void PaintPulloutRight(Canvas& c) {
-    c.Where(kPanel, [](float x, float y) { return std::hypot(std::max(0.0f, x - 0.0f), y - 12.0f) <= 10.0f; });
-    c.Where(kWhite, [](float x, float y) {
-        const float r = std::hypot(std::max(0.0f, x), y - 12.0f);
-        return r <= 12.0f && r >= 10.0f;
+// The pull-out selector's pieces: a band with a rim, rounded at its far ends. A piece's texel lies a
+// distance from the band's middle line (across it) and from the piece's far edge (along it); the rim is
+// the outline's outer two texels.
+enum class BandEnd { None, AtStart, AtFinish };
+void PaintBandPiece(Canvas& c, bool horizontal, BandEnd end) {
+    const float length = horizontal ? c.Width() : c.Height();
+    const float half = 0.5f * (horizontal ? c.Height() : c.Width());
+    const float radius = std::min(length, half);
+    c.Shade([=](float x, float y) -> Texel {
+        const float across = std::fabs(horizontal ? y - half : x - half);
+        const float along = horizontal ? x : y;
+        const float fromFarEdge = end == BandEnd::AtStart ? along : (end == BandEnd::AtFinish ? length - along : 1.0e6f);
+        float outside = across - half;
+        if (fromFarEdge < radius) {
+            outside = std::hypot(std::max(0.0f, across - (half - radius)), radius - fromFarEdge) - radius;
+        }
+        if (outside > 0.0f) return kClear;
+        return outside > -2.0f ? kWhite : kPanel;
     });
 }
-void PaintPulloutLeft(Canvas& c) {
-    c.Where(kPanel, [](float x, float y) { return std::hypot(std::max(0.0f, 10.0f - x), y - 12.0f) <= 10.0f; });
-    c.Where(kWhite, [](float x, float y) {
-        const float r = std::hypot(std::max(0.0f, 10.0f - x), y - 12.0f);
-        return r <= 12.0f && r >= 10.0f;
-    });
-}
-void PaintPulloutMiddleHorizontal(Canvas& c) {
-    c.Rect(0, 2, 8, 20, kPanel);
-    c.Rect(0, 0, 8, 2, kWhite);
-    c.Rect(0, 22, 8, 2, kWhite);
-}
-void PaintPulloutBottom(Canvas& c) {
-    c.Where(kPanel, [](float x, float y) { return std::hypot(x - 12.0f, std::max(0.0f, y)) <= 10.0f; });
-    c.Where(kWhite, [](float x, float y) {
-        const float r = std::hypot(x - 12.0f, std::max(0.0f, y));
-        return r <= 12.0f && r >= 10.0f;
-    });
-}
-void PaintPulloutTop(Canvas& c) {
-    c.Where(kPanel, [](float x, float y) { return std::hypot(x - 12.0f, std::max(0.0f, 10.0f - y)) <= 10.0f; });
-    c.Where(kWhite, [](float x, float y) {
-        const float r = std::hypot(x - 12.0f, std::max(0.0f, 10.0f - y));
-        return r <= 12.0f && r >= 10.0f;
-    });
-}
-void PaintPulloutMiddleVertical(Canvas& c) {
-    c.Rect(2, 0, 20, 8, kPanel);
-    c.Rect(0, 0, 2, 8, kWhite);
-    c.Rect(22, 0, 2, 8, kWhite);
-}
+// The horizontal (grenade) bar starts at its right end and closes at its left; the vertical (weapon)
+// bar starts at its bottom and closes at its top. The vertical bar is wide enough for the weapons'
+// side views, with room to spare for the highlighted one's growth.
+void PaintPulloutRight(Canvas& c) { PaintBandPiece(c, true, BandEnd::AtFinish); }
+void PaintPulloutLeft(Canvas& c) { PaintBandPiece(c, true, BandEnd::AtStart); }
+void PaintPulloutMiddleHorizontal(Canvas& c) { PaintBandPiece(c, true, BandEnd::None); }
+void PaintPulloutBottom(Canvas& c) { PaintBandPiece(c, false, BandEnd::AtFinish); }
+void PaintPulloutTop(Canvas& c) { PaintBandPiece(c, false, BandEnd::AtStart); }
+void PaintPulloutMiddleVertical(Canvas& c) { PaintBandPiece(c, false, BandEnd::None); }
 // The progress display: a frame with brackets, a bar, and its digit strip.
 void PaintHackBackground(Canvas& c) {
     c.Rect(0, 0, c.Width(), c.Height(), kPanel);
@@ -756,13 +770,25 @@ void PaintHackBackground(Canvas& c) {
     c.Rect(0, c.Height() - 6, 2, 6, kWhite);
     c.Rect(c.Width() - 2, c.Height() - 6, 2, 6, kWhite);
 }
+// The bar lights the top three rows of its tile, which stand over the digits with a gap to spare.
 void PaintHackBar(Canvas& c) {
-    c.Shade([&c](float x, float) { return Faint(static_cast<uint8_t>(140.0f + 115.0f * x / c.Width())); });
+    c.Shade([&c](float x, float y) {
+        return y < 3.0f ? Faint(static_cast<uint8_t>(140.0f + 115.0f * x / c.Width())) : kClear;
+    });
 }
-// The emplacement's heat: an upright frame with ticks, the bar filling it, a warning that blinks.
+// The emplacement's heat: a thermometer. The HUD centres the bar 7 units under the frame's middle, so
+// the frame's tube holds exactly the bar's rectangle (columns 3 to 10, rows 16 to 63 of the 14 x 66
+// frame) and the bar fills it at full heat; a flame stands over the tube, ticks beside it. A warning
+// blinks above.
 void PaintHeatFrame(Canvas& c) {
-    c.Frame(0, 0, c.Width(), c.Height(), 1, kWhite);
-    for (float y = 6; y < c.Height(); y += 8) c.Rect(c.Width() - 4, y, 3, 1, Faint(170));
+    constexpr float kTubeLeft = 2.0f;
+    constexpr float kTubeTop = 15.0f;
+    constexpr float kTubeWidth = 10.0f;
+    constexpr float kTubeHeight = 50.0f;
+    c.Frame(kTubeLeft, kTubeTop, kTubeWidth, kTubeHeight, 1, kWhite);
+    for (float y = kTubeTop + 8.0f; y < c.Height() - 2.0f; y += 8.0f) c.Rect(12, y, 2, 1, Faint(170));
+    c.Polygon({{7, 1}, {11, 7}, {11, 10}, {9, 13}, {5, 13}, {3, 10}, {3, 7}, {5, 9}}, kWhite);
+    c.Polygon({{7, 7}, {9, 10}, {8, 12}, {6, 12}, {5, 10}}, Grey(60, 255));
 }
 void PaintHeatBar(Canvas& c) {
     c.Shade([&c](float, float y) { return Faint(static_cast<uint8_t>(255.0f - 120.0f * y / c.Height())); });
@@ -775,12 +801,21 @@ void PaintOverheatLit(Canvas& c) {
     c.Fill(kWhite);
     c.Text(6, 2, "HOT", 1, Grey(30, 255));
 }
-// The vehicle bar: half a frame (the other half is this one mirrored), the bar, the vehicles' icons.
+// The vehicle bar: the left half of its frame (the HUD draws this one mirrored for the right half),
+// centred 64 units over the view's bottom. The HUD puts the vehicle's icon 8 units above that middle
+// and the 110-unit bar 17 below it: the frame holds both, the bar in a trough of its own (rows 37 to 42
+// and the 55 columns to the middle). Then the bar and the vehicles' icons.
 void PaintVehicleBackground(Canvas& c) {
-    c.Rect(2, 2, c.Width() - 2, c.Height() - 4, kPanel);
-    c.Rect(2, 0, c.Width() - 2, 2, kWhite);
-    c.Rect(2, c.Height() - 2, c.Width() - 2, 2, kWhite);
-    c.Rect(0, 2, 2, c.Height() - 4, kWhite);
+    const float width = c.Width();
+    const float height = c.Height();
+    c.Rect(2, 2, width - 2, height - 4, kPanel);
+    c.Rect(2, 0, width - 2, 2, kWhite);
+    c.Rect(2, height - 2, width - 2, 2, kWhite);
+    c.Rect(0, 2, 2, height - 4, kWhite);
+    c.Rect(9, 37, width - 9, 6, Texel{0, 0, 0, 150});
+    c.Rect(8, 36, width - 8, 1, Faint(150));
+    c.Rect(8, 43, width - 8, 1, Faint(150));
+    c.Rect(8, 36, 1, 8, Faint(150));
 }
 void PaintVehicleBar(Canvas& c) { c.Fill(kWhite); }
 void PaintTrainIcon(Canvas& c) {
@@ -971,10 +1006,9 @@ void PaintTimer(Canvas& c) {
         c.Rect(x, 20, 2, 2, kWhite);
     }
 }
-// Over another player: a chevron pointing down at him.
-void PaintPlayerMarker(Canvas& c) {
-    c.Polygon({{0, 0}, {6, 4}, {12, 0}, {6, 10}}, kWhite);
-}
+// Over another player: a chevron pointing down at him, drawn at a third of its size (14 pixels across
+// on a 640 x 480 screen).
+void PaintPlayerMarker(Canvas& c) { c.Polygon({{0, 0}, {20, 10}, {40, 0}, {20, 34}}, kWhite); }
 
 // Each tile: its name, its size in texels and its picture.
 struct TileArt {
@@ -984,9 +1018,9 @@ struct TileArt {
 };
 
 const TileArt kTiles[] = {
-    {"chip_background.tga", 40, 40, PaintChip},
-    {"chip_distorted.tga", 40, 40, PaintChipDistorted},
-    {"chip_distorted_2.tga", 40, 40, PaintChipDistorted2},
+    {"chip_background.tga", 104, 48, PaintChip},
+    {"chip_distorted.tga", 104, 48, PaintChipDistorted},
+    {"chip_distorted_2.tga", 104, 48, PaintChipDistorted2},
     {"chip_eyes_open.tga", 16, 5, PaintEyes},
     {"chip_hair_dazidi.tga", 20, 10, PaintHairSpiky},
     {"chip_hair_dodeza.tga", 20, 10, PaintHairFlat},
@@ -1035,9 +1069,9 @@ const TileArt kTiles[] = {
     {"reticle_mortar_5_shot.tga", 28, 8, PaintMortarShots},
     {"reticle_flak.tga", 64, 64, PaintFlak},
     {"reticle_flak_ammo_dot.tga", 4, 4, PaintFlakDot},
-    {"reticle_flak_reloading_left.tga", 16, 8, PaintFlakReloadLeft},
-    {"reticle_flak_reloading_right.tga", 16, 8, PaintFlakReloadRight},
-    {"reticle_flak_reloading_centre.tga", 8, 8, PaintFlakReloadCentre},
+    {"reticle_flak_reloading_left.tga", 12, 26, PaintFlakReloadLeft},
+    {"reticle_flak_reloading_right.tga", 12, 26, PaintFlakReloadRight},
+    {"reticle_flak_reloading_centre.tga", 8, 26, PaintFlakReloadCentre},
     {"reticle_explosive.tga", 12, 12, PaintExplosive},
     {"hc_background_bottom.tga", 16, 8, PaintHcBottom},
     {"hc_background_bottom_right.tga", 16, 16, PaintHcBottomRight},
@@ -1091,20 +1125,20 @@ const TileArt kTiles[] = {
     {"weapons_numbers.tga", 110, 12, PaintWeaponNumbers},
     {"infinity_icon.tga", 16, 8, PaintInfinity},
     {"weapons_clips_left.tga", 8, 10, PaintClipsLeft},
-    {"weapons_pullout_top_arc.tga", 24, 10, PaintPulloutTop},
-    {"weapons_pullout_bottom.tga", 24, 10, PaintPulloutBottom},
+    {"weapons_pullout_top_arc.tga", 36, 10, PaintPulloutTop},
+    {"weapons_pullout_bottom.tga", 36, 10, PaintPulloutBottom},
     {"weapons_pullout_left_arc.tga", 10, 24, PaintPulloutLeft},
     {"weapons_pullout_right.tga", 10, 24, PaintPulloutRight},
-    {"weapons_pullout_middle_vertical.tga", 24, 8, PaintPulloutMiddleVertical},
+    {"weapons_pullout_middle_vertical.tga", 36, 8, PaintPulloutMiddleVertical},
     {"weapons_pullout_middle_horizontal.tga", 8, 24, PaintPulloutMiddleHorizontal},
     {"hack_background.tga", 72, 32, PaintHackBackground},
-    {"hack_bar.tga", 64, 3, PaintHackBar},
-    {"hack_numbers.tga", 80, 12, PaintHackNumbers},
-    {"weapons_emplacement_frame.tga", 14, 64, PaintHeatFrame},
+    {"hack_bar.tga", 64, 6, PaintHackBar},
+    {"hack_numbers.tga", 80, 14, PaintHackNumbers},
+    {"weapons_emplacement_frame.tga", 14, 66, PaintHeatFrame},
     {"weapons_emplacement_bar.tga", 8, 48, PaintHeatBar},
     {"weapons_emplacement_overheat_1.tga", 24, 9, PaintOverheat},
     {"weapons_emplacement_overheat_2.tga", 24, 9, PaintOverheatLit},
-    {"vehicle_health_background.tga", 64, 16, PaintVehicleBackground},
+    {"vehicle_health_background.tga", 64, 46, PaintVehicleBackground},
     {"vehicle_health_bar.tga", 110, 6, PaintVehicleBar},
     {"vehicle_health_train_icon.tga", 24, 12, PaintTrainIcon},
     {"vehicle_health_virud_icon.tga", 24, 12, PaintVirudIcon},
@@ -1142,7 +1176,7 @@ const TileArt kTiles[] = {
     {"vizaz_lo_tracking_circle.tga", 24, 24, PaintVizazTracking},
     {"hit_location_half.tga", 32, 32, PaintHitGlow},
     {"multiplayer_timer.tga", 110, 24, PaintTimer},
-    {HUDTileWriter::kPlayerMarkerTileName, 12, 10, PaintPlayerMarker},
+    {HUDTileWriter::kPlayerMarkerTileName, 40, 34, PaintPlayerMarker},
 };
 constexpr uint32_t kNumTiles = sizeof(kTiles) / sizeof(kTiles[0]);
 static_assert(kNumTiles == 159, "the HUD's 158 tiles and the player marker");

@@ -18,6 +18,15 @@ constexpr char kZlibMagic[] = "TavikZlb";
 constexpr char kHuffmanMagic[] = "TavikCmp";
 constexpr int kWindowBits = 13;
 
+// The whole file written and closed: false when it cannot be opened, or a write or the final flush
+// fails (a full disk shows only there).
+bool WriteWholeHostFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return !out.fail();
+}
+
 void AppendU32(std::vector<uint8_t>& out, uint32_t value) {
     out.push_back(static_cast<uint8_t>(value >> 24));
     out.push_back(static_cast<uint8_t>(value >> 16));
@@ -125,9 +134,7 @@ std::vector<uint8_t> ResourceFileWriter::ReadHostFile(const std::string& path) {
 }
 
 void ResourceFileWriter::WriteHostFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
+    if (!WriteWholeHostFile(path, bytes)) {
         throw std::runtime_error("cannot write " + path);
     }
 }
@@ -140,8 +147,7 @@ bool ResourceFileWriter::WritePlainDiscFile(const std::string& discFolder, const
     if (error) {
         return false;
     }
-    WriteHostFile(path.string(), Store(chunks, Storage::Plain));
-    return std::filesystem::exists(path);
+    return WriteWholeHostFile(path.string(), Store(chunks, Storage::Plain));
 }
 
 }  // namespace tools

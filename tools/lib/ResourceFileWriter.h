@@ -35,7 +35,8 @@ public:
     static void WriteHostFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
     // Stores a chunk stream plain as the disc file `name` (folders with '/') below discFolder, making
-    // the folders it needs: false when a folder cannot be made or the file is not there afterwards.
+    // the folders it needs: false, never an exception, when a folder cannot be made or the file cannot
+    // be written whole.
     static bool WritePlainDiscFile(const std::string& discFolder, const std::string& name,
                                    const std::vector<uint8_t>& chunks);
 };

@@ -13,6 +13,7 @@ void SimpleVehicleRouteWriter::Write(ChunkWriter& writer, const SimpleVehicleRou
     scene.flags = route.sceneFlags;
     scene.animations = route.animations;
     scene.actorCount = route.target ? 2 : 1;
+    scene.eventCount = static_cast<int32_t>(route.events.size());
     scene.kindWords = {0, route.routeFlags};
     CutsceneWriter::WriteCutscene(writer, scene);
     CutsceneWriter::WriteActorChunk(writer, {.kind = kVehicleKind, .trackCount = 1, .name = route.vehicleName,
@@ -23,6 +24,9 @@ void SimpleVehicleRouteWriter::Write(ChunkWriter& writer, const SimpleVehicleRou
     CutsceneWriter::WriteTrack(writer, track);
     if (route.target) {
         CutsceneWriter::WriteActorChunk(writer, {.kind = kTargetKind, .trackCount = 0, .name = "target"});
+    }
+    for (const CutsceneWriter::Event& event : route.events) {
+        CutsceneWriter::WriteEvent(writer, event);
     }
     writer.Terminator();
 }

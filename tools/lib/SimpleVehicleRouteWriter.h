@@ -1,6 +1,6 @@
 // Writes a simple vehicle's route as a level gives it: the route scene, its one vehicle on a straight
-// 100-unit track along +z driven over 10 s, and (when asked) a target for the vehicle to face, then the
-// stream's end. The vehicle's own record comes from CutsceneWriter::SimpleVehicleFields.
+// 100-unit track along +z driven over 10 s, (when asked) a target for the vehicle to face and the route's
+// events, then the stream's end. The vehicle's own record comes from CutsceneWriter::SimpleVehicleFields.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,8 @@ struct SimpleVehicleRoute {
     std::vector<uint8_t> vehicleFields = {};
     // A target actor named "target" behind the vehicle and its track.
     bool target = false;
+    // The route's events, behind its actors.
+    std::vector<CutsceneWriter::Event> events = {};
 };
 
 class SimpleVehicleRouteWriter {

@@ -29,13 +29,13 @@ KX_ServerEntity_AI_GuardZone* KX_AI_Behaviour_Duzarer_Graze::Zone() const {
     return KX_ServerEntity_AI_GuardZone::FindEntity(m_pxOwner->GetGuardParameters().m_uGuardZoneGuid);
 }
 
+const KX_AI_GuardPoint* KX_AI_Behaviour_Duzarer_Graze::GetOccupiedPoint() const {
+    return KX_ServerEntity_AI_GuardZone::FindHeldPoint(m_xOccupiedPoint);
+}
+
 void KX_AI_Behaviour_Duzarer_Graze::ReleasePoint() {
-    if (m_pxOccupiedPoint != nullptr) {
-        if (KX_ServerEntity_AI_GuardZone* const zone = Zone()) {
-            zone->SetPointUnoccupied(m_pxOccupiedPoint);
-        }
-    }
-    m_pxOccupiedPoint = nullptr;
+    // Freed in the zone it was taken from, while that zone lives, even after a zone assignment.
+    KX_ServerEntity_AI_GuardZone::ReleaseHeldPoint(m_xOccupiedPoint);
     m_pxOwner->GetMovementSystem().SetFlag(KX_AI_Movement_System::FLAG_AVOIDANCE, true);
 }
 
@@ -79,7 +79,7 @@ void KX_AI_Behaviour_Duzarer_Graze::SwitchToState(int32_t state) {
             target.m_bPreciseArrival = false;
             m_pxOwner->CreateAction(KX_AI_ACTION_GET_TO_POINT_ORIENT, KX_AI_SLOT_0, &target);
             zone->SetPointOccupied(nearest);
-            m_pxOccupiedPoint = nearest;
+            m_xOccupiedPoint = zone->GetHandle(nearest);
             break;
         }
         case STATE_GRAZING:

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game/ai/KX_AI_Behaviour.h"
+#include "game/ai/KX_AI_GuardPointHandle.h"
 
 struct KX_AI_GuardPoint;
 class KX_ServerEntity_AI_GuardZone;
@@ -23,7 +24,8 @@ public:
 
     int32_t GetState() const { return m_iState; }
     float GetTimer() const { return m_fTimer; }
-    const KX_AI_GuardPoint* GetOccupiedPoint() const { return m_pxOccupiedPoint; }
+    // The point it holds while its zone lives; null otherwise.
+    const KX_AI_GuardPoint* GetOccupiedPoint() const;
 
 private:
     KX_ServerEntity_AI_GuardZone* Zone() const;
@@ -33,7 +35,7 @@ private:
     // A random bit: bit 1 of a fresh draw.
     static bool RandomBit();
 
-    KX_AI_GuardPoint* m_pxOccupiedPoint = nullptr;
+    KX_AI_GuardPointHandle m_xOccupiedPoint;
     int32_t m_iState = STATE_WANDERING;
     float m_fTimer = 0.0f;
 };

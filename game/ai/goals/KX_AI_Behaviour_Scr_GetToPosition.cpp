@@ -175,7 +175,7 @@ void KX_AI_Behaviour_Scr_GetToPosition::SwitchToOnArrivalAction() {
             ai.ClearPatrolRoute();
             guard.m_bReserved = false;
             guard.m_uGuardZoneGuid = 999;
-            guard.m_pxOccupiedGuardPoint = nullptr;
+            guard.m_xOccupiedGuardPoint = KX_AI_GuardPointHandle();
             if (KX_ServerEntity_AI_GuardZone::FindEntity(subject) != nullptr) {
                 guard.m_uGuardZoneGuid = subject;
             } else if (KX_AI_PatrolPoint* const point = new (std::nothrow) KX_AI_PatrolPoint()) {

@@ -7,14 +7,9 @@ KX_AI_Behaviour_Shared_GuardArea::KX_AI_Behaviour_Shared_GuardArea(KX_AI_System*
     : KX_AI_Behaviour_Shared_Guarding(owner, KX_AI_BEHAVIOUR_SHARED_GUARD_AREA, parameter) {}
 
 KX_AI_Behaviour_Shared_GuardArea::~KX_AI_Behaviour_Shared_GuardArea() {
-    if (m_pxGuard != nullptr && m_pxGuard->m_pxOccupiedGuardPoint != nullptr) {
-        // Freed in the live zone that holds it, his own or one he was moved from; a point whose zone has
-        // gone went with it.
-        if (KX_ServerEntity_AI_GuardZone* const holder =
-                KX_ServerEntity_AI_GuardZone::FindLiveZoneHolding(m_pxGuard->m_pxOccupiedGuardPoint)) {
-            holder->SetPointUnoccupied(m_pxGuard->m_pxOccupiedGuardPoint);
-        }
-        m_pxGuard->m_pxOccupiedGuardPoint = nullptr;
+    if (m_pxGuard != nullptr) {
+        // Freed in the zone that holds it, his own or one he was moved from, while that zone lives.
+        KX_ServerEntity_AI_GuardZone::ReleaseHeldPoint(m_pxGuard->m_xOccupiedGuardPoint);
     }
     m_pxOwner->DeleteAllActions();
 }

@@ -112,6 +112,17 @@ TEST(Tavik_GraphTest, WithoutPointsTheSamplesAnswer) {
         EXPECT_FLOAT_EQ(source.GetSample(i), 2.0f * static_cast<float>(i));
     }
 
+    // Keys are clamped to [0, 1]: a key just below 0, whose whole part is the first segment's, gives
+    // the first sample and is not extrapolated backwards from it (that would give -1 at -0.125).
+    const struct {
+        float key;
+        float value;
+    } keys[] = {{-0.125f, 0.0f}, {-1e-7f, 0.0f}, {-0.2499f, 0.0f}, {-3.0f, 0.0f}, {0.0f, 0.0f},
+                {0.0625f, 0.5f}, {0.999f, 7.992f},  {1.0f, 8.0f},     {1.125f, 8.0f}};
+    for (const auto& row : keys) {
+        EXPECT_FLOAT_EQ(source.GetSampledValue(row.key), row.value) << "key " << row.key;
+    }
+
     Tavik_Graph<float> single(1);
     single.AddPointInternal(7.0f, 0.0f);
     single.AddPointInternal(9.0f, 1.0f);

@@ -386,6 +386,46 @@ TEST(Tavik_Bounding_BoxTest, FromOBB) {
 
 // ---- Orientation from a direction -----------------------------------------------------------------------
 
+// An angle comes within one turn above the low end in one step, whole turns kept apart from the rest;
+// one so large that a turn no longer changes it still lands in the turn, and one that is not finite
+// counts as 0.
+TEST(Tavik_MathsTest, WrapAngleBringsAnyAngleIntoOneTurn) {
+    constexpr float kPi = Tavik_Maths::PI;
+    constexpr float kTurn = Tavik_Maths::TWO_PI;
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* name;
+        float angle;
+        float low;
+        float expected;
+    } cases[] = {
+        {"InsideStays", 0.5f, 0.0f, 0.5f},
+        {"LowEndStays", -kPi, -kPi, -kPi},
+        {"TurnAbove", 7.0f, 0.0f, 7.0f - kTurn},
+        {"TurnBelow", -0.5f, 0.0f, kTurn - 0.5f},
+        {"SignedAbove", 3.5f, -kPi, 3.5f - kTurn},
+        {"SignedBelow", -3.5f, -kPi, -3.5f + kTurn},
+        {"ManyTurns", 10.0f * kTurn + 1.0f, 0.0f, std::fmod(10.0f * kTurn + 1.0f, kTurn)},
+        {"TinyNegative", -1.0e-9f, 0.0f, 0.0f},
+        {"NotANumber", std::numeric_limits<float>::quiet_NaN(), -kPi, 0.0f},
+        {"Infinite", kInfinity, 0.0f, 0.0f},
+        {"MinusInfinite", -kInfinity, -kPi, 0.0f},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_NEAR(Tavik_Maths::WrapAngle(row.angle, row.low), row.expected, 1e-6f);
+    }
+    const float huge[] = {2.0e8f, -4.0e7f * 0.6f, 1.0e30f, -std::numeric_limits<float>::max()};
+    for (const float angle : huge) {
+        SCOPED_TRACE(angle);
+        for (const float low : {0.0f, -kPi}) {
+            const float wrapped = Tavik_Maths::WrapAngle(angle, low);
+            EXPECT_GE(wrapped, low);
+            EXPECT_LT(wrapped, low + kTurn);
+        }
+    }
+}
+
 TEST(Tavik_MathsTest, OrientationFromDirection) {
     Tavik_Matrix_3x3 xMatrix;
     // y points down in the world: (0, 1, 0) looks straight down, (0, -1, 0) straight up.

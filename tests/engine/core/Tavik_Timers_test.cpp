@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "console/os.h"
 
 namespace {
@@ -94,6 +96,37 @@ TEST_F(Tavik_TimersTest, TimeScaleScalesOnlyTheGameStep) {
     EXPECT_EQ(Tavik_Timers::s_fFrameTime, 1.0f / 60.0f);
     EXPECT_FLOAT_EQ(Tavik_Timers::s_fLocalScaledTime, 1.0f / 120.0f);
     EXPECT_FLOAT_EQ(Tavik_Timers::s_fLocalUnscaledTime, 1.0f / 60.0f);
+}
+
+// Whatever a writer leaves in the scale, the game step is finite and not negative: the scale is held to
+// 0 to ten times real time, and one that is not a number runs the game at its normal speed.
+TEST_F(Tavik_TimersTest, GameStepIsFiniteAndNotNegativeWhateverTheScale) {
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    const float fLongest = 1.0f / Tavik_Timers::MINIMUM_FRAME_RATE;
+    const struct {
+        const char* name;
+        float scale;
+        float stepPerFrameTime;
+    } cases[] = {
+        {"Stopped", 0.0f, 0.0f},
+        {"Fast", 3.0f, 3.0f},
+        {"Fastest", Tavik_Timers::MAXIMUM_GAME_TIME_SCALE, Tavik_Timers::MAXIMUM_GAME_TIME_SCALE},
+        {"Huge", 4.0e7f, Tavik_Timers::MAXIMUM_GAME_TIME_SCALE},
+        {"Infinite", kInfinity, Tavik_Timers::MAXIMUM_GAME_TIME_SCALE},
+        {"Backwards", -1.0f, 0.0f},
+        {"MinusInfinite", -kInfinity, 0.0f},
+        {"NotANumber", std::numeric_limits<float>::quiet_NaN(), 1.0f},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        Tavik_Timers::Reset();
+        Tavik_Timers::s_fGameTimeScale = row.scale;
+        Frame(TicksForSeconds(0.75));  // the longest frame counted
+        EXPECT_EQ(Tavik_Timers::GetGameTimeSlice(), fLongest * row.stepPerFrameTime);
+        EXPECT_EQ(Tavik_Timers::s_fLocalScaledTime, fLongest * row.stepPerFrameTime);
+        Frame(kTicksPerFrame);
+        EXPECT_FLOAT_EQ(Tavik_Timers::GetGameTimeSlice(), row.stepPerFrameTime / 60.0f);
+    }
 }
 
 TEST_F(Tavik_TimersTest, SmoothedRateIsTheMeanOfTheLastTenFrames) {

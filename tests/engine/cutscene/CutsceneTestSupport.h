@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Tavik_Timers.h"
+#include "engine/cutscene/Tavik_Chunk_Cutscene.h"
 #include "engine/cutscene/Tavik_Cutscene.h"
 #include "engine/cutscene/Tavik_Cutscene_Actor.h"
 #include "engine/cutscene/Tavik_Cutscene_Actor_Camera.h"
@@ -125,6 +126,24 @@ protected:
     }
 
     float m_fSavedAspect = 0.0f;
+};
+
+// Cutscene files read through the engine's own chunk readers: the game's allocation hook is set aside,
+// so a scene of kind 0 is the engine's cutscene.
+class CutsceneReadingTest : public CutsceneTest {
+protected:
+    void SetUp() override {
+        CutsceneTest::SetUp();
+        Tavik_Chunk_Cutscene::RegisterReaders();
+        m_xSavedHooks = Tavik_Cutscene::s_xProjectHooks;
+        Tavik_Cutscene::s_xProjectHooks.pfnProject_AllocateCutscene = nullptr;
+    }
+    void TearDown() override {
+        Tavik_Cutscene::s_xProjectHooks = m_xSavedHooks;
+        CutsceneTest::TearDown();
+    }
+
+    Tavik_Cutscene::ProjectHooks m_xSavedHooks{};
 };
 
 }  // namespace cutscene_test

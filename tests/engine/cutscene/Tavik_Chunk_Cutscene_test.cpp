@@ -39,22 +39,8 @@ Tavik_Cutscene_Actor* MakeNamedActor(int32_t kind, bool, Tavik_Cutscene* cutscen
     return new NamedActor(cutscene, kind);
 }
 
-class CutsceneChunks : public CutsceneTest {
-protected:
-    // The engine's own reader: the game's kind 0 reads version 16 as it reads 15.
-    void SetUp() override {
-        CutsceneTest::SetUp();
-        Tavik_Chunk_Cutscene::RegisterReaders();
-        m_xSavedHooks = Tavik_Cutscene::s_xProjectHooks;
-        Tavik_Cutscene::s_xProjectHooks.pfnProject_AllocateCutscene = nullptr;
-    }
-    void TearDown() override {
-        Tavik_Cutscene::s_xProjectHooks = m_xSavedHooks;
-        CutsceneTest::TearDown();
-    }
-
-    Tavik_Cutscene::ProjectHooks m_xSavedHooks{};
-};
+// The engine's own reader: the game's kind 0 reads version 16 as it reads 15.
+using CutsceneChunks = CutsceneReadingTest;
 
 TEST_F(CutsceneChunks, EachVersionReadsTheFieldsItHas) {
     const struct {

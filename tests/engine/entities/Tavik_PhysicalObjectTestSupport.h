@@ -27,9 +27,9 @@
 #include "tests/engine/entity/Tavik_ChunkEntityTestHooks.h"
 #include "tests/engine/entity/Tavik_EntityTestSupport.h"
 #include "tools/lib/EntityFileWriter.h"
-#include "tools/lib/PayloadBytes.h"
 #include "tools/lib/PhysicalObjectRecordWriter.h"
 #include "tools/lib/TriggerRecordWriter.h"
+#include "tools/testing/PayloadBytes.h"
 
 namespace physical_object_test {
 

@@ -24,7 +24,7 @@
 #include "engine/net/Tavik_NetMsg.h"
 #include "engine/resource/Tavik_Chunk_Memory_Stream.h"
 #include "tests/engine/entity/Tavik_EntityTestSupport.h"
-#include "tools/lib/PayloadBytes.h"
+#include "tools/testing/PayloadBytes.h"
 
 namespace entity_test {
 namespace Tavik_Entity_System_test_scope {

@@ -18,6 +18,7 @@
 #include "engine/fx/Tavik_PerlinNoise_System.h"
 #include "engine/render/Tavik_Camera.h"
 #include "tests/engine/resource/LevelFileFixture.h"
+#include "tools/lib/HashNameFinder.h"
 #include "tools/lib/ParticleTemplateWriter.h"
 
 class PfxTest : public LevelFileTest {
@@ -81,6 +82,15 @@ protected:
         }
         tools::ParticleTemplateWriter::Effect(chunks, effect);
         LoadTemplates(chunks);
+    }
+    // A one-source effect template under a name that hashes to the value, for code that asks for its
+    // effects by hash.
+    void RegisterEffectByHash(uint32_t hash, const std::string& namePrefix) {
+        tools::PfxEffectTemplate effect;
+        effect.name = tools::NameForHash(hash, namePrefix, "");
+        ASSERT_FALSE(effect.name.empty()) << "no name found for the hash";
+        effect.sources = {Entry("source")};
+        RegisterEffect(effect, {Source("source")});
     }
     static tools::PfxSourceTemplate Source(const std::string& name, uint32_t flags = 0) {
         tools::PfxSourceTemplate source;

@@ -2,6 +2,7 @@
 // a whole level through the loader, each reader at its boundary versions, and malformed chunks.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -443,6 +444,27 @@ TEST_F(LevelStructureReaders, StartPositionsAreRefusedWithoutAnEnvironmentOrThei
     newerMissingValue.Begin("STPS", 4, 0, header).U32(0).End();
     EXPECT_EQ(ReadChunks(newerMissingValue), std::vector<bool>{false}) << "a newer version still needs the known words";
     EXPECT_EQ(Current()->GetNumStartPositions(), 0);
+}
+
+// Players start at a start position: one whose place or orientation is not a number is refused, and
+// the slots read before it stay as they were.
+TEST_F(LevelStructureReaders, AStartPositionThatIsNotANumberIsRefused) {
+    ASSERT_NE(Tavik_Environment_System::CreateEnvironment("level"), nullptr);
+    ChunkWriter first;
+    LevelWorldWriter::StartPosition(first, Start(1.0f, 0, 5), 3);
+    ASSERT_EQ(ReadChunks(first), std::vector<bool>{true});
+    tools::StartPositionRecord place = Start(std::nanf(""), 0, 7);
+    tools::StartPositionRecord farSlot = Start(INFINITY, 3, 7);
+    tools::StartPositionRecord facing = Start(2.0f, 0, 7);
+    facing.orientation[4] = std::nanf("");
+    for (const tools::StartPositionRecord& start : {place, farSlot, facing}) {
+        ChunkWriter writer;
+        LevelWorldWriter::StartPosition(writer, start, 3);
+        EXPECT_EQ(ReadChunks(writer), std::vector<bool>{false});
+        ASSERT_EQ(Current()->GetNumStartPositions(), 1) << "a far slot does not drop the slots read before";
+        EXPECT_EQ(Current()->GetStartPosition(0)->x, 1.0f);
+        EXPECT_EQ(Current()->GetStartPositionRecord(0)->m_uValue, 5u);
+    }
 }
 
 // ---- Chunks that need an environment, on a level without one -----------------------------------------------

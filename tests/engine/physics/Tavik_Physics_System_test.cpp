@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -61,6 +62,80 @@ TEST_F(PhysicsLevelTest, HalfSecondFrameKeepsJustUnderOneStep) {
     EXPECT_EQ(Tavik_Physics_System::GetStepsLastUpdate(), 3);
     EXPECT_LT(Tavik_Physics_System::g_fTimeLeft, 0.02f);
     EXPECT_GT(Tavik_Physics_System::g_fTimeLeft, 0.0199f);
+}
+
+// A step that is not finite counts as none, as a pause does: the time left stays as it was, nothing
+// about the step changes, and the clock runs on at the next ordinary frame.
+TEST_F(PhysicsLevelTest, NonFiniteStepCountsAsNone) {
+    const struct {
+        const char* name;
+        float step;
+    } cases[] = {
+        {"NotANumber", std::numeric_limits<float>::quiet_NaN()},
+        {"Infinite", std::numeric_limits<float>::infinity()},
+        {"MinusInfinite", -std::numeric_limits<float>::infinity()},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        Tavik_Physics_System::Reset();
+        Frame(0.05f);
+        Tavik_Physics_System::s_fPhysicsTime = 0.03f;
+        Frame(row.step);
+        EXPECT_EQ(Tavik_Physics_System::GetStepsLastUpdate(), 0);
+        EXPECT_NEAR(Tavik_Physics_System::g_fTimeLeft, 0.01f, 1e-6f);
+        EXPECT_EQ(Tavik_Physics_System::s_fPhysicsTime, 0.03f);
+        Frame(0.01f);
+        EXPECT_EQ(Tavik_Physics_System::GetStepsLastUpdate(), 1);
+        EXPECT_NEAR(Tavik_Physics_System::g_fTimeLeft, 0.0f, 1e-6f);
+    }
+}
+
+// The frame's time piled onto the time left, trimmed one step at a time while more than four are left
+// and then stepped: the rule in its plainest form.
+struct SteppedOneAtATime {
+    int32_t steps = 0;
+    float timeLeft = 0.0f;
+};
+SteppedOneAtATime StepOneAtATime(float timeLeft) {
+    const float step = Tavik_Physics_System::kStepLength;
+    while (timeLeft > Tavik_Physics_System::kMaxStepsPerFrame * step) {
+        timeLeft -= step;
+    }
+    SteppedOneAtATime result;
+    while (timeLeft >= step) {
+        timeLeft -= step;
+        ++result.steps;
+    }
+    result.timeLeft = timeLeft;
+    return result;
+}
+
+// A long frame's backlog ends exactly where taking one step off at a time would leave it, single-precision
+// rounding and all, from just above four steps to a day's worth, across the powers of two where the rounding
+// changes; and a backlog too large for one step to change it still ends, four steps run and the rest dropped.
+TEST_F(PhysicsLevelTest, LongFramesKeepWhatTakingOneStepAtATimeLeaves) {
+    const float frames[] = {0.0800001f, 0.1f,     0.12499999f, 0.125f,   0.13f,    0.24999999f, 0.25f,
+                            0.5f,       0.73f,    1.0f,        2.0f,     2.02f,    3.9999998f,  17.3f,
+                            64.0f,      100.01f,  1000.7f,     4096.0f,  65537.3f, 86400.0f};
+    for (const float frame : frames) {
+        SCOPED_TRACE(frame);
+        Tavik_Physics_System::Reset();
+        Frame(frame);
+        const SteppedOneAtATime expected = StepOneAtATime(frame);
+        EXPECT_EQ(Tavik_Physics_System::GetStepsLastUpdate(), expected.steps);
+        EXPECT_EQ(Tavik_Physics_System::g_fTimeLeft, expected.timeLeft);
+    }
+    const float huge[] = {524288.0f, 4.0e7f, 1.0e30f, std::numeric_limits<float>::max()};
+    for (const float frame : huge) {
+        SCOPED_TRACE(frame);
+        Tavik_Physics_System::Reset();
+        Frame(frame);
+        EXPECT_EQ(Tavik_Physics_System::GetStepsLastUpdate(), Tavik_Physics_System::kMaxStepsPerFrame);
+        EXPECT_GE(Tavik_Physics_System::g_fTimeLeft, 0.0f);
+        EXPECT_LT(Tavik_Physics_System::g_fTimeLeft, Tavik_Physics_System::kStepLength);
+        Frame(0.02f);
+        EXPECT_EQ(Tavik_Physics_System::GetStepsLastUpdate(), 1) << "ordinary frames step as before";
+    }
 }
 
 TEST_F(PhysicsLevelTest, UpdateSetsStepLengthGravityAndPreviousStep) {

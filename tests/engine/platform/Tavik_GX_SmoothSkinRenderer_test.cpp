@@ -190,6 +190,7 @@ protected:
         Tavik_Hierarchy_System::s_pxTweenStorage = nullptr;
         Tavik_Hierarchy_System::s_pxPos = nullptr;
         Tavik_Hierarchy_System::s_pxOri = nullptr;
+        skinned_mesh_test::ResetCameras();
         AnimationCharacterTest::TearDown();
     }
 

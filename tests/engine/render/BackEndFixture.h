@@ -16,19 +16,25 @@
 #include "engine/render/Tavik_Render.h"
 #include "engine/render/Tavik_Texture_Management.h"
 
+// Starts the back end on the disc folder already set: the texture registry, the screens and the drawing
+// library, and one first frame that ends the reminder screen. True when it is ready to draw.
+inline bool StartBackEndForTests() {
+    Tavik_Wii_StrapReminder::RestartForTests();
+    Tavik_Texture_Management::Initialise();
+    Tavik_Render::s_bRenderMirrored = false;
+    Tavik_Render::s_bRenderForWidescreen = false;
+    Tavik_GX_Screens::Install();
+    Tavik_GX::Initialise();
+    Tavik_Render::BeginFrame();
+    Tavik_Render::EndFrame();
+    return Tavik_GX::ReadyToDraw();
+}
+
 class BackEndTest : public testing::Test {
 protected:
     void SetUp() override {
         console::disc::SetFolder(discFolder_);
-        Tavik_Wii_StrapReminder::RestartForTests();
-        Tavik_Texture_Management::Initialise();
-        Tavik_Render::s_bRenderMirrored = false;
-        Tavik_Render::s_bRenderForWidescreen = false;
-        Tavik_GX_Screens::Install();
-        Tavik_GX::Initialise();
-        Tavik_Render::BeginFrame();
-        Tavik_Render::EndFrame();
-        ASSERT_TRUE(Tavik_GX::ReadyToDraw());
+        ASSERT_TRUE(StartBackEndForTests());
         console::gfx::KeepLogAcrossFrames(true);
         console::gfx::ClearLog();
     }

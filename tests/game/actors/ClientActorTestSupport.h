@@ -21,7 +21,7 @@
 #include "game/actors/KX_ClientActor_Sounds.h"
 #include "game/actors/KX_ClientEntity_Actor.h"
 #include "tests/game/actors/ActorWorldSupport.h"
-#include "tools/lib/PayloadBytes.h"
+#include "tools/testing/PayloadBytes.h"
 
 namespace client_actor_test {
 

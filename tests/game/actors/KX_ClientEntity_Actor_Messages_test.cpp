@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -445,6 +446,32 @@ TEST_F(ActorMessages, ShortPayloadsCarryNothing) {
     EXPECT_TRUE(m_pxActor->IsActorDead());
     EXPECT_TRUE(m_pxSounds->m_xDeaths.empty());
     EXPECT_FALSE(m_pxActor->TestActorFlag(KX_ClientEntity_Actor::kFlagKilledBySalvageSource));
+}
+
+// A respawn whose place, angles or health is not a number carries nothing, as a short one: the actor
+// stays where it was with its health, and the rest of the respawn still happens.
+TEST_F(ActorMessages, ARespawnWithNumbersThatAreNotNumbersCarriesNothing) {
+    SendUpdate(Update(Tavik_Vector_3(1.0f, 0.0f, 0.0f), 100.0f, kActive), 1.0f);
+    KX_Msg_Actor_Respawn place;
+    place.m_xPosition = Tavik_Vector_3(std::nanf(""), 0.0f, 0.0f);
+    place.m_fHealth = 50.0f;
+    KX_Msg_Actor_Respawn angles;
+    angles.m_xPosition = Tavik_Vector_3(7.0f, 0.0f, 0.0f);
+    angles.m_xEuler = Tavik_Vector_3(0.0f, INFINITY, 0.0f);
+    angles.m_fHealth = 50.0f;
+    KX_Msg_Actor_Respawn health;
+    health.m_xPosition = Tavik_Vector_3(7.0f, 0.0f, 0.0f);
+    health.m_fHealth = std::nanf("");
+    const Tavik_Vector_3 before = m_pxActor->GetCurrentPosition();
+    float time = 2.0f;
+    for (const KX_Msg_Actor_Respawn& respawn : {place, angles, health}) {
+        m_pxActor->SetInvisibleFlag(false);
+        EXPECT_TRUE(Deliver(KX_Msg_Actor_Respawn::kMessageID, Encode(respawn), time));
+        time += 1.0f;
+        EXPECT_EQ(m_pxActor->GetCurrentPosition(), before) << "not moved";
+        EXPECT_FLOAT_EQ(m_pxActor->GetHealth(), 100.0f);
+        EXPECT_TRUE(m_pxActor->IsInvisible()) << "the rest of the respawn still happens";
+    }
 }
 
 }  // namespace KX_ClientEntity_Actor_Messages_test_scope

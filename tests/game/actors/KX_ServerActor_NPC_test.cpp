@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -537,6 +538,15 @@ TEST_F(NPCWorld, ActivationDeactivationDeathAndRespawnFireTheirStaticMessages) {
     // A request cut short is a respawn in place, which leaves it active.
     SendDamage(Damage(91, 500.0f));
     Send(kNPCGuid, KX_Msg_Actor_Respawn::kMessageID, Bytes(29, 0));
+    EXPECT_TRUE(npc->IsActive());
+    EXPECT_FLOAT_EQ(npc->GetHealth(), 100.0f);
+
+    // So is a request whose place is not a number.
+    SendDamage(Damage(91, 500.0f));
+    const Tavik_Vector_3 lying = npc->GetPosition();
+    respawn.m_xPosition = Tavik_Vector_3{std::nanf(""), 0.0f, 2.0f};
+    Send(kNPCGuid, KX_Msg_Actor_Respawn::kMessageID, Encode(respawn));
+    EXPECT_EQ(npc->GetPosition(), lying);
     EXPECT_TRUE(npc->IsActive());
     EXPECT_FLOAT_EQ(npc->GetHealth(), 100.0f);
 }

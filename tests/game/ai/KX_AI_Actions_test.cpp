@@ -35,6 +35,11 @@ using tools::NavigationWriter;
 using ai_test::At;
 using ai_test::LoadGraph;
 
+// The point the guard holds, while its zone lives.
+const KX_AI_GuardPoint* HeldPoint(const KX_AI_GuardParameters& guard) {
+    return KX_ServerEntity_AI_GuardZone::FindHeldPoint(guard.m_xOccupiedGuardPoint);
+}
+
 class AIActions : public ai_test::AIWorld {
 protected:
     void SetUp() override {
@@ -94,11 +99,11 @@ TEST_F(AIActions, EveryIdBuildsItsClass) {
 TEST_F(AIActions, NearFreeGuardPointIsTakenAndTheOldOneFreed) {
     KX_AI_GuardPoint* const far = AddPoint({10, 0, 0});
     KX_AI_GuardPoint* const near = AddPoint({0.9f, 0, 0});
-    m_xGuard.m_pxOccupiedGuardPoint = far;
+    m_xGuard.m_xOccupiedGuardPoint = m_pxZone->GetHandle(far);
     far->m_bOccupied = true;
     KX_AI_Action* const action = Create(KX_AI_ACTION_WALK_TO_NEW_GUARD_POINT, &m_xGuard);
     EXPECT_FALSE(action->HasFailed());
-    EXPECT_EQ(m_xGuard.m_pxOccupiedGuardPoint, near);
+    EXPECT_EQ(HeldPoint(m_xGuard), near);
     EXPECT_TRUE(near->m_bOccupied);
     EXPECT_FALSE(far->m_bOccupied);
     EXPECT_EQ(m_pxAI->GetMovementSystem().GetFinalPoint(), Tavik_Vector_3(0.9f, 0, 0));
@@ -112,9 +117,8 @@ TEST_F(AIActions, FarFreeGuardPointsAreChosenAtRandom) {
         KX_AI_Action_WalkToNewGuardPoint* action =
             static_cast<KX_AI_Action_WalkToNewGuardPoint*>(Create(KX_AI_ACTION_WALK_TO_NEW_GUARD_POINT, &m_xGuard));
         ASSERT_FALSE(action->HasFailed());
-        chosen[m_xGuard.m_pxOccupiedGuardPoint == m_pxZone->GetFirstPoint() ? 0 : 1]++;
-        m_pxZone->SetPointUnoccupied(m_xGuard.m_pxOccupiedGuardPoint);
-        m_xGuard.m_pxOccupiedGuardPoint = nullptr;
+        chosen[HeldPoint(m_xGuard) == m_pxZone->GetFirstPoint() ? 0 : 1]++;
+        KX_ServerEntity_AI_GuardZone::ReleaseHeldPoint(m_xGuard.m_xOccupiedGuardPoint);
         m_pxAI->DeleteAllActions();
     }
     EXPECT_GT(chosen[0], 0);
@@ -134,9 +138,8 @@ TEST_F(AIActions, TheFarGuardPointIsTheDrawnIntegerModuloTheFreeCount) {
         Tavik_RandomGenerator copy = Tavik_Random::s_xSharedGenerator;
         KX_AI_GuardPoint* const expected = freePoints[(copy.Step() >> 1) % 3u];
         Create(KX_AI_ACTION_WALK_TO_NEW_GUARD_POINT, &m_xGuard);
-        EXPECT_EQ(m_xGuard.m_pxOccupiedGuardPoint, expected) << "seed " << seed;
-        m_pxZone->SetPointUnoccupied(m_xGuard.m_pxOccupiedGuardPoint);
-        m_xGuard.m_pxOccupiedGuardPoint = nullptr;
+        EXPECT_EQ(HeldPoint(m_xGuard), expected) << "seed " << seed;
+        KX_ServerEntity_AI_GuardZone::ReleaseHeldPoint(m_xGuard.m_xOccupiedGuardPoint);
         m_pxAI->DeleteAllActions();
     }
 }
@@ -161,21 +164,21 @@ TEST_F(AIActions, NoFreeGuardPointFailsKeepingTheHeldOne) {
     KX_AI_GuardPoint* const taken = AddPoint({0.5f, 0, 0});
     held->m_bOccupied = true;
     taken->m_bOccupied = true;
-    m_xGuard.m_pxOccupiedGuardPoint = held;
+    m_xGuard.m_xOccupiedGuardPoint = m_pxZone->GetHandle(held);
     KX_AI_Action* const action = Create(KX_AI_ACTION_WALK_TO_NEW_GUARD_POINT, &m_xGuard);
     EXPECT_TRUE(action->IsFinished());
     EXPECT_TRUE(action->HasFailed());
-    EXPECT_EQ(m_xGuard.m_pxOccupiedGuardPoint, held);
+    EXPECT_EQ(HeldPoint(m_xGuard), held);
     EXPECT_TRUE(held->m_bOccupied);
 }
 
 TEST_F(AIActions, StandGuardNeedsItsPointCloseAndFinishesAfterItsTime) {
-    m_xGuard.m_pxOccupiedGuardPoint = AddPoint({1.6f, 0, 0}, 0.0f);
+    m_xGuard.m_xOccupiedGuardPoint = m_pxZone->GetHandle(AddPoint({1.6f, 0, 0}, 0.0f));
     KX_AI_Action* action = Create(KX_AI_ACTION_STAND_GUARD, &m_xGuard);
     EXPECT_TRUE(action->HasFailed());
     m_pxAI->DeleteAllActions();
 
-    m_xGuard.m_pxOccupiedGuardPoint = AddPoint({1.4f, 0, 0}, 0.0f);
+    m_xGuard.m_xOccupiedGuardPoint = m_pxZone->GetHandle(AddPoint({1.4f, 0, 0}, 0.0f));
     action = Create(KX_AI_ACTION_STAND_GUARD, &m_xGuard);
     EXPECT_FALSE(action->IsFinished());
     action->Update();
@@ -198,9 +201,9 @@ TEST_F(AIActions, AGuardMovedIntoAFullZoneStandsAtHisOldPointOnlyWhileItsZoneLiv
         ASSERT_TRUE(old->AddPoint({0.5f, 0, 0}, {1, 0, 0}, 5.0f, 1.0f)) << row.name;
         KX_AI_GuardParameters& guard = m_pxAI->GetGuardParameters();
         guard.m_uGuardZoneGuid = kOldZone;
-        guard.m_pxOccupiedGuardPoint = nullptr;
+        guard.m_xOccupiedGuardPoint = KX_AI_GuardPointHandle();
         Create(KX_AI_ACTION_WALK_TO_NEW_GUARD_POINT, &guard);
-        ASSERT_EQ(guard.m_pxOccupiedGuardPoint, old->GetFirstPoint()) << row.name;
+        ASSERT_EQ(HeldPoint(guard), old->GetFirstPoint()) << row.name;
         m_pxAI->DeleteAllActions();
 
         const auto destroyOldZone = [&] {
@@ -262,14 +265,14 @@ TEST_F(AIActions, AGuardMovedIntoAZoneWithAFreePointFreesHisOldOne) {
     KX_AI_GuardPoint* const fresh = AddPoint({0.8f, 0, 0});
     m_xGuard.m_uGuardZoneGuid = kOldZone;
     Create(KX_AI_ACTION_WALK_TO_NEW_GUARD_POINT, &m_xGuard);
-    ASSERT_EQ(m_xGuard.m_pxOccupiedGuardPoint, old->GetFirstPoint());
+    ASSERT_EQ(HeldPoint(m_xGuard), old->GetFirstPoint());
     ASSERT_TRUE(old->GetFirstPoint()->m_bOccupied);
     m_pxAI->DeleteAllActions();
 
     m_xGuard.m_uGuardZoneGuid = 800;  // as a zone assignment sets it
     KX_AI_Action* const action = Create(KX_AI_ACTION_WALK_TO_NEW_GUARD_POINT, &m_xGuard);
     EXPECT_FALSE(action->HasFailed());
-    EXPECT_EQ(m_xGuard.m_pxOccupiedGuardPoint, fresh);
+    EXPECT_EQ(HeldPoint(m_xGuard), fresh);
     EXPECT_TRUE(fresh->m_bOccupied);
     EXPECT_FALSE(old->GetFirstPoint()->m_bOccupied) << "his old zone has its point back";
     m_pxAI->DeleteAllActions();

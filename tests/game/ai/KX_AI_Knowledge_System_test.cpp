@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/ai/Tavik_AI_Sound_System.h"
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/entity/Tavik_ResizingMempool.h"
 #include "game/core/KX_CheatSystem.h"
 #include "game/core/KX_Msg_Damage.h"
+#include "game/player/KX_Msg_Player_Commands.h"
 #include "tests/game/ai/SensesSupport.h"
+#include "tools/testing/PayloadBytes.h"
 
 namespace {
 namespace KX_AI_Knowledge_System_test_scope {
@@ -208,6 +213,100 @@ TEST_F(Knowledge, OnlyTypeTwentyFourFeelsFriends) {
     K().SetKnowledgeFlag(KX_AI_Knowledge_System::FLAG_NUMB, false);
     K().NewDamageImpact(&damage);
     EXPECT_TRUE(K().BeingShot());
+}
+
+// ---- Blind fire -------------------------------------------------------------------------------------------
+
+// A player 5 m from the NPC (near: the senses run every quarter second) or 60 m away (every second),
+// whose blind fire reaches his server half as his client sends it, in his commands message; the NPC
+// thinks frame by frame.
+class BlindFire : public Knowledge {
+protected:
+    static constexpr uint32_t kPlayer = 1000;
+
+    KX_ServerActor_Player* Player(float distance) {
+        KX_ServerActor_Player* const player = MakePlayer(kPlayer, {0, 0, distance});
+        // A player made for a multiplayer game waits dead for his respawn; this one is in play.
+        player->SetHealth(100.0f);
+        return player;
+    }
+    static void Commands(const KX_ServerActor_Player& player, bool blindFiring) {
+        KX_Msg_Player_Commands commands;
+        commands.m_xPosition = player.GetPosition();
+        commands.SetCommands(blindFiring ? KX_Msg_Player_Commands::COMMAND_BLIND_FIRING : 0);
+        const std::vector<uint8_t> data = tools::Encode(commands);
+        Tavik_Message* const message = Tavik_Network::CreateMessage(
+            KX_Msg_Player_Commands::kMessageID, KX_Msg_Player_Commands::kDataSize,
+            KX_Msg_Player_Commands::kClassification, nullptr);
+        ASSERT_NE(message, nullptr);
+        std::copy(data.begin(), data.end(), message->m_pData);
+        message->m_uDestination = player.GetGuid();
+        message->m_uSource = player.GetGuid();
+        Tavik_Network::Send(message, true, false);
+    }
+    // Frames until the NPC has finished this many more sense passes.
+    void SensePasses(int passes) {
+        const int target = KX_AI_System::ravid_iNumberOfAISenseUpdates + passes;
+        for (int frame = 0; frame < 600 && KX_AI_System::ravid_iNumberOfAISenseUpdates < target; ++frame) {
+            ++Tavik_Timers::s_uFrameNumber;
+            Tavik_Timers::s_fLocalScaledTime += Tavik_Timers::s_fGameTime;
+            KX_AI_UpdateScheduler::BeginFrame();
+            m_pxAI->Update(false);
+            KX_AI_UpdateScheduler::EndFrame();
+        }
+        ASSERT_EQ(KX_AI_System::ravid_iNumberOfAISenseUpdates, target);
+    }
+};
+
+struct BlindFireRow {
+    const char* name;
+    float distance;
+    int passesHeld;  // the sense passes a 2 s hold lasts: 2 s over the senses' slice
+};
+
+class BlindFireHold : public BlindFire, public ::testing::WithParamInterface<BlindFireRow> {};
+
+TEST_P(BlindFireHold, LastsTwoSecondsOfSenseSlicesAfterThePlayerStops) {
+    const BlindFireRow& row = GetParam();
+    KX_ServerActor_Player* const player = Player(row.distance);
+    SensePasses(1);
+    ASSERT_EQ(m_pxAI->GetAITimeSlice(KX_AI_TIMESCALE_SENSES), 2.0f / static_cast<float>(row.passesHeld));
+    EXPECT_FALSE(K().BeingBlindfiredAt(kPlayer)) << "not blind-firing yet";
+
+    Commands(*player, true);
+    ASSERT_TRUE(player->IsBlindFiring());
+    EXPECT_TRUE(K().BeingBlindfiredAt(kPlayer));
+    // Asked while he blind-fires, the hold stays full however long he goes on.
+    for (int pass = 0; pass < 3; ++pass) {
+        SensePasses(1);
+        EXPECT_TRUE(K().BeingBlindfiredAt(kPlayer));
+        EXPECT_EQ(K().GetBlindFireTimer(), 2.0f);
+    }
+
+    Commands(*player, false);
+    ASSERT_FALSE(player->IsBlindFiring());
+    for (int pass = 1; pass < row.passesHeld; ++pass) {
+        SensePasses(1);
+        EXPECT_TRUE(K().BeingBlindfiredAt(kPlayer)) << "pass " << pass;
+        EXPECT_FLOAT_EQ(K().GetBlindFireTimer(), 2.0f - 2.0f * static_cast<float>(pass) / static_cast<float>(row.passesHeld));
+    }
+    SensePasses(1);
+    EXPECT_FALSE(K().BeingBlindfiredAt(kPlayer)) << "two seconds of slices are up";
+}
+
+INSTANTIATE_TEST_SUITE_P(Importance, BlindFireHold,
+                         ::testing::Values(BlindFireRow{"PlayerNear", 5.0f, 8}, BlindFireRow{"PlayerFar", 60.0f, 2}),
+                         [](const ::testing::TestParamInfo<BlindFireRow>& info) { return std::string(info.param.name); });
+
+TEST_F(BlindFire, OnlyABlindFiringPlayerStartsTheHold) {
+    KX_ServerActor_Player* const player = Player(5.0f);
+    Commands(*player, true);
+    // Another entity's GUID, none, and the blind-firing player once he is being removed start nothing.
+    EXPECT_FALSE(K().BeingBlindfiredAt(m_pxNPC->GetGuid()));
+    EXPECT_FALSE(K().BeingBlindfiredAt(999));
+    player->SetThisAndClientsAsDestroyed();
+    EXPECT_FALSE(K().BeingBlindfiredAt(kPlayer));
+    EXPECT_EQ(K().GetBlindFireTimer(), 0.0f);
 }
 
 }  // namespace KX_AI_Knowledge_System_test_scope

@@ -2,6 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "engine/animation/Tavik_AnimTable_System.h"
+#include "engine/animation/Tavik_Animation_System.h"
+#include "engine/animation/Tavik_Hierarchy_System.h"
+#include "engine/core/Tavik_Euler_3.h"
+#include "engine/core/Tavik_GetHashID.h"
+#include "game/actors/KX_Animation_Posable.h"
+#include "game/player/KX_ClientActor_Player.h"
+
 #include "game/actors/KX_ServerActor_DummyTolvo.h"
 #include "game/actors/KX_BoundingBox_System.h"
 #include "game/ai/KX_AI_Knowledge_System.h"
@@ -11,6 +21,7 @@
 #include "game/machines/KX_ServerEntity_GunEmplacement.h"
 #include "game/weapons/KX_ServerEntity_Projectile.h"
 #include "tests/game/ai/SensesSupport.h"
+#include "tests/game/actors/HashNamedModelSupport.h"
 
 namespace {
 namespace KX_AI_Vision_test_scope {
@@ -242,6 +253,121 @@ TEST_F(Vision, APlayerWithoutAClientTwinIsLookedAtAtFourFifthsOfHisHeight) {
     EXPECT_LT(point.y, 0.0f) << "raised (y points down)";
     (void)player;
 }
+
+// ---- The player's body ----------------------------------------------------------------------------------
+
+// Where the markers stand on the local player's model: the head, the head leaning out of cover either
+// way, and the backpack that shows over low cover.
+const Tavik_Vector_3 kHeadAt(0.05f, -1.7f, 0.1f);
+const Tavik_Vector_3 kPeekLeftAt(-0.6f, -1.1f, 0.3f);
+const Tavik_Vector_3 kPeekRightAt(0.65f, -1.05f, 0.25f);
+const Tavik_Vector_3 kBackpackAt(0.0f, -1.25f, -0.3f);
+constexpr const char* kPlayerSkin = "vision_player_body";
+// The cover animations of the player's table: hugging the wall, peeking round it left and right.
+constexpr uint32_t kAnimInCover = 10;
+constexpr uint32_t kAnimPeekRight = 13;
+constexpr uint32_t kAnimPeekLeft = 15;
+
+// The NPC watches the local player, whose client half is made as the game makes it, on a model with the
+// markers and a table of its cover animations; he stands 10 m ahead, turned.
+class WatchingThePlayer : public Vision {
+protected:
+    void SetUp() override {
+        Vision::SetUp();
+        Tavik_Animation_System::Initialise();
+        ASSERT_NE(actor_world::SkinByName(kPlayerSkin, {{KX_AI_Vision::kMarkerHead, kHeadAt},
+                                                        {KX_AI_Vision::kMarkerPeekLeft, kPeekLeftAt},
+                                                        {KX_AI_Vision::kMarkerPeekRight, kPeekRightAt},
+                                                        {KX_AI_Vision::kMarkerInCover, kBackpackAt}}),
+                  nullptr);
+        constexpr uint32_t kStates = Tavik_AnimTable::MAX_STATES;
+        Tavik_AnimTable* const table =
+            Tavik_AnimTable_System::s_xHandler.AddNewTable(Tavik_GetHashID(kPlayerSkin), kAnimPeekLeft + 1, 1);
+        ASSERT_NE(table, nullptr);
+        for (uint32_t state = 0; state < kStates; ++state) {
+            ASSERT_TRUE(table->EnsureStateGrid(state));
+        }
+        table->m_uNumStates = kStates;
+        for (const uint32_t anim : {0u, kAnimInCover, kAnimPeekRight, kAnimPeekLeft}) {
+            const std::string name = "vision_player_anim_" + std::to_string(anim);
+            actor_world::ClipByName(name);
+            for (uint32_t state = 0; state < kStates; ++state) {
+                ASSERT_TRUE(table->SetEntry(state, anim, 0, Tavik_GetHashID(name.c_str())));
+            }
+        }
+        m_pxClient = KX_ClientActor_Player::Create(0, Tavik_GetHashID(kPlayerSkin));
+        ASSERT_NE(m_pxClient, nullptr);
+        ASSERT_NE(m_pxClient->GetPosableAnimation(), nullptr);
+        m_pxServer = MakePlayer(m_pxClient->GetGuid(), kStandsAt);
+        const Tavik_Matrix_3x3 turned = KX_ClientEntity_Actor::FromEuler(Tavik_Euler_3(0.0f, 2.5f, 0.0f));
+        m_pxClient->TeleportTo(kStandsAt, turned);
+        // The body takes the turn at once, as after a teleport it would over the next frames.
+        m_pxClient->ResetAnimOrientation(turned, 0.0f);
+        // Posed, as the frame's drawing poses the body it shows.
+        m_pxClient->GetPosableAnimation()->Render(m_pxClient->GetCurrentPosition(), m_pxClient->GetBodyOrientation(),
+                                                  Tavik_Hierarchy_System::RENDERFLAG_BONES_ONLY |
+                                                      Tavik_Hierarchy_System::RENDERFLAG_ALWAYS_UPDATE_BONES);
+        ASSERT_LT(m_pxClient->GetBodyOrientation().GetColumn(2).z, 0.0f) << "turned, so that the body's turn shows";
+    }
+    void TearDown() override {
+        KX_ClientActor_Player::DeleteAll();
+        Vision::TearDown();
+        Tavik_AnimTable_System::s_xHandler.ReleaseAll();
+        Tavik_Animation_System::Reset();
+    }
+    // A marker of the player's body in the world.
+    Tavik_Vector_3 OnTheBody(const Tavik_Vector_3& marker) const {
+        return m_pxClient->GetCurrentPosition() + m_pxClient->GetBodyOrientation() * marker;
+    }
+
+    const Tavik_Vector_3 kStandsAt{0.5f, 0.0f, 10.0f};
+    KX_ClientActor_Player* m_pxClient = nullptr;
+    KX_ServerActor_Player* m_pxServer = nullptr;
+};
+
+enum class Seen {
+    kHead,
+    kBackpack,
+    kPeekLeft,   // the leaning head, at the height the head marker adds
+    kPeekRight,
+};
+
+struct CoverRow {
+    const char* name;
+    uint32_t anim;
+    Seen seen;
+};
+
+class PlayerInCover : public WatchingThePlayer, public ::testing::WithParamInterface<CoverRow> {};
+
+// A sense pass records the player where his body shows: his head in the open, his backpack over the
+// cover he hugs, and the head he leans out when he peeks round it.
+TEST_P(PlayerInCover, IsSeenWhereHisBodyShows) {
+    const CoverRow& row = GetParam();
+    ASSERT_TRUE(m_pxClient->SetPrimaryAnim(row.anim, true, false, 0.0f));
+    ASSERT_EQ(m_pxClient->GetPrimaryAnim(), row.anim);
+    ASSERT_EQ(m_pxClient->IsUsingCover(), row.seen != Seen::kHead);
+    Tavik_Vector_3 expected;
+    switch (row.seen) {
+        case Seen::kHead: expected = OnTheBody(kHeadAt); break;
+        case Seen::kBackpack: expected = OnTheBody(kBackpackAt); break;
+        case Seen::kPeekLeft: expected = OnTheBody(kPeekLeftAt) + Tavik_Vector_3(0.0f, kHeadAt.y, 0.0f); break;
+        case Seen::kPeekRight: expected = OnTheBody(kPeekRightAt) + Tavik_Vector_3(0.0f, kHeadAt.y, 0.0f); break;
+    }
+    ASSERT_TRUE(Sees(m_pxClient->GetGuid()));
+    const KX_AI_Knowledge* const record = m_pxAI->GetKnowledgeSystem().GetSeenList().Find(m_pxClient->GetGuid());
+    ASSERT_NE(record, nullptr);
+    EXPECT_NEAR(record->m_xPosition.x, expected.x, 1e-4f);
+    EXPECT_NEAR(record->m_xPosition.y, expected.y, 1e-4f);
+    EXPECT_NEAR(record->m_xPosition.z, expected.z, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Poses, PlayerInCover,
+                         ::testing::Values(CoverRow{"StandingInTheOpen", 0, Seen::kHead},
+                                           CoverRow{"HuggingCover", kAnimInCover, Seen::kBackpack},
+                                           CoverRow{"PeekingLeft", kAnimPeekLeft, Seen::kPeekLeft},
+                                           CoverRow{"PeekingRight", kAnimPeekRight, Seen::kPeekRight}),
+                         [](const ::testing::TestParamInfo<CoverRow>& info) { return std::string(info.param.name); });
 
 TEST_F(Vision, TheEyeIsNineTenthsUpTheBodyButNoHigherThanTwoMetres) {
     // No client twin: the body's position raised (y points down) by 0.9 of its box's height.

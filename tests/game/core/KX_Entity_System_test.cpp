@@ -64,7 +64,7 @@
 #include "game/weapons/KX_ClientEntity_ZovadazBolt.h"
 #include "game/weapons/KX_Msg_Projectile_ClientUpdate.h"
 #include "game/weapons/KX_ServerEntity_StickyGrenade.h"
-#include "tools/lib/PayloadBytes.h"
+#include "tools/testing/PayloadBytes.h"
 
 namespace {
 namespace KX_Entity_System_test_scope {

@@ -3,6 +3,8 @@
 // the shared generator's draws), and a joining player placed at the story choice.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/core/Tavik_DataWriter.h"
@@ -88,6 +90,37 @@ TEST_F(StartPoints, ARecordCutShortIsRefusedAndAWrittenOneReadsBackTheSame) {
     EXPECT_EQ(writer.GetPosition(), written.size());
     EXPECT_EQ(written, record);
 }
+
+// Players are put at a start point and their cameras turned its way, and the respawn camera looks from
+// its second point: a record with any of them not a number is malformed, and no start point is made.
+struct UnsoundPlaceCase {
+    const char* name;
+    tools::StartPointRecord record;
+};
+
+const UnsoundPlaceCase kUnsoundPlaces[] = {
+    {"PositionNotANumber", {.position = {1.0f, std::nanf(""), 3.0f}}},
+    {"PositionInfinite", {.position = {INFINITY, 0.0f, 3.0f}}},
+    {"OrientationNotANumber", {.orientation = {1, 0, 0, 0, std::nanf(""), 0, 0, 0, 1}}},
+    {"OrientationInfinite", {.orientation = {1, 0, 0, 0, 1, 0, 0, 0, -INFINITY}}},
+    {"SecondPointNotANumber", {.secondPoint = {std::nanf(""), 0.0f, 0.0f}}},
+    {"OldVersionPositionNotANumber", {.gameVersion = 0, .position = {std::nanf(""), 0.0f, 0.0f}}},
+};
+
+class UnsoundStartPoints : public StartPoints, public ::testing::WithParamInterface<UnsoundPlaceCase> {};
+
+TEST_P(UnsoundStartPoints, AreRefusedAndNeverChosen) {
+    const Bytes record = LevelLogicRecordWriter::StartPoint(GetParam().record);
+    EXPECT_EQ(Load<KX_ServerEntity_StartPoint>(5000, 41, record), nullptr);
+    EXPECT_EQ(Chosen(1000), kNone) << "no start point to respawn at";
+    // The same record with numbers in every place is taken.
+    tools::StartPointRecord sound;
+    sound.gameVersion = GetParam().record.gameVersion;
+    EXPECT_NE(Load<KX_ServerEntity_StartPoint>(5001, 41, LevelLogicRecordWriter::StartPoint(sound)), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnsoundStartPoints, ::testing::ValuesIn(kUnsoundPlaces),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StartPoints, MessagesSwitchAStartPointAndADestroyRequestLeavesItInPlace) {
     KX_ServerEntity_StartPoint* const startPoint = Make(5000, {});

@@ -1,7 +1,11 @@
-// The demo disc's HUD as its player meets it: the HUD tile files and the language files written by the
-// disc's own writers and loaded as the game loads them. Each HUD element drawn for a real player names
-// tiles whose pictures are their own (not blank, like no other tile's), the digit strips read as digits,
-// the tiles never share texels, and every text the HUD asks for has words in every language.
+// The demo disc's HUD as its player meets it: the HUD tile files, the language files and the menu font
+// written by the disc's own writers and loaded as the game loads them. Each HUD element drawn for a real
+// player names tiles whose pictures are their own (not blank, like no other tile's), its icons are big
+// enough to make out, the digit strips read as digits and the tiles never share texels; a piece meant to
+// lie in another (a bar in its frame, a face on its panel, icons in their bar, a word on its plate) lies
+// in it in every layout; the aimed-at player's name hangs clear below the reticle in every split-screen
+// layout; and every text the HUD asks for, as the look-ups show, has words in every language, the petals'
+// words each fitting its label's box.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,6 +25,9 @@
 #include "engine/core/Tavik_FileAccess.h"
 #include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
+#include "engine/net/Tavik_MessageData.h"
+#include "engine/physics/Tavik_LOS_InputData.h"
+#include "engine/physics/Tavik_LOS_OutputData.h"
 #include "engine/platform/Tavik_GX_Texture_Management.h"
 #include "engine/render/Tavik_Camera.h"
 #include "engine/render/Tavik_Overlay_Quad.h"
@@ -29,21 +37,28 @@
 #include "engine/render/Tavik_Viewport.h"
 #include "engine/text/Tavik_Font_System.h"
 #include "engine/text/Tavik_LocalisedText.h"
+#include "game/actors/KX_ClientActor_DodezaTurret.h"
 #include "game/core/KX_Game_Core.h"
+#include "game/core/KX_MP_Scoring.h"
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Settings.h"
 #include "game/hud/KX_HUD.h"
 #include "game/hud/KX_HUD_BiochipMenu.h"
+#include "game/hud/KX_HUD_MessageBox.h"
 #include "game/hud/KX_HUD_PullOutSelector.h"
 #include "game/hud/KX_HUD_Radar.h"
 #include "game/hud/KX_HUD_System.h"
+#include "game/menus/KX_Menus.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_GameCamera.h"
+#include "game/player/KX_Msg_PlayerEvents.h"
 #include "game/player/KX_Player_Dazidi.h"
+#include "game/player/KX_Player_Move_Hang.h"
+#include "game/vehicles/KX_ClientEntity_Cutscene_Actor_SimpleVehicle.h"
 #include "game/weapons/KX_Upgradeable_Object.h"
 #include "game/weapons/KX_Weapon.h"
-#include "tests/engine/text/TextTestSupport.h"
 #include "tests/game/actors/ActorWorldSupport.h"
+#include "tests/game/hud/HudMachineGunSupport.h"
 #include "tests/game/player/PlayerTargetSupport.h"
 #include "tools/lib/DemoHUDStrings.h"
 #include "tools/lib/HUDTileWriter.h"
@@ -54,6 +69,14 @@ namespace {
 namespace DemoDiscHUD_test_scope {
 
 constexpr float kFrame = 1.0f / 30.0f;
+// The disc's language files, the american one first (the one the tests play in).
+const std::pair<const char*, Tavik_LocalisedText_Language> kDiscLanguages[] = {
+    {"misc\\american.tvkBE", TAVIK_LANGUAGE_AMERICAN},
+    {"misc\\french.tvkBE", TAVIK_LANGUAGE_FRENCH},
+    {"misc\\spanish.tvkBE", TAVIK_LANGUAGE_SPANISH},
+};
+// The extra pixels the menus put between letters once the front end starts.
+constexpr float kMenuLetterSpacing = 0.51f;
 constexpr uint32_t kMarkerTileHash = 0x3D36CC35u;
 constexpr int32_t kNumTiles = KX_HUD_System::kNumTiles;
 
@@ -69,6 +92,7 @@ public:
     uint32_t GetClipSize() const override { return m_uClipSize; }
     uint32_t GetAmmoInInventory() const override { return m_uInventory; }
     float GetMaxInaccuracy() const override { return 2.0f; }
+    void Empty() { m_uInventory = 0; }
     float GetMaxRecoil() const override { return 1.0f; }
 
 private:
@@ -78,9 +102,83 @@ private:
 
 class HoldingPlayer : public player_target_test::TargetPlayer {
 public:
+    explicit HoldingPlayer(uint32_t localIndex = 0) : TargetPlayer(localIndex) {}
     void Hold(KX_Weapon* weapon) { m_pxWeapon = weapon; }
     void DisableChip(uint32_t chip, bool disabled) { m_axBiochips[chip].m_fDisabledTime = disabled ? 5.0f : 0.0f; }
+    void SetVaultHeight(float height) { m_xWallData.m_fNearVaultHeight = height; }
+    void CarryChip(uint32_t chip, bool carried) {
+        m_axBiochips[chip].m_uWord = carried ? (m_axBiochips[chip].m_uWord | kChipCarried)
+                                             : (m_axBiochips[chip].m_uWord & ~kChipCarried);
+    }
+    // The line of sight meets the entity the test names (none: nothing), ten units away.
+    const Tavik_LOS_OutputData* LOSTestAgainstEverything(const Tavik_LOS_InputData* input) override {
+        m_xSight = Tavik_LOS_OutputData();
+        m_xSight.m_fDistance = input->m_fMaxDistance;
+        if (m_uSightedGuid != 0) {
+            m_xSight.m_fDistance = 10.0f;
+            m_xSight.m_uEntityGUID = m_uSightedGuid;
+        }
+        return &m_xSight;
+    }
+    uint32_t m_uSightedGuid = 0;
+
+private:
+    Tavik_LOS_OutputData m_xSight;
 };
+
+// The level's scripted vehicle at full health, looking like the train.
+class FakeVehicle : public KX_ClientEntity_Cutscene_Actor_SimpleVehicle {
+public:
+    explicit FakeVehicle(const Tavik_Message& message) : KX_ClientEntity_Cutscene_Actor_SimpleVehicle(message) {
+        m_fHealthPercent = 1.0f;
+        m_uShapeHash = 0xE589C0E1u;
+    }
+};
+
+// An extent on the screen, in pixels.
+struct Extent {
+    float left = 1.0e30f;
+    float top = 1.0e30f;
+    float right = -1.0e30f;
+    float bottom = -1.0e30f;
+    bool Empty() const { return left > right; }
+    void Add(float x, float y) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    void Add(const Tavik_Overlay_Quad& quad) {
+        for (int corner = 0; corner < 4; ++corner) {
+            Add(quad.m_afX[corner], quad.m_afY[corner]);
+        }
+    }
+    void Add(const Extent& other) {
+        if (!other.Empty()) {
+            Add(other.left, other.top);
+            Add(other.right, other.bottom);
+        }
+    }
+    bool Overlaps(const Extent& other) const {
+        return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+    }
+    bool Contains(const Extent& inner, float slack = 0.5f) const {
+        return inner.left >= left - slack && inner.right <= right + slack && inner.top >= top - slack &&
+               inner.bottom <= bottom + slack;
+    }
+};
+std::ostream& operator<<(std::ostream& stream, const Extent& extent) {
+    if (extent.Empty()) {
+        return stream << "nothing";
+    }
+    return stream << "(" << extent.left << ", " << extent.top << ") to (" << extent.right << ", " << extent.bottom
+                  << ")";
+}
+Extent ExtentOf(const Tavik_Overlay_Quad& quad) {
+    Extent extent;
+    extent.Add(quad);
+    return extent;
+}
 
 // A rectangle of a loaded texture, in texels.
 struct TexelRect {
@@ -145,6 +243,39 @@ public:
         }
         return texels;
     }
+    // The alpha of the texel an unturned quad shows at a point of the screen; 0 off the quad.
+    uint8_t AlphaAt(const Tavik_Overlay_Quad& quad, float x, float y) const {
+        // The corners run top left, top right, bottom right, bottom left; mirrored and clipped quads
+        // carry their texture coordinates with them.
+        const float across = (x - quad.m_afX[0]) / (quad.m_afX[1] - quad.m_afX[0]);
+        const float down = (y - quad.m_afY[0]) / (quad.m_afY[3] - quad.m_afY[0]);
+        if (!(across >= 0.0f && across < 1.0f && down >= 0.0f && down < 1.0f)) {
+            return 0;
+        }
+        const Texture& texture = m_axTextures.at(quad.m_iTextureIndex);
+        const float u = quad.m_afU[0] + across * (quad.m_afU[1] - quad.m_afU[0]);
+        const float v = quad.m_afV[0] + down * (quad.m_afV[3] - quad.m_afV[0]);
+        const auto column = static_cast<uint32_t>(std::clamp(u * static_cast<float>(texture.width), 0.0f,
+                                                             static_cast<float>(texture.width - 1)));
+        const auto row = static_cast<uint32_t>(std::clamp(v * static_cast<float>(texture.height), 0.0f,
+                                                          static_cast<float>(texture.height - 1)));
+        return texture.rgba[(static_cast<size_t>(row) * texture.width + column) * 4 + 3];
+    }
+    // The pixels of the screen where a quad shows a lit texel.
+    Extent LitExtent(const Tavik_Overlay_Quad& quad) const {
+        const Extent whole = ExtentOf(quad);
+        Extent lit;
+        for (float y = std::floor(whole.top) + 0.5f; y < whole.bottom; y += 1.0f) {
+            for (float x = std::floor(whole.left) + 0.5f; x < whole.right; x += 1.0f) {
+                if (AlphaAt(quad, x, y) != 0) {
+                    lit.Add(x - 0.5f, y - 0.5f);
+                    lit.Add(x + 0.5f, y + 0.5f);
+                }
+            }
+        }
+        return lit;
+    }
+    bool IsHUDTexture(int32_t texture) const { return m_axTextures.count(texture) != 0; }
     const std::vector<uint8_t>& Picture(KX_HUD_TILE tile) const { return m_axPictures.at(tile); }
     static uint32_t Covered(const std::vector<uint8_t>& texels) {
         uint32_t covered = 0;
@@ -231,9 +362,18 @@ protected:
         KX_HUD_System::s_bFilesLoaded = false;
         KX_HUD_System::Initialise();
         m_xTiles.Load();
-        ASSERT_TRUE(Tavik_LocalisedText::Initialise("misc\\american.tvkBE", TAVIK_LANGUAGE_AMERICAN));
+        LoadAmericanAgain();
+        // The disc's own menu font, loaded as the game's start-up loads it, its letters spaced as the
+        // menus space them.
         Tavik_Font_System::Shutdown();
-        ASSERT_TRUE(Tavik_Font_System::StoreFontDetails(text_test::MakeTestFont()));
+        Tavik_Font_System::Initialise();
+        m_iSavedFontHandle = KX_Menus::s_auFontHandles[KX_FONT_MAIN];
+        m_fSavedFontScale = KX_Menus::s_fFontScale;
+        m_fSavedPixelSpacing = Tavik_Font_System::s_fPixelSpacing;
+        Tavik_Font_System::s_fPixelSpacing = kMenuLetterSpacing;
+        KX_Menus::Platform_Initialise();
+        ASSERT_NE(Tavik_Font_System::GetCurrentFont(), nullptr);
+        ASSERT_EQ(KX_Menus::s_auFontHandles[KX_FONT_MAIN], 0);
 
         KX_PlayerProfile* const profile = new KX_PlayerProfile(0, false);
         profile->m_iHintsShown = 1;
@@ -247,7 +387,8 @@ protected:
     }
     void TearDown() override {
         Tavik_Overlay_Quad::s_pfnRenderObserver = nullptr;
-        if (m_pxPlayer != nullptr) {
+        // The test's weapon is the test's own; one the player took up itself is the player's to free.
+        if (m_pxPlayer != nullptr && m_xWeapon != nullptr && m_pxPlayer->GetWeapon() == m_xWeapon.get()) {
             m_pxPlayer->Hold(nullptr);
         }
         m_xWeapon.reset();
@@ -257,6 +398,9 @@ protected:
         Tavik_Animation_System::Reset();
         KX_Upgradeable_Object::Initialise();
         Tavik_Font_System::Shutdown();
+        KX_Menus::s_auFontHandles[KX_FONT_MAIN] = m_iSavedFontHandle;
+        KX_Menus::s_fFontScale = m_fSavedFontScale;
+        Tavik_Font_System::s_fPixelSpacing = m_fSavedPixelSpacing;
         Tavik_LocalisedText::Shutdown();
         Tavik_LocalisedText::g_eCurrentLanguage = TAVIK_LANGUAGE_ENGLISH;
         Tavik_TiledTextureManagement::Shutdown();
@@ -290,8 +434,7 @@ public:
         draw();
         std::set<KX_HUD_TILE> tiles;
         for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
-            if (quad.m_iTextureIndex < 0 || quad.m_iTextureIndex == text_test::kDenseTexture ||
-                quad.m_iTextureIndex == text_test::kSparseTexture) {
+            if (quad.m_iTextureIndex < 0 || IsText(quad)) {
                 continue;  // plain fills and the text
             }
             const KX_HUD_TILE tile = m_xTiles.TileOf(quad);
@@ -301,14 +444,162 @@ public:
         return tiles;
     }
 
+    // Every text has words (a letter at least) in each of the disc's languages, and a few texts are the
+    // language's own words, not the american ones copied.
+    static void ExpectWordsInEveryLanguage(const std::set<int32_t>& ids) {
+        std::map<int32_t, std::u16string> american;
+        for (const auto& [file, language] : kDiscLanguages) {
+            ASSERT_TRUE(Tavik_LocalisedText::Initialise(file, language)) << file;
+            size_t copied = 0;
+            for (const int32_t id : ids) {
+                const char16_t* const text = Tavik_LocalisedText::GetString(id);
+                ASSERT_NE(text, nullptr) << file << " " << id;
+                const std::u16string words(text);
+                EXPECT_TRUE(std::any_of(words.begin(), words.end(), [](char16_t c) { return c >= u'A'; }))
+                    << file << " " << id;
+                if (language == TAVIK_LANGUAGE_AMERICAN) {
+                    american[id] = words;
+                } else {
+                    copied += american[id] == words ? 1u : 0u;
+                }
+            }
+            if (language != TAVIK_LANGUAGE_AMERICAN && ids.size() > 2) {
+                EXPECT_LT(copied, ids.size()) << file;
+            }
+        }
+        LoadAmericanAgain();
+    }
+    static void LoadAmericanAgain() {
+        ASSERT_TRUE(Tavik_LocalisedText::Initialise(kDiscLanguages[0].first, kDiscLanguages[0].second));
+    }
+    // A message to the player as its sender writes it.
+    template <class Payload>
+    void Deliver(const Payload& payload) {
+        std::vector<uint8_t> data(Payload::kDataSize);
+        Tavik_Message message{};
+        message.m_usID = Payload::kMessageID;
+        message.m_uDestination = m_pxPlayer->GetGuid();
+        message.m_uSource = m_pxPlayer->GetGuid();
+        message.m_uSize = static_cast<uint32_t>(data.size());
+        message.m_pData = data.data();
+        ASSERT_TRUE(Tavik_MessageData::Write(payload, message));
+        m_pxPlayer->HandleMessage(&message);
+    }
+    // A glyph of the menu font (or its shadow).
+    static bool IsText(const Tavik_Overlay_Quad& quad) {
+        const Tavik_Font* const font = Tavik_Font_System::GetCurrentFont();
+        for (uint32_t page = 0; font != nullptr && page < font->m_uNumGlyphPages; ++page) {
+            if (font->m_pxGlyphPages[page].m_iTextureIndex == quad.m_iTextureIndex) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     tools::ScratchDisc m_xDisc;
     LoadedTiles m_xTiles;
     HoldingPlayer* m_pxPlayer = nullptr;
     KX_HUD* m_pxHUD = nullptr;
     std::unique_ptr<KX_Weapon> m_xWeapon;
+    int32_t m_iSavedFontHandle = 0;
+    float m_fSavedFontScale = 1.0f;
+    float m_fSavedPixelSpacing = 0.0f;
 };
 
 // ---- The HUD's elements -------------------------------------------------------------------------------
+
+// The drawings the tables share: each puts one HUD element on the screen as the game would.
+void DrawWeaponBox(DemoDiscHUD& test, uint32_t type) {
+    test.Hold(type);
+    test.m_pxHUD->RenderWeapon();
+}
+
+// Each chip installed; the two chips whose abilities wait to be used, set down, show their faces.
+void DrawSpeechIcons(DemoDiscHUD& test) {
+    const uint32_t guid = test.m_pxPlayer->GetGUID();
+    KX_Upgradeable_Object::SetUpgradeLevel(KX_Upgradeable_Object::UPGRADEABLE_HUD_RADAR, 1, 0, guid);
+    KX_Upgradeable_Object::SetUpgradeLevel(KX_Upgradeable_Object::UPGRADEABLE_DAZIDI, 1, 0, guid);
+    KX_Upgradeable_Object::SetUpgradeLevel(KX_Upgradeable_Object::UPGRADEABLE_DODEZA, 1, 1, guid);
+    test.m_pxPlayer->CarryChip(KX_BIOCHIP_ZORU, false);
+    test.m_pxPlayer->CarryChip(KX_BIOCHIP_DAZIDI, false);
+    test.m_pxHUD->UpdateSpeechIcons();
+    test.m_pxHUD->RenderSpeechIcons();
+    test.m_pxPlayer->CarryChip(KX_BIOCHIP_ZORU, true);
+    test.m_pxPlayer->CarryChip(KX_BIOCHIP_DAZIDI, true);
+}
+
+// The manned flak cannon while it reloads: its banner with the localised word.
+void DrawFlakReloading(DemoDiscHUD& test) {
+    FakeWeapon gun(13, 8, 16);
+    gun.SetState(KX_Weapon::STATE_RELOADING);
+    test.m_pxHUD->RenderFlakCannonReticle(&gun);
+}
+
+void DrawVehicleHealth(DemoDiscHUD& test) {
+    Tavik_Entity_System::NextClientGuid = 7700;
+    const Tavik_Message create{};
+    FakeVehicle vehicle(create);
+    test.m_pxPlayer->m_uParentDynamicsGUID = vehicle.GetGuid();
+    test.m_pxHUD->RenderVehicleHealth();
+    test.m_pxPlayer->m_uParentDynamicsGUID = KX_ClientActor_Player::kGuidNone;
+}
+
+// The weapon box of a player manning a machine gun that has run hot.
+void DrawHeatGauge(DemoDiscHUD& test) {
+    hud_machine_gun_test::HotGun gun;
+    gun.m_fHeat = 1.0f;
+    const auto emplacement = hud_machine_gun_test::ManMachineGun(*test.m_pxPlayer, gun, 7310);
+    test.m_pxHUD->RenderWeapon();
+}
+
+void DrawProgress(DemoDiscHUD& test) {
+    test.m_pxHUD->SetTimerProgressDisplay(5.0f, 10.0f, true);
+    test.m_pxHUD->RenderProgressDisplay();
+}
+
+// A selector opened and left to slide fully open, then drawn.
+void DrawOpenSelector(KX_HUD_PullOutSelector* selector) {
+    ASSERT_NE(selector, nullptr);
+    selector->Open();
+    for (int frame = 0; frame < 30 && !selector->IsFullyOpen(); ++frame) {
+        selector->Update();
+    }
+    ASSERT_TRUE(selector->IsFullyOpen());
+    selector->Render();
+}
+
+// With the rifle in hand and every attachment made, the weapon selector shows all six weapons.
+void DrawWeaponSelector(DemoDiscHUD& test) {
+    test.Hold(3);
+    KX_Player_Dazidi* const inventory = test.m_pxPlayer->GetInventory();
+    ASSERT_NE(inventory, nullptr);
+    for (const uint32_t attachment : {21u, 23u, 25u, 26u}) {
+        inventory->SetNumInInventory(attachment, 1, false);
+    }
+    test.m_pxPlayer->SetAllowedControlsFlags(0x4000);
+    DrawOpenSelector(test.m_pxHUD->GetWeaponSelector());
+}
+
+// With one of every grenade kind, the grenade selector shows all five.
+void DrawGrenadeSelector(DemoDiscHUD& test) {
+    KX_Player_Dazidi* const inventory = test.m_pxPlayer->GetInventory();
+    ASSERT_NE(inventory, nullptr);
+    for (const uint32_t kind : {29u, 31u, 33u, static_cast<uint32_t>(KX_Player_Dazidi::INV_MICRO_MINE)}) {
+        inventory->SetNumInInventory(kind, 1, false);
+    }
+    test.m_pxPlayer->SetAllowedControlsFlags(0x10);
+    DrawOpenSelector(test.m_pxHUD->GetGrenadeSelector());
+}
+
+void DrawBiochipMenu(DemoDiscHUD& test) {
+    KX_HUD_BiochipMenu* const menu = test.m_pxHUD->GetBiochipMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->OpenMenu();
+    menu->PointAt(Tavik_Vector_2(0.0f, -100.0f));
+    menu->Update();
+    menu->Render();
+    menu->ExitMenu();
+}
 
 struct ElementCase {
     const char* name;
@@ -318,12 +609,7 @@ struct ElementCase {
 
 // The weapon box with a weapon in hand: the box, the health bar and cross, the digits and the icon.
 ElementCase WeaponBox(const char* name, uint32_t type, KX_HUD_TILE icon) {
-    return {name,
-            [type](DemoDiscHUD& test) {
-                test.Hold(type);
-                test.m_pxHUD->RenderWeapon();
-            },
-            {90, 93, 98, 103, 104, icon}};
+    return {name, [type](DemoDiscHUD& test) { DrawWeaponBox(test, type); }, {90, 93, 98, 103, 104, icon}};
 }
 
 ElementCase Reticle(const char* name, uint32_t type, std::vector<KX_HUD_TILE> tiles) {
@@ -388,25 +674,13 @@ const ElementCase kElementCases[] = {
          test.m_pxPlayer->DisableChip(0, false);
      },
      {26, 27, 34, 35, 36, 91, 92}},
-    {"ProgressDisplay",
-     [](DemoDiscHUD& test) {
-         test.m_pxHUD->SetTimerProgressDisplay(5.0f, 10.0f, true);
-         test.m_pxHUD->RenderProgressDisplay();
-     },
-     {113, 114, 115}},
-    {"WeaponSelectorOpen",
-     [](DemoDiscHUD& test) {
-         test.Hold(8);
-         test.m_pxPlayer->SetAllowedControlsFlags(0x4000);
-         KX_HUD_PullOutSelector* const selector = test.m_pxHUD->GetWeaponSelector();
-         selector->Open();
-         for (int frame = 0; frame < 30 && !selector->IsFullyOpen(); ++frame) {
-             selector->Update();
-         }
-         ASSERT_TRUE(selector->IsFullyOpen());
-         selector->Render();
-     },
-     {108, 111, 107}},
+    {"ProgressDisplay", DrawProgress, {113, 114, 115}},
+    {"SpeechIcons", DrawSpeechIcons, {0, 3, 4, 6, 7, 9, 10, 12}},
+    {"FlakCannonReloading", DrawFlakReloading, {49, 51, 52, 53}},
+    {"VehicleHealth", DrawVehicleHealth, {120, 121, 122}},
+    {"MachineGunHeat", DrawHeatGauge, {90, 116, 117, 88, 105}},
+    {"WeaponSelectorOpen", DrawWeaponSelector, {108, 111, 107, 85, 83, 76, 79, 81, 87}},
+    {"GrenadeSelectorOpen", DrawGrenadeSelector, {110, 112, 109, 77, 82, 86, 78, 89}},
     {"HintRaised",
      [](DemoDiscHUD& test) {
          ASSERT_TRUE(test.m_pxHUD->ShowHintMessage(0));
@@ -422,24 +696,30 @@ const ElementCase kElementCases[] = {
          test.m_pxHUD->GetRadar()->Render();
      },
      {25, 32}},
-    {"BiochipMenu",
-     [](DemoDiscHUD& test) {
-         KX_HUD_BiochipMenu* const menu = test.m_pxHUD->GetBiochipMenu();
-         ASSERT_NE(menu, nullptr);
-         menu->OpenMenu();
-         menu->PointAt(Tavik_Vector_2(0.0f, -100.0f));
-         menu->Update();
-         menu->Render();
-         menu->ExitMenu();
-     },
-     {124, 125, 126, 127, 128, 129}},
+    {"BiochipMenu", DrawBiochipMenu, {124, 125, 126, 127, 128, 129}},
 };
+
+// The icons of the weapons, the grenades and the bio-chips' abilities (their petals and the extras by
+// their faces): a player makes each out only at 8 pixels across or more.
+bool IsIcon(KX_HUD_TILE tile) { return (tile >= 76 && tile <= 89) || (tile >= 126 && tile <= 129) || (tile >= 15 && tile <= 20); }
+
+std::set<int32_t> g_xAskedTexts;
+void RecordAskedText(int32_t id, uint32_t page) {
+    if (page == Tavik_LocalisedText::kTablePage) {
+        g_xAskedTexts.insert(id);
+    }
+}
 
 class DemoDiscHUDElement : public DemoDiscHUD, public ::testing::WithParamInterface<ElementCase> {};
 
+// Each element draws the tiles it is made of, each with a picture of its own, its icons big enough to
+// make out at 640 x 480; every text it asks for has words in each of the disc's languages.
 TEST_P(DemoDiscHUDElement, DrawsTilesWithPicturesOfTheirOwn) {
     const ElementCase& row = GetParam();
+    g_xAskedTexts.clear();
+    Tavik_LocalisedText::s_pfnLookupObserver = RecordAskedText;
     const std::set<KX_HUD_TILE> drawn = DrawnTiles([&] { row.draw(*this); });
+    Tavik_LocalisedText::s_pfnLookupObserver = nullptr;
     for (const KX_HUD_TILE tile : row.tiles) {
         EXPECT_TRUE(drawn.count(tile) != 0) << LoadedTiles::Name(tile) << " is not drawn";
     }
@@ -448,10 +728,161 @@ TEST_P(DemoDiscHUDElement, DrawsTilesWithPicturesOfTheirOwn) {
             m_xTiles.ExpectOwnPicture(tile);
         }
     }
+    for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
+        const KX_HUD_TILE tile = m_xTiles.IsHUDTexture(quad.m_iTextureIndex) ? m_xTiles.TileOf(quad) : -1;
+        if (IsIcon(tile)) {
+            const Extent extent = ExtentOf(quad);
+            EXPECT_GE(extent.right - extent.left, 8.0f) << LoadedTiles::Name(tile) << " across";
+        }
+    }
+    ExpectWordsInEveryLanguage(g_xAskedTexts);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DemoDiscHUDElement, ::testing::ValuesIn(kElementCases),
                          [](const ::testing::TestParamInfo<ElementCase>& info) { return std::string(info.param.name); });
+
+// ---- Pieces that lie inside others ---------------------------------------------------------------------------
+
+// A piece meant to lie inside another (a bar in its frame, a face on its panel, icons in their bar, a word
+// on its plate) lies inside the pieces it overlaps, in 4:3, in 16:9 and in a half view of a split screen.
+constexpr KX_HUD_TILE kText = -2;  // the element's printed text
+struct PieceCase {
+    const char* name;
+    std::function<void(DemoDiscHUD&)> draw;
+    std::vector<KX_HUD_TILE> inner;
+    std::vector<KX_HUD_TILE> outer;
+};
+
+const PieceCase kPieceCases[] = {
+    {"VehicleBarAndIconInTheirFrame", DrawVehicleHealth, {121, 122}, {120}},
+    {"FacesOnTheirPanels", DrawSpeechIcons, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}, {0}},
+    {"WeaponIconsInTheirBar", DrawWeaponSelector, {76, 79, 81, 83, 85, 87}, {107, 108, 111}},
+    {"GrenadeIconsInTheirBar", DrawGrenadeSelector, {77, 78, 82, 86, 89}, {109, 110, 112}},
+    {"ReloadingWordOnItsPlate", DrawFlakReloading, {kText}, {51, 52, 53}},
+    {"HeatBarInItsFrame", DrawHeatGauge, {117}, {116}},
+    {"ProgressBarAndDigitsInTheirFrame", DrawProgress, {114, 115}, {113}},
+};
+
+struct Layout {
+    const char* name;
+    bool widescreen;
+    uint32_t players;
+};
+const Layout kLayouts[] = {{"4:3", false, 1}, {"16:9", true, 1}, {"split screen", false, 2}};
+
+class DemoDiscHUDPieces : public DemoDiscHUD, public ::testing::WithParamInterface<PieceCase> {
+protected:
+    void TearDown() override {
+        Tavik_Camera::s_bIsWidescreen = false;
+        Tavik_Camera::s_iNumberOfCameras = 1;
+        Tavik_Camera::s_axCameraStorage[0].m_xViewingArea = Tavik_ViewingArea{};
+        KX_Settings::s_uNumberOfLocalPlayers = 1;
+        DemoDiscHUD::TearDown();
+    }
+};
+
+TEST_P(DemoDiscHUDPieces, LieInsideWhatFramesThem) {
+    const PieceCase& row = GetParam();
+    for (const Layout& layout : kLayouts) {
+        SCOPED_TRACE(layout.name);
+        Tavik_Camera::s_bIsWidescreen = layout.widescreen;
+        Tavik_Camera::s_iNumberOfCameras = static_cast<int32_t>(layout.players);
+        KX_Settings::s_uNumberOfLocalPlayers = layout.players;
+        Tavik_Camera::s_axCameraStorage[0].m_xViewingArea = KX_GameCamera::GetSplitScreenViewingArea(0);
+        KX_HUD_System::Platform_Initialise();
+        DrawnTiles([&] { row.draw(*this); });
+        std::vector<std::pair<KX_HUD_TILE, Extent>> inner;
+        std::vector<Extent> outer;
+        for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
+            const KX_HUD_TILE tile = IsText(quad) ? kText
+                                     : m_xTiles.IsHUDTexture(quad.m_iTextureIndex) ? m_xTiles.TileOf(quad)
+                                                                                   : -1;
+            if (std::find(row.inner.begin(), row.inner.end(), tile) != row.inner.end()) {
+                inner.emplace_back(tile, ExtentOf(quad));
+            } else if (std::find(row.outer.begin(), row.outer.end(), tile) != row.outer.end()) {
+                outer.push_back(ExtentOf(quad));
+            }
+        }
+        ASSERT_FALSE(inner.empty());
+        ASSERT_FALSE(outer.empty());
+        for (const auto& [tile, piece] : inner) {
+            Extent frame;
+            for (const Extent& around : outer) {
+                if (around.Overlaps(piece)) {
+                    frame.Add(around);
+                }
+            }
+            const std::string name = tile == kText ? std::string("the text") : LoadedTiles::Name(tile);
+            EXPECT_TRUE(!frame.Empty() && frame.Contains(piece)) << name << " " << piece << " outside " << frame;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DemoDiscHUDPieces, ::testing::ValuesIn(kPieceCases),
+                         [](const ::testing::TestParamInfo<PieceCase>& info) { return std::string(info.param.name); });
+
+// The progress read-out's bar lights clear above its digits (they are drawn into the same frame).
+TEST_F(DemoDiscHUD, TheProgressBarStandsClearAboveItsDigits) {
+    DrawnTiles([&] { DrawProgress(*this); });
+    Extent bar;
+    Extent digits;
+    for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
+        const KX_HUD_TILE tile = m_xTiles.IsHUDTexture(quad.m_iTextureIndex) ? m_xTiles.TileOf(quad) : -1;
+        if (tile == 114) {
+            bar.Add(m_xTiles.LitExtent(quad));
+        } else if (tile == 115) {
+            digits.Add(m_xTiles.LitExtent(quad));
+        }
+    }
+    ASSERT_FALSE(bar.Empty());
+    ASSERT_FALSE(digits.Empty());
+    EXPECT_LT(bar.bottom, digits.top) << "bar " << bar << ", digits " << digits;
+}
+
+// At full heat the gauge's bar fills the frame's tube: from the bar's middle column the frame is lit right
+// above its top and right below its bottom, not a quarter of the frame further up.
+TEST_F(DemoDiscHUD, AtFullHeatTheBarFillsItsGauge) {
+    DrawnTiles([&] { DrawHeatGauge(*this); });
+    const Tavik_Overlay_Quad* bar = nullptr;
+    const Tavik_Overlay_Quad* frame = nullptr;
+    for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
+        const KX_HUD_TILE tile = m_xTiles.IsHUDTexture(quad.m_iTextureIndex) ? m_xTiles.TileOf(quad) : -1;
+        bar = tile == 117 ? &quad : bar;
+        frame = tile == 116 ? &quad : frame;
+    }
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(frame, nullptr);
+    const Extent barExtent = ExtentOf(*bar);
+    const float middle = std::floor(0.5f * (barExtent.left + barExtent.right)) + 0.5f;
+    auto litWithin = [&](float from, float step) {
+        for (float distance = 0.5f; distance < 3.0f; distance += 1.0f) {
+            if (m_xTiles.AlphaAt(*frame, middle, from + step * distance) != 0) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(litWithin(barExtent.top, -1.0f)) << "the tube's end right above the full bar";
+    EXPECT_TRUE(litWithin(barExtent.bottom, 1.0f)) << "the tube's end right below the bar";
+}
+
+// The marker over another player is drawn at a third of its tile's size: at 640 x 480 it is still a shape
+// a player makes out, in 4:3 and squashed in 16:9.
+TEST_F(DemoDiscHUD, ThePlayerMarkerIsAtLeastEightPixelsAcross) {
+    const auto* const marker = Tavik_TiledTextureManagement::GetTileInfoByHash(kMarkerTileHash);
+    ASSERT_NE(marker, nullptr);
+    for (const bool widescreen : {false, true}) {
+        SCOPED_TRACE(widescreen ? "16:9" : "4:3");
+        Tavik_Camera::s_bIsWidescreen = widescreen;
+        g_xDrawn.clear();
+        KX_HUD::RenderPlayerMarker(marker, Tavik_Vector_2(320.0f, 200.0f), 1.0f);
+        ASSERT_EQ(g_xDrawn.size(), 1u);
+        const Extent extent = ExtentOf(g_xDrawn[0]);
+        EXPECT_GE(extent.right - extent.left, 8.0f);
+        EXPECT_GE(extent.bottom - extent.top, 8.0f);
+    }
+    Tavik_Camera::s_bIsWidescreen = false;
+}
 
 // ---- The tile set as a whole --------------------------------------------------------------------------------
 
@@ -524,50 +955,352 @@ TEST_F(DemoDiscHUD, NumbersPrintAsDigitsOfTheirOwn) {
     }
 }
 
-// ---- Texts ---------------------------------------------------------------------------------------------
+// ---- The name tag in split screen -----------------------------------------------------------------------
 
-// The texts of the HUD that the game looks up: the hint table's, and the ones named in the HUD's code.
-std::vector<int32_t> HUDTextIds() {
-    std::vector<int32_t> ids;
-    for (const KX_HUD::HintData& hint : KX_HUD::g_axHintData) {
-        ids.push_back(static_cast<int32_t>(hint.m_uTextID));
+// One local player's view of a split-screen layout: the number of players, whether the first profile
+// puts two or three views side by side, and which view.
+struct ViewCase {
+    const char* name;
+    uint32_t players;
+    bool sideBySide;
+    uint32_t view;
+};
+
+const ViewCase kViewCases[] = {
+    {"OnePlayer", 1, false, 0},
+    {"TwoStackedTop", 2, false, 0},
+    {"TwoStackedBottom", 2, false, 1},
+    {"TwoSideBySide", 2, true, 1},
+    {"ThreeWideTop", 3, false, 0},
+    {"ThreeQuarter", 3, false, 2},
+    {"ThreeSideBySide", 3, true, 0},
+    {"FourQuarter", 4, false, 3},
+};
+
+class DemoDiscNameTag : public DemoDiscHUD, public ::testing::WithParamInterface<ViewCase> {
+protected:
+    void TearDown() override {
+        KX_MP_Scoring::Shutdown();
+        KX_Settings::s_uNumberOfLocalPlayers = 1;
+        Tavik_Camera::s_bIsWidescreen = false;
+        Tavik_Camera::s_iNumberOfCameras = 1;
+        for (Tavik_CameraData& camera : Tavik_Camera::s_axCameraStorage) {
+            camera.m_xViewingArea = Tavik_ViewingArea{};
+        }
+        DemoDiscHUD::TearDown();
     }
-    // Automatic hints, use prompts, salvage, new items and upgrades, selector names, the multiplayer
-    // objective of the demo's map, the announcer, the bio-chip petals.
-    const int32_t named[] = {736, 740, 741, 742, 744, 745, 746, 747, 748, 750, 752, 753, 754, 757, 758, 759, 760,
-                             761, 764, 767, 927, 738, 739, 610, 765, 766, 607, 945, 893, 894, 895, 677, 678,
-                             679, 680, 681, 682, 230, 231, 251, 261, 262, 929, 1015, 493, 270, 224, 258, 272, 273};
-    ids.insert(ids.end(), std::begin(named), std::end(named));
-    for (const int32_t name : KX_HUD_WeaponSelector::s_iNameList) {
-        ids.push_back(name);
+};
+
+// The player under the reticle is named just below it, in 4:3 and 16:9, whichever standard reticle is
+// up: every letter of the tag clear of the reticle (drawn over it), close under it, and inside the view.
+TEST_P(DemoDiscNameTag, HangsJustBelowTheReticleInsideItsView) {
+    const ViewCase& view = GetParam();
+    KX_Settings::s_uNumberOfLocalPlayers = view.players;
+    KX_Settings::GetPlayerProfile(0)->m_ucSplitScreenLayout = view.sideBySide ? 1 : 0;
+    Tavik_Camera::s_iNumberOfCameras = static_cast<int32_t>(view.players);
+    for (uint32_t index = 0; index < view.players; ++index) {
+        Tavik_Camera::s_axCameraStorage[index].m_xViewingArea = KX_GameCamera::GetSplitScreenViewingArea(index);
     }
-    for (const int32_t name : KX_HUD_GrenadeSelector::s_iNameList) {
-        ids.push_back(name);
+    // The owner plays in the view; the player he aims at is another local player.
+    if (view.view != 0) {
+        m_pxPlayer = player_target_test::MakeLocalPlayer<HoldingPlayer>(view.view);
+        m_pxHUD = m_pxPlayer->GetHUD();
+        ASSERT_NE(m_pxHUD, nullptr);
+        m_pxPlayer->SetHealth(m_pxPlayer->GetMaxHealth());
+        m_pxHUD->Update();
     }
-    return ids;
+    HoldingPlayer* const other = player_target_test::MakeLocalPlayer<HoldingPlayer>((view.view + 1) % 4);
+    KX_MP_Scoring::Initialise();
+    ASSERT_NE(KX_MP_Scoring::Server_AddPlayer(other->GetGUID(), u"Morgane", nullptr), nullptr);
+    m_pxPlayer->m_uSightedGuid = other->GetGUID();
+    m_pxHUD->UpdateMultiplayerPlayerInfo();
+    ASSERT_EQ(m_pxHUD->GetNameTagPlayer(), other->GetGUID());
+    // The pointer at the middle of the view (the aim is kept in fractions of the screen).
+    const Tavik_ViewingArea& area = Tavik_Camera::s_axCameraStorage[view.view].m_xViewingArea;
+    m_pxPlayer->m_xAimPosition.Set(area.m_fX + 0.5f * area.m_fWidth, area.m_fY + 0.5f * area.m_fHeight);
+    Extent inView;
+    inView.left = area.m_fX * 640.0f;
+    inView.top = area.m_fY * 480.0f;
+    inView.right = (area.m_fX + area.m_fWidth) * 640.0f;
+    inView.bottom = (area.m_fY + area.m_fHeight) * 480.0f;
+
+    for (const bool widescreen : {false, true}) {
+        Tavik_Camera::s_bIsWidescreen = widescreen;
+        KX_HUD_System::Platform_Initialise();
+        for (const uint32_t weapon : {3u, 6u, 9u}) {
+            SCOPED_TRACE(testing::Message() << (widescreen ? "16:9" : "4:3") << ", weapon type " << weapon);
+            Hold(weapon);
+            m_pxHUD->UpdateReticle();
+            g_xDrawn.clear();
+            Tavik_Camera::SetCurrentCamera(view.view);
+            m_pxHUD->RenderMultiplayerPlayerInfo();
+            m_pxHUD->RenderReticle();
+            Extent tag;
+            Extent reticle;
+            for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
+                if (IsText(quad)) {
+                    tag.Add(quad);
+                } else if (quad.m_iTextureIndex >= 0) {
+                    reticle.Add(quad);
+                }
+            }
+            ASSERT_FALSE(tag.Empty()) << "the name is printed";
+            ASSERT_FALSE(reticle.Empty()) << "the reticle is drawn";
+            EXPECT_GE(tag.top, reticle.bottom) << "the reticle covers none of the name";
+            EXPECT_LT(tag.top, reticle.bottom + 8.0f) << "the name stays by the reticle";
+            EXPECT_TRUE(inView.Contains(tag)) << "tag " << tag.left << ", " << tag.top << " to " << tag.right
+                                              << ", " << tag.bottom;
+        }
+    }
 }
 
-TEST_F(DemoDiscHUD, EveryHUDTextHasWordsInEveryLanguage) {
-    const std::pair<const char*, Tavik_LocalisedText_Language> files[] = {
-        {"misc\\american.tvkBE", TAVIK_LANGUAGE_AMERICAN},
-        {"misc\\french.tvkBE", TAVIK_LANGUAGE_FRENCH},
-        {"misc\\spanish.tvkBE", TAVIK_LANGUAGE_SPANISH},
-    };
-    for (const auto& [file, language] : files) {
-        ASSERT_TRUE(Tavik_LocalisedText::Initialise(file, language)) << file;
-        for (const int32_t id : HUDTextIds()) {
-            const char16_t* const text = Tavik_LocalisedText::GetString(id);
-            ASSERT_NE(text, nullptr) << file << " " << id;
-            const std::u16string words(text);
-            EXPECT_TRUE(std::any_of(words.begin(), words.end(), [](char16_t c) { return c >= u'A'; }))
-                << file << " " << id;
+INSTANTIATE_TEST_SUITE_P(Layouts, DemoDiscNameTag, ::testing::ValuesIn(kViewCases),
+                         [](const ::testing::TestParamInfo<ViewCase>& info) { return std::string(info.param.name); });
+
+// ---- Texts ---------------------------------------------------------------------------------------------
+
+// What the HUD shows a player besides the elements above, each as the game brings it about; the texts
+// each one asks for are collected as they are looked up.
+struct TextCase {
+    const char* name;
+    std::function<void(DemoDiscHUD&)> show;
+};
+
+// Every hint of the table raised on its own level and drawn in the hint box (with its prompt).
+void ShowEveryHint(DemoDiscHUD& test) {
+    for (int32_t hint = 0; hint < KX_HUD::kNumHints; ++hint) {
+        SCOPED_TRACE(testing::Message() << "hint " << hint);
+        // The last hint's box closes, and no hint shows in the frame of a reset.
+        test.m_pxHUD->Reset();
+        for (int frame = 0; frame < 120 && test.m_pxHUD->GetHintBox()->HasAnyMessage(); ++frame) {
+            test.m_pxHUD->Update();
         }
-        // Each language's own words, not the american ones copied.
-        if (language != TAVIK_LANGUAGE_AMERICAN) {
-            const auto american = tools::DemoHUDStrings::Strings(6);
-            EXPECT_NE(std::u16string(Tavik_LocalisedText::GetString(786)), american.at(786)) << file;
+        test.m_pxHUD->Update();
+        KX_Settings::s_uLevel = static_cast<uint32_t>(std::max(KX_HUD::g_axHintData[hint].m_iLevel, 0));
+        test.m_pxHUD->ShowHintMessage(hint);
+        test.m_pxHUD->Update();
+        test.m_pxHUD->RenderHints();
+        EXPECT_TRUE(g_xAskedTexts.count(static_cast<int32_t>(KX_HUD::g_axHintData[hint].m_uTextID)) != 0)
+            << "the hint's own text is shown";
+    }
+    KX_Settings::s_uLevel = 0;
+    test.m_pxHUD->Reset();
+}
+
+// Each selector's name label, as the highlight steps over every item of the fully open bar.
+void ShowSelectorNames(DemoDiscHUD& test) {
+    for (const bool weapons : {true, false}) {
+        if (weapons) {
+            DrawWeaponSelector(test);
+        } else {
+            DrawGrenadeSelector(test);
+        }
+        KX_HUD_PullOutSelector* const selector =
+            weapons ? static_cast<KX_HUD_PullOutSelector*>(test.m_pxHUD->GetWeaponSelector())
+                    : static_cast<KX_HUD_PullOutSelector*>(test.m_pxHUD->GetGrenadeSelector());
+        for (int32_t item = 0; item < 6; ++item) {
+            selector->HighlightNextItem();
+            selector->Render();
+        }
+        // Shut again, so that the other selector takes the input.
+        selector->Close();
+        for (int frame = 0; frame < 30 && selector->IsOpen(); ++frame) {
+            selector->Update();
         }
     }
+}
+
+// The petals with the rifle chip carried, then with the rifle planted and its turret still standing up.
+void ShowPetals(DemoDiscHUD& test) {
+    const uint32_t guid = test.m_pxPlayer->GetGUID();
+    KX_Upgradeable_Object::SetUpgradeLevel(KX_Upgradeable_Object::UPGRADEABLE_DODEZA, 1, 1, guid);
+    DrawBiochipMenu(test);
+    Tavik_Message lose{};
+    lose.m_usID = 0x8033;  // the script takes the rifle chip: planted
+    test.m_pxPlayer->HandleMessage(&lose);
+    ASSERT_FALSE(test.m_pxPlayer->IsCarryingChip(KX_BIOCHIP_DODEZA));
+    Tavik_Entity_System::NextClientGuid = 240000;
+    KX_ClientActor_DodezaTurret turret;
+    DrawBiochipMenu(test);
+}
+
+// The short prompts of what the player is doing: each situation held for an update.
+void ShowAutomaticHints(DemoDiscHUD& test) {
+    HoldingPlayer& player = *test.m_pxPlayer;
+    KX_HUD& hud = *test.m_pxHUD;
+    test.Hold(3);
+    for (const KX_PLAYER_STATE state : {KX_PLAYER_STATE_SNIPING, KX_PLAYER_STATE_AIMING_GRENADE,
+                                        KX_PLAYER_STATE_AIMING_MINES, KX_PLAYER_STATE_PLANTING_DODEZA,
+                                        KX_PLAYER_STATE_HOLO_DECOY}) {
+        player.m_ePlayerState = state;
+        hud.Update();
+    }
+    // The hologram once its timer has run out, the player still in it.
+    player.SetPlayerFlag(KX_ClientActor_Player::kFlagDecoyTimerRunning, false);
+    player.m_uHoloDecoyMode = KX_ClientActor_Player::kDecoyModePlayerIsHologram;
+    hud.Update();
+    player.m_uHoloDecoyMode = KX_ClientActor_Player::kDecoyModeNone;
+    player.m_ePlayerState = KX_PLAYER_STATE_NORMAL;
+    // A wall low enough to vault.
+    player.SetVaultHeight(1.0f);
+    hud.Update();
+    player.SetVaultHeight(0.0f);
+    // Low on health with a health pack to hand.
+    test.m_pxPlayer->GetInventory()->SetNumInInventory(KX_Player_Dazidi::INV_MEDIPAK, 1, false);
+    player.SetPlayerFlag(KX_ClientActor_Player::kFlagPlaced, true);
+    player.SetHealth(0.2f * player.GetMaxHealth());
+    hud.Update();
+    player.SetHealth(player.GetMaxHealth());
+
+    player.SetPlayerFlag(KX_ClientActor_Player::kFlagMicroMinesPlaced, true);
+    hud.Update();
+    player.SetPlayerFlag(KX_ClientActor_Player::kFlagMicroMinesPlaced, false);
+    player.m_uKillMoveTargetGUID = 7001;
+    hud.Update();
+    player.m_uKillMoveTargetGUID = KX_ClientActor_Player::kGuidNone;
+    player.m_uMeleeTargetGUID = 7002;
+    hud.Update();
+    player.m_uMeleeTargetGUID = KX_ClientActor_Player::kGuidNone;
+    player.SetPrimaryAnimNumber(KX_Player_Move_Hang::kSlot);
+    hud.Update();
+    player.SetPrimaryAnimNumber(0);
+    // A weapon with nothing left, in the clip or in reserve.
+    test.Hold(6);
+    test.m_xWeapon->SetAmmoInWeapon(0);
+    static_cast<FakeWeapon*>(test.m_xWeapon.get())->Empty();
+    hud.Update();
+    DrawWeaponSelector(test);
+    hud.Update();
+}
+
+// The messages of salvage collected and of items and upgrades given or made available, as the inventory
+// and the player's own message handling post them.
+void ShowItemMessages(DemoDiscHUD& test) {
+    KX_Player_Dazidi* const inventory = test.m_pxPlayer->GetInventory();
+    ASSERT_NE(inventory, nullptr);
+    inventory->AddSalvage(50, false, nullptr);
+    inventory->AddSalvage(20, true, nullptr);
+    KX_Msg_GiveItems give;
+    give.m_uItem = KX_Player_Dazidi::INV_BEAM_RIFLE;
+    give.m_uCount = 1;
+    test.Deliver(give);
+    // Made available once the inventory chip can make things.
+    inventory->SetUpgradeLevel(KX_Player_Dazidi::FEATURE_CAPACITY, 1);
+    for (const uint32_t item : {static_cast<uint32_t>(KX_Player_Dazidi::INV_SCRAMBLER_GRENADE),
+                                static_cast<uint32_t>(KX_Player_Dazidi::INV_SCRAMBLER_1)}) {
+        KX_Msg_ManufactureUnlock unlock;
+        unlock.m_uItem = item;
+        unlock.m_uAvailable = 1;
+        test.Deliver(unlock);
+    }
+}
+
+// The round's objective of a multiplayer game, in the second message box of a player's HUD.
+void ShowObjective(DemoDiscHUD& test) {
+    KX_Settings::s_eGameType = 1;
+    KX_HUD hud(test.m_pxPlayer);
+    KX_Settings::s_eGameType = 0;
+    ASSERT_NE(hud.GetSecondMessageBox(), nullptr);
+    hud.RenderMultiplayerObjective();
+}
+
+const TextCase kTextCases[] = {
+    {"EveryHintOfTheTable", ShowEveryHint},
+    {"SelectorNames", ShowSelectorNames},
+    {"PetalLabels", ShowPetals},
+    {"AutomaticHints", ShowAutomaticHints},
+    {"ItemMessages", ShowItemMessages},
+    {"MultiplayerObjective", ShowObjective},
+};
+
+class DemoDiscHUDTexts : public DemoDiscHUD, public ::testing::WithParamInterface<TextCase> {};
+
+TEST_P(DemoDiscHUDTexts, HaveWordsInEveryLanguage) {
+    g_xAskedTexts.clear();
+    Tavik_LocalisedText::s_pfnLookupObserver = RecordAskedText;
+    GetParam().show(*this);
+    Tavik_LocalisedText::s_pfnLookupObserver = nullptr;
+    ASSERT_FALSE(g_xAskedTexts.empty());
+    ExpectWordsInEveryLanguage(g_xAskedTexts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DemoDiscHUDTexts, ::testing::ValuesIn(kTextCases),
+                         [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+
+std::string Utf8(const std::u16string& text) {
+    std::string bytes;
+    for (const char16_t c : text) {
+        if (c < 0x80) {
+            bytes.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            bytes.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            bytes.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            bytes.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            bytes.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            bytes.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return bytes;
+}
+
+// A petal's label wraps inside its box, at most between words: every word of it, in every language and in
+// each of the rifle petal's states, fits the width of its box in the menu font (a longer word would be cut
+// and hyphenated).
+TEST_F(DemoDiscHUD, EveryPetalLabelWrapsOnlyBetweenWords) {
+    KX_HUD_BiochipMenu* const menu = m_pxHUD->GetBiochipMenu();
+    ASSERT_NE(menu, nullptr);
+    const KX_HUD_BiochipMenu_Panel* const root = menu->GetRoot();
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->GetChildCount(), 4u);
+    // Each petal's text as the menu's update leaves it: with the rifle chip carried, then planted as a turret.
+    std::vector<std::pair<uint32_t, uint32_t>> labels;  // petal, text id
+    auto collect = [&] {
+        menu->OpenMenu();
+        menu->Update();
+        for (uint32_t petal = 0; petal < root->GetChildCount(); ++petal) {
+            labels.emplace_back(petal, root->GetChild(petal)->GetTextID());
+        }
+        menu->ExitMenu();
+    };
+    KX_Upgradeable_Object::SetUpgradeLevel(KX_Upgradeable_Object::UPGRADEABLE_DODEZA, 1, 1, m_pxPlayer->GetGUID());
+    collect();
+    Tavik_Message lose{};
+    lose.m_usID = 0x8033;  // the script takes the rifle chip: planted
+    m_pxPlayer->HandleMessage(&lose);
+    Tavik_Entity_System::NextClientGuid = 240000;
+    {
+        KX_ClientActor_DodezaTurret turret;
+        collect();
+    }
+    for (const auto& [file, language] : kDiscLanguages) {
+        ASSERT_TRUE(Tavik_LocalisedText::Initialise(file, language)) << file;
+        for (const auto& [petal, text] : labels) {
+            // The boxes of the petal above the centre, of the one below it and of those at the sides.
+            const Tavik_Bounding_Rectangle& box = petal == 0   ? KX_HUD_BiochipMenu::dbg_xTextBBTop
+                                                  : petal == 2 ? KX_HUD_BiochipMenu::dbg_xTextBBBottom
+                                                               : KX_HUD_BiochipMenu::dbg_xTextBBSide;
+            const float width = (box.m_fRight - box.m_fLeft) * KX_HUD_System::s_xScale.x * KX_HUD_System::s_xGraphicScale.x;
+            const char16_t* const label = Tavik_LocalisedText::GetString(static_cast<int32_t>(text));
+            ASSERT_NE(label, nullptr);
+            std::u16string word;
+            for (const char16_t* at = label;; ++at) {
+                if (*at == u' ' || *at == 0) {
+                    if (!word.empty()) {
+                        EXPECT_LE(Tavik_Font_System::GetWidthOfString(word.c_str(), KX_Menus::s_fFontScale), width)
+                            << file << ", text " << text << ": " << Utf8(word);
+                    }
+                    word.clear();
+                    if (*at == 0) {
+                        break;
+                    }
+                } else {
+                    word.push_back(*at);
+                }
+            }
+        }
+    }
+    LoadAmericanAgain();
 }
 
 // The salvage message as the inventory builds it: the label, then the count, never a bare count.

@@ -1,5 +1,6 @@
 // Hit directions: which edges a hit lights and how strongly, the four records and who gives way to a
-// fifth, mirrored rendering, and the glow's draw with a good, a zero-size and a missing tile.
+// fifth, mirrored rendering, and the glow's draw with a good, a zero-size and a missing tile, its depth the
+// same in 4:3 and 16:9.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -155,21 +156,28 @@ Extent ExtentOf(const Tavik_Overlay_Quad& quad) {
 }
 
 // Each lit edge is drawn as two halves that lie against that edge, meet at its centre and together span
-// it, the tile's left column (where the disc's glow is brightest) on the edge itself.
+// it, the tile's left column (where the disc's glow is brightest) on the edge itself. The glow reaches as
+// far into the view in 16:9 as in 4:3: a top or bottom glow as many pixels down the view, a side glow as
+// many pixels squashed by the widescreen factor as every width is (the picture is stretched back out
+// across the wide screen). The 16 x 32 tile reaches half its edge's half length.
 struct EdgeCase {
     const char* name;
     Tavik_Vector_3 direction;
     bool widescreen;
     bool acrossTheTop;  // a top or bottom edge: the halves share its y and split its x
     float edgeLine;     // the edge's x or y in pixels
+    float depth;        // how far the glow reaches into the view, in pixels
 };
 
 const EdgeCase kEdgeCases[] = {
-    {"Top", {0.0f, 0.0f, -1.0f}, false, true, 0.0f},
-    {"Bottom", {0.0f, 0.0f, 1.0f}, false, true, 480.0f},
-    {"Right", {-1.0f, 0.0f, 0.0f}, false, false, 640.0f},
-    {"Left", {1.0f, 0.0f, 0.0f}, false, false, 0.0f},
-    {"TopInWidescreen", {0.0f, 0.0f, -1.0f}, true, true, 0.0f},
+    {"Top", {0.0f, 0.0f, -1.0f}, false, true, 0.0f, 160.0f},
+    {"Bottom", {0.0f, 0.0f, 1.0f}, false, true, 480.0f, 160.0f},
+    {"Right", {-1.0f, 0.0f, 0.0f}, false, false, 640.0f, 120.0f},
+    {"Left", {1.0f, 0.0f, 0.0f}, false, false, 0.0f, 120.0f},
+    {"TopInWidescreen", {0.0f, 0.0f, -1.0f}, true, true, 0.0f, 160.0f},
+    {"BottomInWidescreen", {0.0f, 0.0f, 1.0f}, true, true, 480.0f, 160.0f},
+    {"RightInWidescreen", {-1.0f, 0.0f, 0.0f}, true, false, 640.0f, 90.0f},
+    {"LeftInWidescreen", {1.0f, 0.0f, 0.0f}, true, false, 0.0f, 90.0f},
 };
 
 class HUDHitEdgeDrawing : public HUDHitDrawing, public ::testing::WithParamInterface<EdgeCase> {
@@ -180,7 +188,7 @@ protected:
     }
 };
 
-TEST_P(HUDHitEdgeDrawing, TwoMirroredHalvesSpanTheEdgeFromItsCentre) {
+TEST_P(HUDHitEdgeDrawing, TwoMirroredHalvesSpanTheEdgeFromItsCentreAndReachAsDeepInEitherAspect) {
     const EdgeCase& edgeCase = GetParam();
     Tavik_Camera::s_bIsWidescreen = edgeCase.widescreen;
     AddGlowTile(16.0f, 32.0f);
@@ -195,6 +203,8 @@ TEST_P(HUDHitEdgeDrawing, TwoMirroredHalvesSpanTheEdgeFromItsCentre) {
         const float nearSide = edgeCase.acrossTheTop ? (edgeCase.edgeLine == 0.0f ? half.top : half.bottom)
                                                      : (edgeCase.edgeLine == 0.0f ? half.left : half.right);
         EXPECT_NEAR(nearSide, edgeCase.edgeLine, 0.5f);
+        const float depth = edgeCase.acrossTheTop ? half.bottom - half.top : half.right - half.left;
+        EXPECT_NEAR(depth, edgeCase.depth, 0.5f) << "reach into the view";
         EXPECT_GE(half.left, -0.5f);
         EXPECT_LE(half.right, 640.5f);
         EXPECT_GE(half.top, -0.5f);

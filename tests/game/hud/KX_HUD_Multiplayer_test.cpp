@@ -3,6 +3,7 @@
 // local player draws it, and no clock on a map without a time limit.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -160,8 +161,9 @@ TEST_F(HUDMultiplayer, APlayerOfAnotherMachineIsNamed) {
 }
 
 // The name tag goes through the HUD's own print: camera-relative fractions of the owner's viewing area,
-// centred on the reticle and standing on the line just below it. The owner plays in the bottom half of a
-// split screen, so a tag mapped without the display's size would land in the top-left corner.
+// centred on the reticle and hanging just below it (this tile set has no reticle to clear). The owner
+// plays in the bottom half of a split screen, so a tag mapped without the display's size would land in
+// the top-left corner.
 TEST_F(HUDMultiplayer, TheNameTagIsPrintedUnderTheReticleInsideTheOwnersView) {
     Tavik_Font_System::Shutdown();
     Tavik_Font_System::s_fPixelSpacing = 0.0f;
@@ -187,12 +189,13 @@ TEST_F(HUDMultiplayer, TheNameTagIsPrintedUnderTheReticleInsideTheOwnersView) {
     text_test::QuadRecorder recorder;
     hud->RenderMultiplayerPlayerInfo();
     // x: 0.5 of the 640-pixel-wide view, less half of the three 10-pixel letters.
-    // y: the view starts at 240; the tag's bottom is 0.575 of its 240 pixels below that, one 16-pixel line up.
+    // y: the view starts at 240 and the aim is at its middle, 360; the tag's top is a few pixels lower.
     EXPECT_EQ(recorder.Characters(), u"Rex");
     EXPECT_EQ(recorder.Lefts(), (std::vector<float>{305.0f, 315.0f, 325.0f}));
     for (const text_test::Quad& quad : recorder.m_axQuads) {
         if (quad.m_bClearFlags) {
-            EXPECT_FLOAT_EQ(quad.m_fTop, 362.0f);
+            EXPECT_GT(quad.m_fTop, 360.0f);
+            EXPECT_LT(quad.m_fTop, 370.0f);
         }
     }
     KX_MP_Scoring::Shutdown();
@@ -250,6 +253,39 @@ TEST(HUDClock, DropsTheHour) {
     EXPECT_EQ(minutes, 0);
     EXPECT_EQ(seconds, 0);
     EXPECT_EQ(hundredths, 0);
+}
+
+// A time that is not a number or runs below zero shows none; one past any integer still shows a clock
+// within the hour.
+TEST(HUDClock, ATimeNoIntegerHoldsStillShowsAClockWithinTheHour) {
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* name;
+        float time;
+        bool none;
+    } cases[] = {
+        {"NotANumber", std::numeric_limits<float>::quiet_NaN(), true},
+        {"MinusHuge", -1.0e30f, true},
+        {"MinusInfinite", -kInfinity, true},
+        {"Infinite", kInfinity, true},
+        {"Huge", 1.0e30f, false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        int32_t minutes = -1;
+        int32_t seconds = -1;
+        int32_t hundredths = -1;
+        KX_HUD::SplitClockTime(row.time, minutes, seconds, hundredths);
+        if (row.none) {
+            EXPECT_EQ(minutes + seconds + hundredths, 0);
+        }
+        EXPECT_GE(minutes, 0);
+        EXPECT_LE(minutes, 59);
+        EXPECT_GE(seconds, 0);
+        EXPECT_LE(seconds, 59);
+        EXPECT_GE(hundredths, 0);
+        EXPECT_LE(hundredths, 99);
+    }
 }
 
 struct ClockCase {

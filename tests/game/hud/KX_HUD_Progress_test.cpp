@@ -147,28 +147,33 @@ TEST_F(HUDProgress, FixedDigitsFollowTheRandomNumberAndRollingOnesTheClockThatRu
     m_pxHUD->SetTimerProgressDisplay(5.0f, 10.0f, true);
     std::vector<int> expectedFixed = DigitsFromSeed(kRandomNumber, 3);
 
+    // The scaled clock in tenths of a second seeds the rolling digits; one past any integer (which the
+    // frame timer never makes, but a corrupt writer might) seeds with the largest, and one that is not a
+    // number with 0.
     struct Case {
         const char* name;
         bool systemPause;
         bool gamePaused;
         float timeScale;
-        bool rollWithScaledClock;
+        float scaledTime;
+        uint32_t rollSeed;
     } const cases[] = {
-        {"running", false, false, 1.0f, true},
-        {"in-game pause only", false, true, 1.0f, true},
-        {"system pause", true, false, 1.0f, false},
-        {"time stopped", false, false, 0.0f, false},
+        {"running", false, false, 1.0f, 4.25f, 42u},
+        {"in-game pause only", false, true, 1.0f, 4.25f, 42u},
+        {"system pause", true, false, 1.0f, 4.25f, 98765u},
+        {"time stopped", false, false, 0.0f, 4.25f, 98765u},
+        {"clock past any integer", false, false, 1.0f, 1.0e30f, 0x7FFFFFFFu},
+        {"clock not a number", false, false, 1.0f, std::numeric_limits<float>::quiet_NaN(), 0u},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Tavik_Timers::s_bSystemPause = c.systemPause;
         KX_Game_Core::s_bGamePaused = c.gamePaused;
         Tavik_Timers::s_fGameTimeScale = c.timeScale;
-        Tavik_Timers::s_fLocalScaledTime = 4.25f;
+        Tavik_Timers::s_fLocalScaledTime = c.scaledTime;
         Tavik_Timers::s_uMilliSecondsSinceStart = 98765;
-        const uint32_t rollSeed = c.rollWithScaledClock ? 42u : 98765u;
         std::vector<int> expected = expectedFixed;
-        for (int digit : DigitsFromSeed(rollSeed, KX_HUD::kNumProgressDigits - 3)) {
+        for (int digit : DigitsFromSeed(c.rollSeed, KX_HUD::kNumProgressDigits - 3)) {
             expected.push_back(digit);
         }
         EXPECT_EQ(Digits(), expected);

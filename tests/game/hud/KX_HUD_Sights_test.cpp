@@ -4,9 +4,11 @@
 // zero-size tile that stops a sight instead of serving as a step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -19,8 +21,11 @@
 #include "engine/input/Tavik_UserInput.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
+#include "engine/resource/Tavik_ChunkLoading_System.h"
+#include "engine/resource/Tavik_Chunk_Memory_Stream.h"
 #include "engine/render/Tavik_Camera.h"
 #include "engine/render/Tavik_Overlay_Quad.h"
+#include "engine/render/Tavik_Chunk_TiledTexture.h"
 #include "engine/render/Tavik_TiledTextureManagement.h"
 #include "engine/render/Tavik_Viewport.h"
 #include "game/core/KX_PlayerProfile.h"
@@ -29,6 +34,7 @@
 #include "game/hud/KX_HUD_Radar.h"
 #include "game/hud/KX_Digimap_Data.h"
 #include "game/hud/KX_HUD_System.h"
+#include "game/menus/KX_Menus.h"
 #include "game/entities/KX_ClientEntity_BiochipPlacementVolume.h"
 #include "game/entities/KX_ClientEntity_UsableObject.h"
 #include "game/machines/KX_ClientEntity_FlakCannonEmplacement.h"
@@ -47,8 +53,13 @@
 #include "game/weapons/KX_Weapon.h"
 #include "game/weapons/KX_Weapon_Dodeza.h"
 #include "game/player/KX_Player_Dazidi.h"
+#include "tests/engine/text/TextTestSupport.h"
 #include "tests/game/actors/ActorWorldSupport.h"
+#include "tests/game/hud/HudMachineGunSupport.h"
 #include "tests/game/player/PlayerTargetSupport.h"
+#include "tools/lib/ChunkWriter.h"
+#include "tools/lib/ResourceChunkWriter.h"
+#include "tools/lib/TextFileWriter.h"
 
 namespace {
 namespace KX_HUD_Sights_test_scope {
@@ -77,20 +88,7 @@ public:
     void Lock(float lock) { m_fLockOn = 1.0f - lock; }
 };
 
-// A machine gun running as hot as the test says, on an emplacement the player mans.
-class HotGun : public KX_Weapon {
-public:
-    HotGun() : KX_Weapon(0, 14) {}
-    float GetOverheatingLevel() const override { return m_fHeat; }
-    float m_fHeat = 0.0f;
-};
-
-class FakeMachineGun : public KX_ClientEntity_HeavyMachineGunEmplacement {
-public:
-    explicit FakeMachineGun(const Tavik_Message& message) : KX_ClientEntity_HeavyMachineGunEmplacement(message) {}
-    ~FakeMachineGun() override { m_pxWeapon = nullptr; }
-    void Arm(KX_Weapon* gun) { m_pxWeapon = gun; }
-};
+using hud_machine_gun_test::HotGun;
 
 Tavik_Vector_2 Centre(const Tavik_Overlay_Quad& quad) {
     return Tavik_Vector_2((quad.m_afX[0] + quad.m_afX[1] + quad.m_afX[2] + quad.m_afX[3]) / 4.0f,
@@ -581,6 +579,68 @@ TEST_P(HUDZeroSizeZovadaz, CountsAsAMissingTile) {
 INSTANTIATE_TEST_SUITE_P(Table, HUDZeroSizeZovadaz, ::testing::ValuesIn(kZeroSizeCases),
                          [](const ::testing::TestParamInfo<ZeroSizeCase>& info) { return std::string(info.param.name); });
 
+// A tile file may give a texture of any size, and a tile's size in texels grows with it. A square on a
+// texture of 10^30 texels is far wider or taller than the box: the box holds none of it, and its ticks,
+// laid per square, hold none either; the other direction is tiled as usual.
+struct HugeTextureCase {
+    const char* name;
+    KX_HUD_TILE tile;
+    float textureWidth;
+    float textureHeight;
+    size_t squares;  // tile 66
+    size_t across;   // tile 68
+    size_t down;     // tile 69
+};
+
+const HugeTextureCase kHugeTextureCases[] = {
+    // Every tile is 4 texels square on a 16-texel texture: the 256 x 128 box holds 64 x 32 squares.
+    {"EveryTileSmall", 0, 16.0f, 16.0f, 64 * 32, 64, 32},
+    {"SquareOnAHugeWideTexture", 66, 1e30f, 16.0f, 0, 0, 32},
+    {"SquareOnAHugeTallTexture", 66, 16.0f, 1e30f, 0, 64, 0},
+    {"AcrossTickOnAHugeTexture", 68, 1e30f, 16.0f, 64 * 32, 0, 32},
+    {"DownTickOnAHugeTexture", 69, 16.0f, 1e30f, 64 * 32, 64, 0},
+};
+
+class HUDHugeTextureZovadaz : public HUDSights, public ::testing::WithParamInterface<HugeTextureCase> {};
+
+TEST_P(HUDHugeTextureZovadaz, HoldsItsTicksToTheBox) {
+    const HugeTextureCase& row = GetParam();
+    std::vector<tools::TileRecord> tiles;
+    for (KX_HUD_TILE tile = 0; tile < KX_HUD_System::kNumTiles; ++tile) {
+        const bool changed = tile == row.tile;
+        tiles.push_back({KX_HUD_System::GetTileName(tile), 0.0f, 0.0f, 0.25f, 0.25f,
+                         changed ? row.textureWidth : 16.0f, changed ? row.textureHeight : 16.0f});
+    }
+    tools::ChunkWriter writer;
+    tools::ResourceChunkWriter::TiledTexture(writer, "hud\\hud_tiles.tga", tiles);
+    Tavik_TiledTextureManagement::Shutdown();
+    Tavik_Chunk_Memory_Stream stream(writer.Data().data(), static_cast<uint32_t>(writer.Size()));
+    Tavik_Chunk_Header header;
+    ASSERT_TRUE(stream.ReadChunk_GetNextID(header));
+    ASSERT_TRUE(stream.ReadChunk_GetNextHeader(header, Tavik_ChunkLoading_System::GetHeaderSize(header.GetID())));
+    ASSERT_TRUE(Tavik_RunChunkReader<Tavik_Chunk_TiledTexture>(header, stream));
+    // Each tile drawn as the texture of its own number, so that a drawn quad names its tile.
+    for (KX_HUD_TILE tile = 0; tile < KX_HUD_System::kNumTiles; ++tile) {
+        InternalTiledTextureInfo* const info =
+            Tavik_TiledTextureManagement::GetTileInfoByHash(Tavik_GetHashID(KX_HUD_System::GetTileName(tile)));
+        ASSERT_NE(info, nullptr) << tile;
+        info->m_iTextureIndex = tile;
+    }
+    KX_HUD_System::BindTileHandles();
+
+    g_xDrawn.clear();
+    m_pxHUD->RenderZovadazReticle(0, 0, 0.0f);
+    EXPECT_EQ(OfTile(66).size(), row.squares);
+    EXPECT_EQ(OfTile(65).size(), 4u) << "the corners stand";
+    EXPECT_EQ(OfTile(68).size(), row.across);
+    EXPECT_EQ(OfTile(69).size(), row.down);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HUDHugeTextureZovadaz, ::testing::ValuesIn(kHugeTextureCases),
+                         [](const ::testing::TestParamInfo<HugeTextureCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST_F(HUDSights, TheFlakBannerWithoutAMiddlePieceSizeDrawsNoBanner) {
     FakeWeapon gun(13);
     gun.SetState(KX_Weapon::STATE_RELOADING);
@@ -598,14 +658,87 @@ TEST_F(HUDSights, TheFlakBannerWithoutAMiddlePieceSizeDrawsNoBanner) {
     }
 }
 
+// The reloading banner is as many middle pieces as its text is wide, rounded; the width comes from the
+// font file, whose glyph advances may be anything, and the banner holds to a run the loop can draw.
+struct FlakBannerRow {
+    const char* name;
+    float piecesWide;  // the text's width in middle pieces; NaN and infinity stand for such advances
+    size_t pieces;
+};
+
+const FlakBannerRow kFlakBannerRows[] = {
+    {"ThreeAndAnEighthRoundsDown", 3.125f, 3},
+    {"ThreeAndAHalfRoundsUp", 3.5f, 4},
+    {"UnderHalfAPieceIsNone", 0.25f, 0},
+    // 2^32 + 1024 pieces, which a count that wraps to 32 bits would take for 1024.
+    {"FarWiderThanTheScreen", 4294968320.0f, 640},
+    {"InfinitelyWide", INFINITY, 640},
+    {"NotANumber", std::nanf(""), 0},
+};
+
+class HUDFlakBanner : public HUDSights, public ::testing::WithParamInterface<FlakBannerRow> {
+protected:
+    void TearDown() override {
+        Tavik_LocalisedText::Shutdown();
+        Tavik_Font_System::Shutdown();
+        HUDSights::TearDown();
+    }
+};
+
+TEST_P(HUDFlakBanner, HoldsItsMiddlePiecesToTheTextsWidth) {
+    const FlakBannerRow& row = GetParam();
+    float pieceWidth = 0.0f;
+    float pieceHeight = 0.0f;
+    ASSERT_TRUE(KX_HUD::GetUsableTileSize(53, pieceWidth, pieceHeight, false));
+    pieceWidth *= KX_HUD_System::s_xGraphicScale.x;
+    tools::TextFileWriter::Font font;
+    font.fileName = "banner.fnt";
+    font.height = 16.0f;
+    tools::TextFileWriter::FontPage page{"fonts\\banner_0.tga", u'A', u'Z', 256, 256, {}};
+    for (char16_t letter = u'A'; letter <= u'Z'; ++letter) {
+        page.glyphs.push_back({letter, 0.0f, 0.0f, row.piecesWide * pieceWidth});
+    }
+    font.pages = {page};
+    tools::ChunkWriter writer;
+    tools::TextFileWriter::FontChunk(writer, font);
+    writer.Terminator();
+    Tavik_Font_System::Shutdown();
+    Tavik_Font_System::Initialise();
+    Tavik_Font_System::s_fPixelSpacing = 0.0f;
+    ASSERT_EQ(text_test::ReadChunks(writer), std::vector<bool>{true});
+    KX_Menus::s_auFontHandles[0] = 0;
+    KX_Menus::s_fFontScale = 1.0f;
+    // One letter: the text is as wide as its advance, with no spacing rounded in.
+    static char16_t text[] = u"R";
+    Tavik_LocalisedText::AllocateStringPtrArray(1000);
+    ASSERT_TRUE(Tavik_LocalisedText::AddString(KX_HUD::kFlakReloadingText, text));
+    Tavik_Font_System::SetFont(0);
+    const float width = Tavik_Font_System::GetWidthOfString(text, 1.0f);
+    if (std::isfinite(row.piecesWide)) {
+        ASSERT_EQ(width, row.piecesWide * pieceWidth) << "the font gives the text the row's width";
+    }
+
+    FakeWeapon gun(13);
+    gun.SetState(KX_Weapon::STATE_RELOADING);
+    g_xDrawn.clear();
+    m_pxHUD->RenderFlakCannonReticle(&gun);
+    EXPECT_EQ(OfTile(53).size(), row.pieces);
+    const std::vector<Tavik_Overlay_Quad> left = OfTile(51);
+    const std::vector<Tavik_Overlay_Quad> right = OfTile(52);
+    ASSERT_EQ(left.size(), 1u);
+    ASSERT_EQ(right.size(), 1u);
+    // The ends stand as far apart as the pieces between them reach.
+    const float leftEnd = std::max({left[0].m_afX[0], left[0].m_afX[1], left[0].m_afX[2], left[0].m_afX[3]});
+    const float rightStart = std::min({right[0].m_afX[0], right[0].m_afX[1], right[0].m_afX[2], right[0].m_afX[3]});
+    EXPECT_NEAR(rightStart - leftEnd, static_cast<float>(row.pieces) * pieceWidth, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HUDFlakBanner, ::testing::ValuesIn(kFlakBannerRows),
+                         [](const ::testing::TestParamInfo<FlakBannerRow>& info) { return std::string(info.param.name); });
+
 TEST_F(HUDSights, AMannedMachineGunShowsItsHeatAndBlinksWhenOverheated) {
     HotGun gun;
-    Tavik_Message create{};
-    create.m_usClassification = KX_HUD::kHeavyMachineGunClass;
-    Tavik_Entity_System::NextClientGuid = 7310;
-    FakeMachineGun emplacement(create);
-    emplacement.Arm(&gun);
-    m_pxPlayer->SetTakeFocusObject(emplacement.GetGuid());
+    const auto emplacement = hud_machine_gun_test::ManMachineGun(*m_pxPlayer, gun, 7310);
     auto draw = [this] {
         g_xDrawn.clear();
         m_pxHUD->RenderWeapon();
@@ -631,6 +764,14 @@ TEST_F(HUDSights, AMannedMachineGunShowsItsHeatAndBlinksWhenOverheated) {
     Tavik_Timers::s_fLocalScaledTime = 0.15f;
     draw();
     EXPECT_EQ(OfTile(119).size(), 1u) << "the other tile every tenth of a second";
+    // A clock no integer holds still blinks with one of the two.
+    for (const float scaledTime : {1.0e30f, -1.0e30f, std::numeric_limits<float>::quiet_NaN()}) {
+        SCOPED_TRACE(scaledTime);
+        Tavik_Timers::s_fLocalScaledTime = scaledTime;
+        draw();
+        EXPECT_EQ(OfTile(118).size() + OfTile(119).size(), 1u);
+    }
+    Tavik_Timers::s_fLocalScaledTime = 0.0f;
     m_pxPlayer->SetTakeFocusObject(KX_ClientActor_Player::kGuidNone);
 }
 

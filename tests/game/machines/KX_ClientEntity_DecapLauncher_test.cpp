@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "engine/animation/Tavik_Animation_System.h"
 #include "engine/fx/Tavik_Corona_System.h"
@@ -157,6 +158,31 @@ TEST_F(LitLauncher, TheHeadLightIsMadeHiddenAndShowsOnceTheLauncherIsFoundArmed)
     Deliver(armed, Update(1, 1));
     EXPECT_EQ(armed->GetHeadLight(), nullptr) << "the light goes with the head";
     delete armed;
+}
+
+// The armed head turns at 0.6 rad/s and its phase stays within one turn whatever the step: a step so
+// large that a turn no longer changes the phase, or an infinite one, still ends the update, and the
+// head turns on from a phase within the turn.
+TEST_F(LitLauncher, TheHeadPhaseStaysWithinOneTurnWhateverTheStep) {
+    constexpr float kTurn = 6.2831853f;
+    KX_ClientEntity_DecapLauncher* const launcher = Make(1, 0);
+    ASSERT_NE(launcher, nullptr);
+    const float start = launcher->GetHeadPhase();
+    Tavik_Timers::s_fGameTime = 0.5f;
+    launcher->Update();
+    EXPECT_NEAR(launcher->GetHeadPhase(), std::fmod(start + 0.3f, kTurn), 1e-5f);
+    for (const float step : {4.0e8f, std::numeric_limits<float>::infinity(), 1.0e30f}) {
+        SCOPED_TRACE(step);
+        Tavik_Timers::s_fGameTime = step;
+        launcher->Update();
+        EXPECT_GE(launcher->GetHeadPhase(), 0.0f);
+        EXPECT_LE(launcher->GetHeadPhase(), kTurn);
+        const float before = launcher->GetHeadPhase();
+        Tavik_Timers::s_fGameTime = 0.5f;
+        launcher->Update();
+        EXPECT_NEAR(launcher->GetHeadPhase(), std::fmod(before + 0.3f, kTurn), 1e-5f);
+    }
+    delete launcher;
 }
 
 // A machine that runs no server half: the client launcher needs a body of its own.

@@ -75,6 +75,17 @@ TEST_F(Debrief, ListsTheLevelsFiguresAndGoesOnOrBack) {
     EXPECT_EQ(Values(), cleared) << "leaving clears the figures; no shots, no accuracy row";
 }
 
+TEST_F(Debrief, ATimeTakenPastAnyIntegerShowsTheLongestItCan) {
+    KX_GameStats::s_fTimeTaken = 1.0e30f;
+    KX_PlayerInfo info(1000, 0);
+    KX_DebriefMenu::RecordDataFromPlayerInfo(&info);
+    KX_Settings::s_uLevel = 3;
+    ASSERT_TRUE(m_pxPage->OnActivate());
+    const std::vector<std::u16string> values = Values();
+    ASSERT_FALSE(values.empty());
+    EXPECT_EQ(values[0], u"35791394m 7s");
+}
+
 TEST_F(Debrief, CountsTheEncyclopaediaPagesTheLevelOpened) {
     auto* profile = new KX_PlayerProfile(0, false);
     profile->m_iHighestLevelCompleted = 0;

@@ -40,6 +40,7 @@ protected:
         m_uSavedLives = KX_GameRules::s_uTotalLives;
         m_ucSavedProgressive = KX_GameRules::s_uProgressiveTimeLimit;
         m_ucSavedStronghold = KX_GameRules::s_uStrongholdTimeLimit;
+        m_eSavedFriendlyFire = KX_GameRules::s_eFriendlyFire;
         for (uint32_t slot = 0; slot < 2; ++slot) {
             KX_PlayerProfile* profile = KX_Settings::GetPlayerProfile(slot);
             ASSERT_NE(profile, nullptr);
@@ -55,6 +56,7 @@ protected:
         KX_GameRules::s_uProgressiveTimeLimit = m_ucSavedProgressive;
         KX_GameRules::s_uStrongholdTimeLimit = m_ucSavedStronghold;
         KX_GameRules::s_bMPMirrorWorld = false;
+        KX_GameRules::s_eFriendlyFire = m_eSavedFriendlyFire;
         KX_GameRules::s_eGameFailReason = 0;
         KX_GameStats::s_fTimeTaken = 0.0f;
         Tavik_Network::s_pfnProject_ServerMessageHandler = nullptr;
@@ -72,6 +74,7 @@ protected:
     uint32_t m_uSavedLives = 0;
     uint8_t m_ucSavedProgressive = 0;
     uint8_t m_ucSavedStronghold = 0;
+    int32_t m_eSavedFriendlyFire = 0;
 };
 
 // ---- Character tab ------------------------------------------------------------------------------------------
@@ -208,6 +211,48 @@ TEST_F(LobbyTabs, OptionsAreCorrectedShownAndAppliedEveryUpdate) {
     EXPECT_EQ(Profile(0).m_uMPTotalLives, 4u) << "leaving saves the rules";
     EXPECT_EQ(Profile(0).m_ucProgressiveTimeLimit, 2u);
     EXPECT_TRUE(Profile(0).GetIsChanged());
+}
+
+// The rules come from the profile when it is chosen; the tab must start from them, at its first opening
+// and at every later one (a status from another console may have changed them in between).
+TEST_F(LobbyTabs, OpeningAndLeavingTheOptionsTabChangesNoSetting) {
+    struct Visit {
+        const char* name;
+        int32_t friendlyFire;
+        bool mirrorWorld;
+    };
+    const Visit visits[] = {
+        {"OnAndMirrored", 2, true}, {"HalfAndPlain", 1, false}, {"OffAndMirrored", 0, true}, {"OnAndPlain", 2, false}};
+    Profile(0).m_uMPTotalLives = 8;
+    Profile(0).m_ucProgressiveTimeLimit = 2;
+    KX_Settings::s_uLevel = 0;
+    OpenLobby(false);
+    for (const Visit& visit : visits) {
+        SCOPED_TRACE(visit.name);
+        Profile(0).m_eMPFriendlyFire = visit.friendlyFire;
+        KX_GameRules::LoadFromProfile(&Profile(0));
+        KX_GameRules::s_bMPMirrorWorld = visit.mirrorWorld;
+        Profile(0).SetIsChanged(false);
+        ShowTab(3);
+        Frames(2);
+        EXPECT_EQ(KX_GameRules::s_eFriendlyFire, visit.friendlyFire) << "while the tab is shown";
+        EXPECT_EQ(KX_GameRules::s_bMPMirrorWorld, visit.mirrorWorld);
+        ShowTab(0);
+        ASSERT_TRUE(FramesUntil([] { return !OptionsTab()->GetIsActivated(); }));
+        EXPECT_EQ(KX_GameRules::s_eFriendlyFire, visit.friendlyFire);
+        EXPECT_EQ(KX_GameRules::s_bMPMirrorWorld, visit.mirrorWorld);
+        EXPECT_EQ(Profile(0).m_eMPFriendlyFire, visit.friendlyFire);
+        EXPECT_FALSE(Profile(0).GetIsChanged()) << "the profile was written by only looking";
+    }
+}
+
+TEST_F(LobbyTabs, AFriendlyFireBeyondItsRowOpensAtTheRowsEnd) {
+    // A lobby status carries friendly fire as a byte of any value.
+    KX_GameRules::s_eFriendlyFire = 200;
+    OpenLobby(false);
+    ShowTab(3);
+    EXPECT_EQ(OptionsTab()->m_uFriendlyFire, 2u);
+    EXPECT_EQ(KX_GameRules::s_eFriendlyFire, 2);
 }
 
 TEST_F(LobbyTabs, TheMapTypeRowCanNeverBeSelectedAndThePlayersRowIsFixedInAGameFlow) {
@@ -412,6 +457,11 @@ TEST_F(LobbyTabs, GameOverTextsByStateAndReason) {
     KX_GameStats::s_fTimeTaken = 279.0f;
     lines = KX_MP_GameOverMenu::GetLines(KX_MP_GameOverMenu::STATE_BONUS);
     EXPECT_EQ(std::u16string(lines.m_awcTime), u"Time 21x10 = 210");
+    // A clock past any integer still gives a line whose bonus an int holds.
+    KX_GameStats::s_fTimeTaken = -1.0e30f;
+    lines = KX_MP_GameOverMenu::GetLines(KX_MP_GameOverMenu::STATE_BONUS);
+    EXPECT_EQ(std::u16string(lines.m_awcTime), u"Time 214748364x10 = 2147483640");
+    KX_GameStats::s_fTimeTaken = 0.0f;
     KX_GameRules::s_uLivesUsed = 0;
     KX_Game_Core::s_eLevelStatus = 0;
 }

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "engine/core/Tavik_Timers.h"
+#include "engine/entity/Tavik_Entity_System.h"
+#include "engine/net/Tavik_MessageData.h"
+#include "engine/net/Tavik_Network.h"
 #include "engine/physics/Tavik_Collision_Box.h"
 #include "engine/physics/Tavik_Dynamic_Object.h"
 #include "engine/render/Tavik_Camera.h"
@@ -16,6 +19,7 @@
 #include "game/actors/KX_Message_Actor_ClientUpdate.h"
 #include "game/actors/KX_Msg_ActorEvents.h"
 #include "game/actors/KX_Msg_DummyTolvo.h"
+#include "game/core/KX_Client.h"
 #include "game/core/KX_Msg_RespawnAnswer.h"
 #include "game/hud/KX_HUD.h"
 #include "game/menus/KX_Digipad_Menu.h"
@@ -226,6 +230,65 @@ TEST_F(PlayerMessages, RespawnResetsRifleChipsAndCameraAndPlacesThePlayer) {
     ASSERT_TRUE(Deliver(Update({9.0f, 0.0f, 9.0f}, 90.0f), 6.0f));
     ExpectAt(m_pxPlayer->GetCurrentPosition(), {3.0f, 0.0f, 4.0f});
 }
+
+// A respawn record from another machine whose place, angles or health is not a number would put the
+// player nowhere and turn his camera to nothing: it is taken as no record, and the player stays as he
+// was, with the throw probe that measures from his head still working on numbers.
+struct UnsoundRespawnCase {
+    const char* name;
+    Tavik_Vector_3 position;
+    Tavik_Vector_3 euler;
+    float health;
+};
+
+const UnsoundRespawnCase kUnsoundRespawns[] = {
+    {"PlaceNotANumber", {std::nanf(""), 0.0f, 4.0f}, {0.0f, 0.5f, 0.0f}, 90.0f},
+    {"PlaceInfinite", {3.0f, -INFINITY, 4.0f}, {0.0f, 0.5f, 0.0f}, 90.0f},
+    {"AngleNotANumber", {3.0f, 0.0f, 4.0f}, {0.0f, std::nanf(""), 0.0f}, 90.0f},
+    {"HealthNotANumber", {3.0f, 0.0f, 4.0f}, {0.0f, 0.5f, 0.0f}, std::nanf("")},
+};
+
+class PlayerUnsoundRespawn : public PlayerTest, public ::testing::WithParamInterface<UnsoundRespawnCase> {};
+
+TEST_P(PlayerUnsoundRespawn, IsTakenAsNoRecord) {
+    const UnsoundRespawnCase& row = GetParam();
+    m_pxPlayer->SetHealth(40.0f);
+    const Tavik_Vector_3 before = m_pxPlayer->GetCurrentPosition();
+    const Tavik_Matrix_3x3 facing = m_pxPlayer->GetCamera()->GetOrientation();
+
+    // Made and sent as the server half sends it to its client twins.
+    KX_Msg_Actor_Respawn respawn;
+    respawn.m_xPosition = row.position;
+    respawn.m_xEuler = row.euler;
+    respawn.m_fHealth = row.health;
+    Tavik_Message* const message = Tavik_Network::CreateMessage(KX_Msg_Actor_Respawn::kMessageID,
+                                                                KX_Msg_Actor_Respawn::kDataSize, 0x8003, nullptr);
+    ASSERT_NE(message, nullptr);
+    ASSERT_TRUE(Tavik_MessageData::Write(respawn, *message));
+    message->m_uFlags |= Tavik_Message::kFlagReliable;
+    message->m_uSource = m_pxPlayer->GetGuid();
+    message->m_uDestination = Tavik_Network::ROUTE_CLIENT_ENTITY;
+    // Routed as on a console that runs the client half: to the client entity of the source's GUID.
+    const Tavik_ProjectMessageHandler savedHandler = Tavik_Network::s_pfnProject_ClientMessageHandler;
+    const Tavik_Network_EntityDelivery savedDelivery = Tavik_Network::s_xEntityDelivery;
+    Tavik_Network_EntityDelivery delivery = savedDelivery;
+    delivery.m_pfnDeliverToClientEntity = &Tavik_Entity_System::DeliverMessageToClientEntity;
+    Tavik_Network::SetEntityDelivery(delivery);
+    Tavik_Network::s_pfnProject_ClientMessageHandler = &KX_Client::MessageHandler;
+    Tavik_Network::Send(message, true, true);
+    Tavik_Network::s_pfnProject_ClientMessageHandler = savedHandler;
+    Tavik_Network::SetEntityDelivery(savedDelivery);
+
+    EXPECT_FALSE(m_pxPlayer->TestPlayerFlag(Player::kFlagPlaced));
+    EXPECT_EQ(m_pxPlayer->GetHealth(), 40.0f);
+    ExpectAt(m_pxPlayer->GetCurrentPosition(), before);
+    EXPECT_EQ(m_pxPlayer->GetCamera()->GetOrientation(), facing);
+    EXPECT_TRUE(m_pxPlayer->CanThrowGrenade());
+    EXPECT_EQ(Tavik_Network::GetMessagesInUse(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlayerUnsoundRespawn, ::testing::ValuesIn(kUnsoundRespawns),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerMessages, ADropPodRespawnWatchesFromTheStartPointsCameraPlaceUntilTheArrival) {
     m_pxPlayer->SetHealth(0.0f);

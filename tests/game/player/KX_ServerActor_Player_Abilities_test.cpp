@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,16 @@
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Random.h"
 #include "engine/cutscene/Tavik_Cutscene_System.h"
+#include "engine/animation/Tavik_Animation_System.h"
+#include "engine/animation/Tavik_Hierarchy_System.h"
+#include "engine/core/Tavik_Euler_3.h"
+#include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_Msg_DummyTolvo.h"
 #include "game/actors/KX_ServerActor_DummyTolvo.h"
 #include "game/core/KX_Msg_Damage.h"
 #include "game/entities/KX_ServerEntity_BiochipPlacementVolume.h"
+#include "game/core/KX_NameIDs.h"
+#include "game/player/KX_ClientActor_Tolvo.h"
 #include "game/player/KX_Msg_KillMoveRequest.h"
 #include "game/player/KX_Msg_MicroMines.h"
 #include "game/player/KX_Msg_Player_Commands.h"
@@ -23,6 +30,7 @@
 #include "game/player/KX_Msg_PlantDodeza.h"
 #include "game/player/KX_Message_Tolvo_ClientUpdate.h"
 #include "game/weapons/KX_ServerEntity_MicroMine.h"
+#include "tests/game/actors/HashNamedModelSupport.h"
 #include "tests/game/player/ServerPlayerSupport.h"
 
 namespace {
@@ -323,6 +331,58 @@ TEST_F(Mines, EveryCommandHoldingTheDropLaysOneMineBackwards) {
     Step(*player, 1.0f);
     EXPECT_EQ(KX_ServerEntity_MicroMine::GetNumMines(1000), 3);
     EXPECT_TRUE(SentOf(Player::kMessageMineThrown).empty()) << "dropped mines are not reported";
+}
+
+// Mines launched where the player's body is shown: the body's model is made of a skin of the test's.
+class MinesFromTheBody : public Mines {
+protected:
+    void SetUp() override {
+        Mines::SetUp();
+        Tavik_Animation_System::Initialise();
+    }
+    void TearDown() override {
+        // The body's model goes before the skin it is made of.
+        Tavik_Entity_System::DestroyAllEntities();
+        Tavik_Animation_System::Reset();
+        Mines::TearDown();
+    }
+};
+
+// Where the player's body is shown on this machine, a launched mine leaves its backpack: the marker
+// turned with the body, and flies off turned with it.
+TEST_F(MinesFromTheBody, AMineLeavesTheBackpackOfTheBodyShownOnThisMachine) {
+    constexpr const char* kSkin = "mine_layer_body";
+    const Tavik_Vector_3 backpack(0.1f, -1.3f, -0.35f);
+    ASSERT_NE(actor_world::SkinByName(kSkin, {{KX_NameID::kDazidi, backpack}}), nullptr);
+    const Tavik_Matrix_3x3 turned = KX_ClientEntity_Actor::FromEuler(Tavik_Euler_3(0.0f, 2.0f, 0.0f));
+    Player* const player = KX_ServerActor_Player::Create(1000, {2, 0, 3}, turned, false);
+    ASSERT_NE(player, nullptr);
+    player->SetSkin(Tavik_GetHashID(kSkin));
+    // The client half every machine makes of the player, from his create message.
+    player->MakeCreateMessage();
+    KX_ClientActor_Tolvo* const body = KX_ClientActor_Tolvo::s_xList.FindObject(1000);
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(body->GetPosableAnimation(), nullptr);
+    // Posed, as the frame's drawing poses the body it shows.
+    body->GetPosableAnimation()->Render(body->GetCurrentPosition(), body->GetBodyOrientation(),
+                                        Tavik_Hierarchy_System::RENDERFLAG_BONES_ONLY |
+                                            Tavik_Hierarchy_System::RENDERFLAG_ALWAYS_UPDATE_BONES);
+    const Tavik_Matrix_3x3 frame = body->GetCurrentOrientation();
+    ASSERT_LT(frame.GetColumn(2).z, 0.0f) << "turned, so that the body's turn shows";
+
+    player->HandleCommands(KX_Msg_Player_Commands::COMMAND_MINE_LAID);
+    Step(*player, 0.05f);
+    ASSERT_EQ(KX_ServerEntity_MicroMine::GetNumMines(1000), 1);
+    Tavik_Hashed_List_It<KX_ServerEntity_MicroMine> it(KX_ServerEntity_MicroMine::s_xList, false);
+    const KX_ServerEntity_MicroMine* const mine = it.GetCurrent();
+    ASSERT_NE(mine, nullptr);
+    const Tavik_Vector_3 from = body->GetCurrentPosition() + frame * backpack;
+    const Tavik_Vector_3 velocity = frame * Tavik_Vector_3(0.0f, -0.1f, -1.0f) * 3.5f;
+    for (const auto& [actual, expected] : {std::pair{mine->GetPosition(), from}, std::pair{mine->GetVelocity(), velocity}}) {
+        EXPECT_NEAR(actual.x, expected.x, 1e-4f);
+        EXPECT_NEAR(actual.y, expected.y, 1e-4f);
+        EXPECT_NEAR(actual.z, expected.z, 1e-4f);
+    }
 }
 
 TEST_F(Mines, AMineIsLaidAtItsVolumeOrAheadOfThePlayersFeetWithoutOne) {

@@ -3,19 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ai/Tavik_AI_Navigation_System.h"
-#include "engine/ai/Tavik_Chunk_Navigation.h"
 #include "engine/animation/Tavik_Animation_System.h"
 #include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
-#include "engine/resource/Tavik_ChunkLoading_System.h"
-#include "engine/resource/Tavik_Chunk_Memory_Stream.h"
 #include "game/actors/KX_BoundingBox_System.h"
 #include "game/actors/KX_Msg_DummyTolvo.h"
 #include "game/player/KX_ClientActor_Player.h"
@@ -26,8 +26,8 @@
 #include "game/weapons/KX_WeaponID.h"
 #include "game/weapons/KX_Weapon_Dodeza.h"
 #include "tests/game/actors/ActorWorldSupport.h"
+#include "tests/game/ai/AINavigationSupport.h"
 #include "tests/game/player/PlayerSentMessageSupport.h"
-#include "tools/lib/ChunkWriter.h"
 #include "tools/lib/NavigationWriter.h"
 
 namespace {
@@ -218,13 +218,7 @@ TEST_F(ServerPlayer, AFreeWaypointIsFoundByWalkingAwayFromOccupiedOnes) {
     graph.waypoints = {{{0, 0, 0}, 1.0f}, {{4, 0, 0}, 1.0f}, {{8, 0, 0}, 1.0f}};
     tools::NavigationWriter::Connect(graph, 0, 1);
     tools::NavigationWriter::Connect(graph, 1, 2);
-    tools::ChunkWriter writer;
-    tools::NavigationWriter::Write(writer, graph);
-    Tavik_Chunk_Memory_Stream stream(writer.Data().data(), static_cast<uint32_t>(writer.Size()));
-    Tavik_Chunk_Header header;
-    ASSERT_TRUE(stream.ReadChunk_GetNextID(header));
-    ASSERT_TRUE(stream.ReadChunk_GetNextHeader(header, Tavik_ChunkLoading_System::GetHeaderSize(header.GetID())));
-    ASSERT_TRUE(Tavik_RunChunkReader<Tavik_Chunk_Navigation>(header, stream));
+    ai_test::LoadGraph(graph);
 
     EXPECT_TRUE(Server::GetFreeWaypointNearPosition(position, angles));
     EXPECT_EQ(position, Tavik_Vector_3(0.0f, 0.0f, 0.0f)) << "the nearest waypoint is free";
@@ -238,6 +232,60 @@ TEST_F(ServerPlayer, AFreeWaypointIsFoundByWalkingAwayFromOccupiedOnes) {
     EXPECT_TRUE(Server::GetFreeWaypointNearPosition(position, angles));
     EXPECT_EQ(position, Tavik_Vector_3(4.0f, 0.0f, 0.0f));
 }
+
+// Stored graphs may link a waypoint to itself or repeat a link. With a body on every waypoint it reaches,
+// the search ends all the same; where a link leads on rather than back, it is the one taken.
+struct WanderCase {
+    const char* name;
+    std::vector<Tavik_Vector_3> waypoints;
+    std::vector<std::pair<uint16_t, uint16_t>> links;  // one way each, in file order
+    std::vector<uint16_t> occupied;                    // waypoints with a body on them
+    std::vector<uint16_t> endings;                     // the waypoints the search may end at
+};
+
+const WanderCase kWanderCases[] = {
+    {"TwoLinksToItself", {{0, 0, 0}}, {{0, 0}, {0, 0}}, {0}, {0}},
+    {"EveryLinkLeadsBack", {{0, 0, 0}, {4, 0, 0}}, {{0, 1}, {1, 0}, {1, 0}}, {0, 1}, {0, 1}},
+    {"TheOneLinkOnAmongLinksBack",
+     {{0, 0, 0}, {4, 0, 0}, {8, 0, 0}},
+     {{0, 1}, {1, 0}, {1, 0}, {1, 2}},
+     {0, 1},
+     {2}},
+    {"ALinkToItselfLeadsNowhereNew", {{0, 0, 0}, {4, 0, 0}}, {{0, 0}, {0, 1}, {1, 0}}, {0}, {1}},
+};
+
+class ServerPlayerWander : public ServerPlayer, public ::testing::WithParamInterface<WanderCase> {};
+
+TEST_P(ServerPlayerWander, EndsWhateverTheLinksHold) {
+    const WanderCase& row = GetParam();
+    tools::NavigationGraph graph;
+    for (const Tavik_Vector_3& position : row.waypoints) {
+        graph.waypoints.push_back({position, 1.0f});
+    }
+    for (const auto& [from, to] : row.links) {
+        tools::NavigationWriter::Link(graph, from, to);
+    }
+    ai_test::LoadGraph(graph);
+    uint32_t guid = 1000;
+    for (uint16_t waypoint : row.occupied) {
+        ASSERT_NE(Server::Create(guid++, row.waypoints[waypoint], Tavik_Matrix_3x3(), false), nullptr);
+    }
+    for (uint32_t seed : {1u, 2u, 77u, 12345u}) {
+        Tavik_Random::s_xSeededGenerator.Seed(seed);
+        Tavik_Vector_3 position(0.2f, 0.0f, 0.0f);
+        Tavik_Euler_3 angles(0.0f, 0.5f, 0.0f);
+        ASSERT_TRUE(Server::GetFreeWaypointNearPosition(position, angles)) << "seed " << seed;
+        bool known = false;
+        for (uint16_t ending : row.endings) {
+            known = known || position == row.waypoints[ending];
+        }
+        EXPECT_TRUE(known) << "seed " << seed << " ends at (" << position.x << ", " << position.y << ", "
+                           << position.z << ")";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Graphs, ServerPlayerWander, ::testing::ValuesIn(kWanderCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The client update cycle on one console: the actor update places the local player where the server
 // made him, and the player-only update reports his health to his own machine.

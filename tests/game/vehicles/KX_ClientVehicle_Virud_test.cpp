@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -317,6 +319,34 @@ TEST_F(TurretedVirud, TheBaseTakesTheMarkersPitchAndRollAndTheTurretsYaw) {
     EXPECT_NEAR(base.x, 0.0f, 1e-3f) << "the marker's pitch";
     EXPECT_NEAR(base.y, 0.05f, 1e-3f) << "the turret's yaw, not the hull's";
     EXPECT_NEAR(base.z, kMarkerRoll, 1e-3f) << "the marker's roll";
+    delete virud;
+}
+
+// The turret's angles stay within half a turn either way whatever the step: a step so large that a turn
+// no longer changes the angle, or an infinite one, still ends the update, and the turret turns on from
+// there at its own rate.
+TEST_F(TurretedVirud, TheTurretsAnglesStayWithinHalfATurnWhateverTheStep) {
+    constexpr float kPi = 3.14159265f;
+    std::vector<uint8_t> bytes = Encode(CreateMessage());
+    KX_ClientVehicle_Virud* const virud = KX_ClientVehicle_Virud::Create(bytes.data(), 96);
+    ASSERT_NE(virud, nullptr);
+    Tavik_Animation* const model = virud->GetPosableAnimation();
+    ASSERT_NE(model, nullptr);
+    const unsigned int pose = Tavik_Hierarchy_System::RENDERFLAG_BONES_ONLY | Tavik_Hierarchy_System::RENDERFLAG_ALWAYS_UPDATE_BONES;
+    for (const float step : {2.0e8f, 4.0e9f, std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(step);
+        model->Render(virud->GetCurrentPosition(), virud->GetCurrentOrientation(), pose);
+        Tavik_Timers::s_fGameTime = step;
+        virud->Update();
+        const Tavik_Vector_3 turned = virud->GetTurretAngles();
+        for (const float angle : {turned.x, turned.y}) {
+            EXPECT_GE(angle, -kPi);
+            EXPECT_LE(angle, kPi);
+        }
+        Tavik_Timers::s_fGameTime = 0.1f;
+        virud->Update();
+        EXPECT_NEAR(std::fabs(virud->GetTurretAngles().y - turned.y), 0.05f, 1e-4f) << "one ordinary step";
+    }
     delete virud;
 }
 

@@ -26,7 +26,7 @@
 #include "game/vehicles/KX_Msg_WaveNPC_Dead.h"
 #include "tests/engine/animation/AnimationPlayTestSupport.h"
 #include "tests/engine/cutscene/CutsceneTestSupport.h"
-#include "tools/lib/PayloadBytes.h"
+#include "tools/testing/PayloadBytes.h"
 
 namespace wave_npc_client_test {
 

@@ -16,7 +16,6 @@
 #include "game/weapons/KX_Weapon_Dodeza.h"
 #include "tests/engine/fx/PfxTestSupport.h"
 #include "tests/game/player/PlayerBodySupport.h"
-#include "tools/lib/HashNameFinder.h"
 
 namespace {
 namespace KX_Weapon_Effects_test_scope {
@@ -57,11 +56,7 @@ protected:
         PfxTest::SetUp();
         for (const uint32_t hash : {kFlashTemplate, kSmokeTemplate, kBeamGlowTemplate, kLauncherFlashTemplate,
                                     kSuitCannonFlashTemplate}) {
-            tools::PfxEffectTemplate effect;
-            effect.name = tools::NameForHash(hash, "muzzle_", "");
-            ASSERT_FALSE(effect.name.empty());
-            effect.sources = {Entry("source")};
-            RegisterEffect(effect, {Source("source")});
+            RegisterEffectByHash(hash, "muzzle_");
         }
         m_xWorld.Start();
         Player()->HoldWeapon(KX_WEAPON_DODEZA);

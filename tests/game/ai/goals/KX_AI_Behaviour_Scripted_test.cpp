@@ -19,6 +19,7 @@
 #include "game/actors/KX_Animation_Posable.h"
 #include "tests/game/ai/ClientTwinSupport.h"
 #include "tests/game/ai/ScriptedSupport.h"
+#include "tests/game/ai/goals/InfantrySupport.h"
 #include "tools/lib/AIOrderWriter.h"
 
 namespace {
@@ -355,6 +356,86 @@ TEST_F(ScriptedOrders, ALineToTheDeadFails) {
     Step(line);
     EXPECT_EQ(line->GetState(), Line::STATE_FAILED);
     EXPECT_TRUE(line->HasFailed());
+}
+
+// ---- A guard ordered away --------------------------------------------------------------------------------
+
+constexpr uint32_t kGuardZone = 830;
+constexpr uint32_t kGuard = 6601;
+
+// An infantryman guarding a zone as his own goal has him do; orders reach him through his AI.
+class GuardOrderedAway : public infantry_test::InfantryWorld {
+protected:
+    void SetUp() override {
+        InfantryWorld::SetUp();
+        KX_AI_Behaviour_Scripted::RegisterClasses();
+    }
+    void TearDown() override {
+        if (m_pxNPC != nullptr) {
+            m_pxNPC->GetAISystem()->DeleteAllBehaviours();
+            m_pxNPC->GetAISystem()->DeleteAllActions();
+        }
+        for (int id = KX_AI_BEHAVIOUR_SCR_GET_TO_POSITION; id <= KX_AI_BEHAVIOUR_LAST; ++id) {
+            KX_AI_Placement_New_Support::UnregisterBehaviour(static_cast<KX_AI_BEHAVIOUR_ID>(id));
+        }
+        InfantryWorld::TearDown();
+    }
+    // AI updates as the scheduler gives them, every timer run out each time.
+    void Updates(int count) {
+        for (int update = 0; update < count; ++update) {
+            m_pxNPC->GetAISystem()->SetTimers(0.0f, 0.0f, 0.0f, 0.0f);
+            m_pxNPC->GetAISystem()->Update(false);
+        }
+    }
+    KX_AI_BEHAVIOUR_ID Behaviour() const {
+        const KX_AI_Behaviour* const behaviour = m_pxNPC->GetAISystem()->GetBehaviour(0);
+        return behaviour != nullptr ? behaviour->GetId() : KX_AI_BEHAVIOUR_NONE;
+    }
+
+    KX_ServerActor_NPC* m_pxNPC = nullptr;
+};
+
+// The zone point a guard holds is freed as his guarding ends, when the order replaces it; the order's
+// guard arrival then clears a hold that is already empty, and the point is free for another guard.
+TEST_F(GuardOrderedAway, HisPointIsFreedWhenTheOrderTakesHimAndStaysFree) {
+    auto* const zone = new KX_ServerEntity_AI_GuardZone(kGuardZone);
+    ASSERT_TRUE(zone->AddPoint({0, 0, 0}, {0, 0, 1}, 0.0f, 1.0f));
+    KX_AI_GuardPoint* const point = zone->GetFirstPoint();
+    m_pxNPC = MakeNPC(kGuard, 4, {0, 0, 0});
+    KX_AI_GuardParameters& guard = m_pxNPC->GetAISystem()->GetGuardParameters();
+    guard.m_uGuardZoneGuid = kGuardZone;
+    m_pxNPC->GetAISystem()->AddLongTermGoal(KX_AI_LTG_INFANTRYMAN);
+    Updates(4);
+    ASSERT_EQ(Behaviour(), KX_AI_BEHAVIOUR_SHARED_GUARD_AREA);
+    ASSERT_EQ(KX_ServerEntity_AI_GuardZone::FindHeldPoint(guard.m_xOccupiedGuardPoint), point);
+    ASSERT_TRUE(point->m_bOccupied);
+
+    // Go where he stands and guard there.
+    scripted_test::OrderMessage order(
+        0x800A, tools::AIOrderWriter::GetToPosition({.position = {0, 0, 0}, .flags = 0x1, .arrivalAction = 3}));
+    ASSERT_NE(order.m_pxMessage, nullptr);
+    m_pxNPC->GetAISystem()->HandleMessage(order.m_pxMessage);
+    Updates(1);
+    ASSERT_EQ(Behaviour(), KX_AI_BEHAVIOUR_SCR_GET_TO_POSITION);
+    EXPECT_FALSE(point->m_bOccupied) << "freed as his guarding ended";
+    EXPECT_FALSE(guard.m_xOccupiedGuardPoint.IsHeld());
+    const auto* const getTo = static_cast<const GetTo*>(m_pxNPC->GetAISystem()->GetBehaviour(0));
+    for (int update = 0; update < 20 && getTo->GetState() != GetTo::STATE_DONE; ++update) {
+        Updates(1);
+    }
+    ASSERT_EQ(getTo->GetState(), GetTo::STATE_DONE) << "arrived and set to guard";
+    EXPECT_FALSE(point->m_bOccupied);
+    EXPECT_FALSE(guard.m_xOccupiedGuardPoint.IsHeld());
+    EXPECT_NE(guard.m_pxPatrolPoints, nullptr) << "he guards the place he was sent to";
+
+    // Another guard of the zone takes the point.
+    KX_ServerActor_NPC* const other = MakeNPC(kGuard + 1, 4, {0, 0, 0});
+    KX_AI_GuardParameters& otherGuard = other->GetAISystem()->GetGuardParameters();
+    otherGuard.m_uGuardZoneGuid = kGuardZone;
+    other->GetAISystem()->CreateAction(KX_AI_ACTION_WALK_TO_NEW_GUARD_POINT, KX_AI_SLOT_0, &otherGuard);
+    EXPECT_EQ(KX_ServerEntity_AI_GuardZone::FindHeldPoint(otherGuard.m_xOccupiedGuardPoint), point);
+    other->GetAISystem()->DeleteAllActions();
+    KX_ServerEntity_AI_GuardZone::ReleaseHeldPoint(otherGuard.m_xOccupiedGuardPoint);
 }
 
 }  // namespace KX_AI_Behaviour_Scripted_test_scope

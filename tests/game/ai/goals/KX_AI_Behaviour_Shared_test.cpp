@@ -7,8 +7,14 @@
 #include <vector>
 
 #include "engine/ai/Tavik_AI_Navigation_System.h"
+#include "engine/core/Tavik_DataWriter.h"
+#include "engine/entity/Tavik_Chunk_Entity.h"
+#include "engine/entity/Tavik_Entity.h"
+#include "engine/entity/Tavik_Entity_System.h"
+#include "engine/net/Tavik_Network.h"
 #include "game/ai/KX_AI_Action.h"
 #include "game/ai/KX_Conversation_System.h"
+#include "game/ai/KX_Msg_AI.h"
 #include "game/ai/KX_ServerEntity_AI_GuardZone.h"
 #include "game/ai/goals/KX_AI_Behaviour_Shared.h"
 #include "game/ai/goals/KX_AI_Behaviour_Shared_Flee.h"
@@ -20,6 +26,9 @@
 #include "game/weapons/KX_ServerEntity_Projectile.h"
 #include "game/weapons/KX_ServerEntity_ScramblerGrenade.h"
 #include "tests/game/ai/AIWorldSupport.h"
+#include "tests/game/entities/GameFactoryTestSupport.h"
+#include "tools/lib/AIZoneRecordWriter.h"
+#include "tools/lib/EntityFileWriter.h"
 
 namespace {
 namespace KX_AI_Behaviour_Shared_test_scope {
@@ -78,16 +87,101 @@ TEST_F(SharedBehaviours, GuardAreaWalksThenStandsAndFreesItsPointAtTheEnd) {
     EXPECT_EQ(behaviour->GetPhase(), 1);
     ASSERT_NE(m_pxAI->GetAction(0), nullptr);
     EXPECT_EQ(m_pxAI->GetAction(0)->GetId(), KX_AI_ACTION_WALK_TO_NEW_GUARD_POINT);
-    EXPECT_EQ(guard.m_pxOccupiedGuardPoint, zone->GetFirstPoint());
+    EXPECT_EQ(KX_ServerEntity_AI_GuardZone::FindHeldPoint(guard.m_xOccupiedGuardPoint), zone->GetFirstPoint());
     // No graph: the walk ends at once (failed), and the guard stands at the point it holds.
     m_pxAI->GetAction(0)->Update();
     behaviour->Update();
     EXPECT_EQ(behaviour->GetPhase(), 2);
     EXPECT_EQ(m_pxAI->GetAction(0)->GetId(), KX_AI_ACTION_STAND_GUARD);
     m_pxAI->DeleteAllBehaviours();
-    EXPECT_EQ(guard.m_pxOccupiedGuardPoint, nullptr);
+    EXPECT_FALSE(guard.m_xOccupiedGuardPoint.IsHeld());
     EXPECT_FALSE(zone->GetFirstPoint()->m_bOccupied);
     EXPECT_EQ(m_pxAI->GetAction(0), nullptr);
+}
+
+// A guard zone with one point, made and destroyed as the level makes and destroys it: from a level
+// record through the game's factory, and by the destroy message and the end of the frame.
+KX_ServerEntity_AI_GuardZone* LoadGuardZone(uint32_t guid, const Tavik_Vector_3& point) {
+    game_object_test::UseTheGamesFactories();
+    std::vector<uint8_t> data;
+    tools::AIZoneRecordWriter::GuardZone(data, {.points = {{.position = {point.x, point.y, point.z}}}});
+    const std::vector<uint8_t> record = tools::EntityFileWriter::EntityBytes(
+        {.guid = guid, .type = KX_ServerEntity_AI_GuardZone::kClassification, .flags = 0x2, .data = data});
+    if (!Tavik_Chunk_Entity::Process(record.data(), static_cast<uint32_t>(record.size()))) {
+        return nullptr;
+    }
+    return KX_ServerEntity_AI_GuardZone::FindEntity(guid);
+}
+
+void Deliver(uint32_t destination, uint16_t id, const std::vector<uint8_t>& payload) {
+    Tavik_Message* const message = Tavik_Network::CreateMessage(id, static_cast<uint32_t>(payload.size()), 0,
+                                                                payload.empty() ? nullptr : payload.data());
+    ASSERT_NE(message, nullptr);
+    message->m_uDestination = destination;
+    Tavik_Entity_System::DeliverMessageToServerEntity(message);
+    Tavik_Network::DestroyMessage(message);
+}
+
+void DestroyZone(uint32_t guid) {
+    Deliver(guid, Tavik_Entity::kMessageDestroy, {});
+    Tavik_Entity_System::PruneEntityLists();
+    ASSERT_EQ(KX_ServerEntity_AI_GuardZone::FindEntity(guid), nullptr);
+}
+
+// A script moves a guard to another zone.
+void AssignGuardZone(const KX_ServerActor_NPC& npc, uint32_t zone) {
+    KX_Msg_AI_ZoneAssignment zones;
+    zones.m_uGuardZoneGuid = zone;
+    std::vector<uint8_t> payload(KX_Msg_AI_ZoneAssignment::kDataSize, 0);
+    Tavik_DataWriter writer(payload.data(), static_cast<uint32_t>(payload.size()));
+    ASSERT_TRUE(zones.Write(writer));
+    Deliver(npc.GetGuid(), KX_Msg_AI_ZoneAssignment::kMessageID, payload);
+}
+
+const KX_AI_GuardPoint* HeldPoint(const KX_AI_GuardParameters& guard) {
+    return KX_ServerEntity_AI_GuardZone::FindHeldPoint(guard.m_xOccupiedGuardPoint);
+}
+
+// A guard's point goes with its zone. A zone made after it may take the freed point's memory for its own
+// point, which another guard then holds: the first guard, moved into that full zone, never stands at the
+// other's point and never frees it, neither on his rounds nor when he stops guarding.
+TEST_F(SharedBehaviours, APointThatWentWithItsZoneIsNeverTakenForALaterZonesPoint) {
+    ASSERT_NE(LoadGuardZone(801, {0.5f, 0, 0}), nullptr);
+    KX_AI_GuardParameters& guard = m_pxAI->GetGuardParameters();
+    guard.m_uGuardZoneGuid = 801;
+    auto* const behaviour =
+        static_cast<KX_AI_Behaviour_Shared_GuardArea*>(Create(KX_AI_BEHAVIOUR_SHARED_GUARD_AREA, &guard));
+    behaviour->Update();
+    ASSERT_NE(HeldPoint(guard), nullptr) << "he walks to the zone's point";
+    DestroyZone(801);
+    EXPECT_EQ(HeldPoint(guard), nullptr);
+
+    KX_ServerEntity_AI_GuardZone* const later = LoadGuardZone(802, {0.5f, 0, 0});
+    ASSERT_NE(later, nullptr);
+    KX_AI_System* const other = MakeNPC(11, 4, {0.5f, 0, 0})->GetAISystem();
+    KX_AI_GuardParameters& otherGuard = other->GetGuardParameters();
+    otherGuard.m_uGuardZoneGuid = 802;
+    other->CreateAction(KX_AI_ACTION_WALK_TO_NEW_GUARD_POINT, KX_AI_SLOT_0, &otherGuard);
+    ASSERT_EQ(HeldPoint(otherGuard), later->GetFirstPoint());
+
+    AssignGuardZone(*m_pxNPC, 802);
+    ASSERT_EQ(guard.m_uGuardZoneGuid, 802u);
+    // His walk ends (there is no graph) and he stands guard at the point he holds: it has gone.
+    m_pxAI->GetAction(0)->Update();
+    behaviour->Update();
+    ASSERT_EQ(m_pxAI->GetAction(0)->GetId(), KX_AI_ACTION_STAND_GUARD);
+    EXPECT_TRUE(m_pxAI->GetAction(0)->HasFailed()) << "not at the other guard's point";
+    // The next walk finds the later zone full and keeps what he holds.
+    behaviour->Update();
+    ASSERT_EQ(m_pxAI->GetAction(0)->GetId(), KX_AI_ACTION_WALK_TO_NEW_GUARD_POINT);
+    EXPECT_TRUE(m_pxAI->GetAction(0)->HasFailed());
+    EXPECT_TRUE(later->GetFirstPoint()->m_bOccupied);
+
+    m_pxAI->DeleteAllBehaviours();
+    EXPECT_FALSE(guard.m_xOccupiedGuardPoint.IsHeld());
+    EXPECT_TRUE(later->GetFirstPoint()->m_bOccupied) << "the other guard's point stays taken";
+    EXPECT_EQ(HeldPoint(otherGuard), later->GetFirstPoint());
+    other->DeleteAllActions();
 }
 
 TEST_F(SharedBehaviours, PatrolStartsOnTheNearestPointOrReturnsToIt) {

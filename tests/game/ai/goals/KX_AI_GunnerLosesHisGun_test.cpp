@@ -23,7 +23,7 @@
 #include "tests/engine/entity/Tavik_EntityTestSupport.h"
 #include "tests/game/ai/ScriptedSupport.h"
 #include "tools/lib/AIOrderWriter.h"
-#include "tools/lib/PayloadBytes.h"
+#include "tools/testing/PayloadBytes.h"
 
 namespace {
 namespace KX_AI_GunnerLosesHisGun_test_scope {

@@ -1,0 +1,720 @@
+// Texts a player reads on the pages' frames, keys and boxes, drawn as the game draws them: the demo disc's
+// front-end tiles, menu font and languages, the pages opened as the game opens them, the picture made by
+// the real renderer and read back from the frame. The front-end pages stand over a white menu world (the
+// brightest it can show), the in-game pages over a white game darkened by the page behind them. Each text
+// must stand out from what is drawn behind it by a luminance contrast of at least 3:1.
+//
+// What "behind it" is, is found by drawing the frame twice: once as it is, once with the menu font's
+// texture swapped for a clear one, so that every glyph is gone and all else is drawn alike. The pixels that
+// differ inside a text's glyph quads are its ink. Each ink pixel has a contrast between its colour with
+// the text and without it (relative luminance as the web's accessibility guidelines define it); the text's
+// contrast is the median over its strokes, the ink its glyphs cover at least half as fully as their
+// fullest pixel, so that the soft edges of filtered glyphs do not count against it while a text that
+// straddles two backgrounds is judged on both.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/disc.h"
+#include "console/graphics.h"
+#include "console/graphics_recorder.h"
+#include "console/os.h"
+#include "engine/core/Tavik_FileAccess.h"
+#include "engine/menu/Tavik_MenuElement_Text.h"
+#include "engine/net/Tavik_Network.h"
+#include "engine/platform/Tavik_GX.h"
+#include "engine/platform/Tavik_GX_Texture_Management.h"
+#include "engine/platform/Tavik_Wii_NAND.h"
+#include "engine/render/Tavik_Overlay_Quad.h"
+#include "engine/render/Tavik_Render.h"
+#include "engine/render/Tavik_Texture_Management.h"
+#include "engine/render/Tavik_TiledTextureManagement.h"
+#include "engine/render/Tavik_Viewport.h"
+#include "engine/text/Tavik_Font.h"
+#include "engine/text/Tavik_Font_System.h"
+#include "engine/text/Tavik_LocalisedText.h"
+#include "game/core/KX_LoadAndSave.h"
+#include "game/core/KX_Lobby.h"
+#include "game/core/KX_MP_Scoring.h"
+#include "game/menus/KX_ConfirmMenu.h"
+#include "game/menus/KX_ConsoleTextEntry.h"
+#include "game/menus/KX_Digimap_Menu.h"
+#include "game/menus/KX_Digipad_Menu.h"
+#include "game/menus/KX_LobbyMenu.h"
+#include "game/menus/KX_MenuElement_Frame.h"
+#include "game/menus/KX_OptionsMenu.h"
+#include "game/menus/KX_PauseMenu.h"
+#include "game/menus/KX_StdMenuBase.h"
+#include "game/menus/KX_StdMenuElement_TextButton.h"
+#include "game/menus/KX_WarningMenu.h"
+#include "tests/engine/render/BackEndFixture.h"
+#include "tests/game/menus/MenusTestSupport.h"
+#include "tools/lib/DemoDigipadWriter.h"
+#include "tools/lib/FrontEndExtrasWriter.h"
+#include "tools/lib/FrontEndTileWriter.h"
+#include "tools/lib/ScratchDisc.h"
+#include "tools/lib/TextFileWriter.h"
+#include "tools/lib/TplWriter.h"
+
+namespace {
+namespace MenuTextContrast_test_scope {
+
+namespace gfx = console::gfx;
+
+constexpr float kScreenWidth = 640.0f;
+constexpr float kScreenHeight = 480.0f;
+constexpr double kLeastContrast = 3.0;
+// A pixel is ink when a channel moves by more than this as the text is taken away.
+constexpr int kInkThreshold = 6;
+// Glyphs further apart than this along a line belong to separate texts.
+constexpr float kWordGap = 24.0f;
+// The height of a band of the page frame, as a fraction of the screen.
+constexpr float kBandHeight = 0.07f;
+constexpr uint32_t kTitleRGB = 0xCCCCCCu;
+constexpr uint32_t kFooterRGB = 0x878993u;
+
+struct Language {
+    const char* name;
+    int32_t game;
+};
+constexpr Language kLanguages[] = {{"american", 6}, {"french", 1}, {"spanish", 4}};
+
+// ---- Pictures --------------------------------------------------------------------------------------------
+
+double Linear(uint8_t channel) {
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+double Luminance(const uint8_t* rgb) {
+    return 0.2126 * Linear(rgb[0]) + 0.7152 * Linear(rgb[1]) + 0.0722 * Linear(rgb[2]);
+}
+double Contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+struct Picture {
+    std::vector<uint8_t> rgba;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    const uint8_t* At(int x, int y) const { return rgba.data() + (static_cast<size_t>(y) * width + x) * 4; }
+};
+
+// A rectangle in pixels.
+struct Box {
+    float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+    static Box Fractions(float l, float t, float r, float b) {
+        return {l * kScreenWidth, t * kScreenHeight, r * kScreenWidth, b * kScreenHeight};
+    }
+    bool Contains(float x, float y) const { return x >= left && x < right && y >= top && y < bottom; }
+    void Add(const Box& other) {
+        left = std::min(left, other.left);
+        top = std::min(top, other.top);
+        right = std::max(right, other.right);
+        bottom = std::max(bottom, other.bottom);
+    }
+    std::string Describe() const {
+        std::ostringstream out;
+        out << "(" << left << ", " << top << ")-(" << right << ", " << bottom << ") px";
+        return out.str();
+    }
+};
+
+// One glyph as drawn: its quad in pixels and its colour.
+struct Glyph {
+    Box box;
+    uint32_t colour = 0;
+    float CentreX() const { return 0.5f * (box.left + box.right); }
+    float CentreY() const { return 0.5f * (box.top + box.bottom); }
+};
+
+// The glyphs of the menu font drawn while it lives (their drop shadows left out).
+class GlyphRecorder {
+public:
+    explicit GlyphRecorder(std::vector<int32_t> fontTextures) : m_aiFontTextures(std::move(fontTextures)) {
+        s_pxActive = this;
+        Tavik_Overlay_Quad::s_pfnRenderObserver = &Observe;
+    }
+    ~GlyphRecorder() {
+        Tavik_Overlay_Quad::s_pfnRenderObserver = nullptr;
+        s_pxActive = nullptr;
+    }
+    GlyphRecorder(const GlyphRecorder&) = delete;
+    GlyphRecorder& operator=(const GlyphRecorder&) = delete;
+    std::vector<Glyph> m_axGlyphs;
+
+private:
+    static void Observe(const Tavik_Overlay_Quad& quad, bool isGlyphNotShadow) {
+        GlyphRecorder* const self = s_pxActive;
+        if (!isGlyphNotShadow ||
+            std::find(self->m_aiFontTextures.begin(), self->m_aiFontTextures.end(), quad.m_iTextureIndex) ==
+                self->m_aiFontTextures.end()) {
+            return;
+        }
+        Box box;
+        for (int corner = 0; corner < 4; ++corner) {
+            box.Add({quad.m_afX[corner], quad.m_afY[corner], quad.m_afX[corner], quad.m_afY[corner]});
+        }
+        self->m_axGlyphs.push_back({box, quad.m_uColour});
+    }
+    std::vector<int32_t> m_aiFontTextures;
+    static inline GlyphRecorder* s_pxActive = nullptr;
+};
+
+// A text the test reads: the glyphs centred in a box, of one colour (RGB) when one is given. A box may
+// hold several texts on a line (a footer and a prompt): they are told apart by the gap between them.
+struct Target {
+    std::string name;
+    Box box;
+    uint32_t rgb = 0;
+    bool anyColour = true;
+};
+Target Coloured(std::string name, const Box& box, uint32_t rgb) { return {std::move(name), box, rgb, false}; }
+
+// One text found on the screen and how it reads.
+struct Reading {
+    std::string name;
+    Box box;
+    size_t inkPixels = 0;
+    double contrast = 1.0;
+};
+
+// The texts of the target as separate runs of glyphs: left to right along a line, a new text where the gap
+// exceeds a few blanks or the line changes.
+std::vector<std::vector<Glyph>> TextsOf(const Target& target, const std::vector<Glyph>& glyphs) {
+    std::vector<Glyph> inside;
+    for (const Glyph& glyph : glyphs) {
+        if (target.box.Contains(glyph.CentreX(), glyph.CentreY()) &&
+            (target.anyColour || (glyph.colour & 0xFFFFFFu) == target.rgb)) {
+            inside.push_back(glyph);
+        }
+    }
+    std::sort(inside.begin(), inside.end(), [](const Glyph& a, const Glyph& b) {
+        return std::fabs(a.box.top - b.box.top) > 2.0f ? a.box.top < b.box.top : a.box.left < b.box.left;
+    });
+    std::vector<std::vector<Glyph>> texts;
+    for (const Glyph& glyph : inside) {
+        if (texts.empty() || std::fabs(glyph.box.top - texts.back().back().box.top) > 2.0f ||
+            glyph.box.left - texts.back().back().box.right > kWordGap) {
+            texts.emplace_back();
+        }
+        texts.back().push_back(glyph);
+    }
+    return texts;
+}
+
+// How much of the text's colour a pixel carries: 0 where the glyph left it as it was, the text's own alpha
+// where the glyph covers it whole. Read on the channel where the text's colour is furthest from the
+// background; a text of the background's very colour covers nothing.
+double Coverage(const uint8_t* with, const uint8_t* without, uint32_t colour) {
+    const int text[3] = {static_cast<int>((colour >> 16) & 0xFFu), static_cast<int>((colour >> 8) & 0xFFu),
+                         static_cast<int>(colour & 0xFFu)};
+    int channel = 0;
+    for (int c = 1; c < 3; ++c) {
+        if (std::abs(text[c] - without[c]) > std::abs(text[channel] - without[channel])) {
+            channel = c;
+        }
+    }
+    const int span = text[channel] - without[channel];
+    if (span == 0) {
+        return 0.0;
+    }
+    return std::clamp(static_cast<double>(with[channel] - without[channel]) / span, 0.0, 1.0);
+}
+
+Reading Read(const std::string& name, const std::vector<Glyph>& text, const Picture& with, const Picture& without) {
+    Reading reading{name, {}, 0, 1.0};
+    struct Ink {
+        double coverage;
+        double contrast;
+    };
+    std::vector<Ink> ink;
+    std::vector<bool> seen(static_cast<size_t>(with.width) * with.height, false);
+    for (const Glyph& glyph : text) {
+        reading.box.Add(glyph.box);
+        const int x0 = std::max(0, static_cast<int>(std::floor(glyph.box.left)));
+        const int y0 = std::max(0, static_cast<int>(std::floor(glyph.box.top)));
+        const int x1 = std::min(static_cast<int>(with.width), static_cast<int>(std::ceil(glyph.box.right)));
+        const int y1 = std::min(static_cast<int>(with.height), static_cast<int>(std::ceil(glyph.box.bottom)));
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const size_t at = static_cast<size_t>(y) * with.width + x;
+                if (seen[at]) {
+                    continue;
+                }
+                seen[at] = true;
+                const uint8_t* a = with.At(x, y);
+                const uint8_t* b = without.At(x, y);
+                const int moved = std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+                if (moved <= kInkThreshold) {
+                    continue;
+                }
+                ink.push_back({Coverage(a, b, glyph.colour), Contrast(Luminance(a), Luminance(b))});
+            }
+        }
+    }
+    reading.inkPixels = ink.size();
+    if (ink.empty()) {
+        return reading;
+    }
+    // The strokes: the pixels the glyphs cover at least half as fully as they cover any.
+    double fullest = 0.0;
+    for (const Ink& pixel : ink) {
+        fullest = std::max(fullest, pixel.coverage);
+    }
+    std::vector<double> strokes;
+    for (const Ink& pixel : ink) {
+        if (pixel.coverage >= 0.5 * fullest) {
+            strokes.push_back(pixel.contrast);
+        }
+    }
+    std::sort(strokes.begin(), strokes.end());
+    reading.contrast = strokes[strokes.size() / 2];
+    return reading;
+}
+
+// ---- The pages' texts ------------------------------------------------------------------------------------
+
+Tavik_MenuLayer* Top() { return Tavik_MenuSystem::GetLayer(0); }
+KX_StdMenuBase* Page(int32_t id) { return dynamic_cast<KX_StdMenuBase*>(KX_Menus::GetPage(id)); }
+
+// The page's frame edges in screen fractions.
+struct Edges {
+    float left, top, right, bottom;
+};
+bool FrameEdges(const KX_StdMenuBase* page, Edges& edges) {
+    KX_MenuElement_Frame* const frame = page != nullptr ? page->GetFrame() : nullptr;
+    if (frame == nullptr) {
+        return false;
+    }
+    const Tavik_Vector_2 centre = *frame->GetCentrePos();
+    const Tavik_Vector_2 extent = frame->GetExtent();
+    edges = {centre.x - 0.5f * extent.x, centre.y - 0.5f * extent.y, centre.x + 0.5f * extent.x,
+             centre.y + 0.5f * extent.y};
+    return true;
+}
+
+// An element's box in pixels, from its centre and size in screen fractions, grown by a margin.
+Box Around(const Tavik_Vector_2& centre, const Tavik_Vector_2& size, float margin) {
+    return Box::Fractions(centre.x - 0.5f * size.x - margin, centre.y - 0.5f * size.y - margin,
+                          centre.x + 0.5f * size.x + margin, centre.y + 0.5f * size.y + margin);
+}
+
+// The page's title, wherever it stands, and the footers printed on the frame's bottom band: whatever is
+// printed in the footers' colour across the band's width, the frame's side pieces included.
+void AddPageTexts(KX_StdMenuBase* page, const std::string& pageName, std::vector<Target>& targets) {
+    Edges edges{};
+    if (!FrameEdges(page, edges)) {
+        ADD_FAILURE() << pageName << " has no frame";
+        return;
+    }
+    const Tavik_MenuElement_Text& title = page->m_xTitle;
+    const bool hasTitle = title.m_pText != nullptr && (title.m_eTextKind == Tavik_MenuElement_Text::TEXT_LONG
+                                                           ? *static_cast<const char16_t*>(title.m_pText) != 0
+                                                           : *static_cast<const char*>(title.m_pText) != 0);
+    if (hasTitle) {
+        targets.push_back(Coloured(pageName + ": title",
+                                   Around(*page->m_xTitle.GetCentrePos(), page->m_xTitle.GetExtent(), 0.01f),
+                                   kTitleRGB));
+    }
+    const Box bottom =
+        Box::Fractions(edges.left - 0.05f, edges.bottom - kBandHeight, edges.right + 0.05f, edges.bottom);
+    targets.push_back(Coloured(pageName + ": footer on the bottom band", bottom, kFooterRGB));
+}
+
+// The labels of the page's extra buttons (a tabbed page's Back and Start).
+void AddExtraButtons(const KX_StdMenuBase* page, const std::string& pageName, std::vector<Target>& targets) {
+    for (uint32_t index = 0; index < page->GetNumExtraButtons(); ++index) {
+        KX_StdMenuElement_TextButton& button = page->m_paxExtraButtons[index];
+        targets.push_back({pageName + ": button " + std::to_string(index),
+                           Around(*button.GetCentrePos(), button.GetExtent(), 0.01f)});
+    }
+}
+
+// ---- The fixture -----------------------------------------------------------------------------------------
+
+tools::ScratchDisc* g_pxDisc = nullptr;
+
+class MenuTextContrast : public menus_test::MenusTest {
+public:
+    static void SetUpTestSuite() {
+        g_pxDisc = new tools::ScratchDisc();
+        tools::WriteDemoTextFiles(g_pxDisc->Path());
+        ASSERT_TRUE(tools::WriteFrontEndTiles(g_pxDisc->Path()));
+        ASSERT_TRUE(tools::DemoDigipadWriter::Write(g_pxDisc->Path()));
+        ASSERT_TRUE(tools::FrontEndExtras::Write(g_pxDisc->Path()));
+        g_pxDisc->WriteFile("graphics/white_pixel.tpl", tools::MakeWhitePixelTpl());
+    }
+    static void TearDownTestSuite() {
+        delete g_pxDisc;
+        g_pxDisc = nullptr;
+    }
+
+protected:
+    void SetUp() override {
+        if (!gfx::StartExecutor()) {
+            GTEST_SKIP() << "EGL cannot be set up on this machine: no picture can be drawn";
+        }
+        MenusTest::SetUp();
+        console::os::SetReportSink([](const char*) {});
+        console::disc::SetFolder(g_pxDisc->Path());
+        Tavik_FileAccess::Initialise();
+        ASSERT_TRUE(StartBackEndForTests());
+        Tavik_GX::LoadRequiredTextures();
+        // The start-up's tile files: the front end's tiles and the digipad's.
+        Tavik_TiledTextureManagement::Initialise();
+        Tavik_TiledTextureManagement::SetTextureHandlesFromNames();
+        // The menu font, as the front end loads it.
+        m_pfnSavedCorruptCallback = Tavik_Wii_NAND::s_pfnNANDCorruptCallback;
+        m_fSavedPixelSpacing = Tavik_Font_System::s_fPixelSpacing;
+        m_iSavedFontHandle = KX_Menus::s_auFontHandles[KX_FONT_MAIN];
+        m_fSavedFontScale = KX_Menus::s_fFontScale;
+        Tavik_Font_System::Shutdown();
+        Tavik_Font_System::Initialise();
+        ASSERT_TRUE(KX_Menus::Initialise());
+        Tavik_Font_System::SetFont(KX_Menus::GetFontHandle(KX_FONT_MAIN));
+        const Tavik_Font* const font = Tavik_Font_System::GetCurrentFont();
+        ASSERT_NE(font, nullptr);
+        for (uint32_t page = 0; page < font->m_uNumGlyphPages; ++page) {
+            m_aiFontTextures.push_back(font->m_pxGlyphPages[page].m_iTextureIndex);
+        }
+        m_uSavedPauser = KX_Game_Core::s_uPauser;
+        m_bSavedCheckpointAtStart = KX_LoadAndSave::s_bCheckPointIsLevelStart;
+        m_bSavedNetworkServer = Tavik_Network::s_bServer;
+        m_bSavedIsServer = KX_Settings::s_bIsServer;
+        KX_WarningMenu::s_bActive = false;
+        KX_Settings::SetPlayerProfile(new KX_PlayerProfile(0, false), 0);
+    }
+    void TearDown() override {
+        if (IsSkipped()) {
+            return;
+        }
+        menu_test::CloseEverything();
+        Frames(2);
+        KX_Lobby::Platform_GetLobby()->Shutdown();
+        KX_LobbyMenu::s_xFlags = 0;
+        KX_MP_Scoring::Shutdown();
+        KX_Settings::s_bIsServer = m_bSavedIsServer;
+        Tavik_Network::s_bServer = m_bSavedNetworkServer;
+        KX_Settings::s_uNumberOfLocalPlayers = 1;
+        delete m_pxSecondRemote;
+        m_pxSecondRemote = nullptr;
+        KX_Game_Core::s_uPauser = m_uSavedPauser;
+        KX_LoadAndSave::s_bCheckPointIsLevelStart = m_bSavedCheckpointAtStart;
+        KX_WarningMenu::s_bActive = false;
+        KX_Core::s_eGameState = KX_Core::GAME_STATE_FRONTEND;
+        KX_Core::s_ePendingGameState = KX_Core::GAME_STATE_FRONTEND;
+        MenusTest::TearDown();
+        Tavik_Network::Shutdown();
+        Tavik_Wii_NAND::s_pfnNANDCorruptCallback = m_pfnSavedCorruptCallback;
+        Tavik_Font_System::Shutdown();
+        Tavik_Font_System::s_fPixelSpacing = m_fSavedPixelSpacing;
+        KX_Menus::s_auFontHandles[KX_FONT_MAIN] = m_iSavedFontHandle;
+        KX_Menus::s_fFontScale = m_fSavedFontScale;
+        Tavik_LocalisedText::Shutdown();
+        Tavik_LocalisedText::SetPageResetGroup(Tavik_LocalisedText::PAGERESETGROUP_LEVEL);
+        Tavik_LocalisedText::g_eCurrentLanguage = TAVIK_LANGUAGE_ENGLISH;
+        Tavik_TiledTextureManagement::Shutdown();
+        Tavik_GX::Shutdown();
+        Tavik_Texture_Management::Shutdown();
+        Tavik_FileAccess::Shutdown();
+        gfx::FinishExecutor();
+        gfx::ResetHardware();
+        console::disc::SetFolder("");
+        console::os::SetReportSink(nullptr);
+    }
+
+    // Every page closed and the page groups let go: the pages of the next language are made anew, as
+    // the game makes them after its start-up has loaded that language.
+    static void CloseAllPages() {
+        menu_test::CloseEverything();
+        Frames(2);
+        KX_Menus::RequestMenuGroups(0);
+    }
+
+    // The language's texts, loaded as the game's start-up loads them.
+    static void LoadLanguage(const Language& language) {
+        KX_OptionsMenu::ChangeLanguage(language.game);
+        KX_OptionsMenu::LoadOtherLanguageFiles();
+    }
+
+    // Runs the driver until the page is the top layer and fully in.
+    static bool Settle(int32_t pageId) {
+        const bool reached = FramesUntil([pageId] {
+            return TopPage() == pageId && Top()->m_ePhase == TAVIK_MENULAYER_ACTIVE;
+        });
+        Frames(2);
+        return reached && TopPage() == pageId;
+    }
+    static bool FrontEndPage(int32_t pageId, int32_t shownId) {
+        KX_Menus::RequestMenuGroups(KX_Menus::kMenuGroupsFrontEnd);
+        KX_Menus::LoadPage(pageId);
+        return Settle(shownId);
+    }
+    static bool InGame() {
+        KX_Core::s_eGameState = KX_Core::GAME_STATE_INGAME;
+        KX_Core::s_ePendingGameState = KX_Core::GAME_STATE_INGAME;
+        KX_LoadAndSave::s_bCheckPointIsLevelStart = false;
+        KX_Game_Core::s_uPauser = 999;
+        KX_Menus::RequestMenuGroups(KX_Menus::kMenuGroupsInGame);
+        // As the game core opens its pages over play: the dark background first.
+        return KX_Menus::LoadPage(KX_MENUPAGE_MENU_BACK);
+    }
+    // The lobby of a split-screen game this console hosts for two players, opened as the root page.
+    bool Lobby() {
+        KX_Settings::s_bIsServer = true;
+        Tavik_Network::s_bServer = true;
+        KX_LobbyMenu::s_xFlags = 0;
+        KX_Lobby::Platform_GetLobby()->Shutdown();
+        m_pxSecondRemote = new Tavik_Wii_Controller(1);
+        m_pxSecondRemote->m_uStatus = Tavik_Wii_Controller::STATUS_CONNECTED | Tavik_Wii_Controller::STATUS_NUNCHUK;
+        KX_Settings::SetNumberOfLocalPlayers(2);
+        KX_Settings::s_eGameType = 1;
+        KX_Menus::RequestMenuGroups(KX_Menus::kMenuGroupsFrontEnd);
+        KX_Menus::LoadPage(KX_MENUPAGE_LOBBY);
+        return Settle(KX_MENUPAGE_LOBBY_MAIN_TAB);
+    }
+
+    // The frame as the game draws it over its background: the white menu world in the front end, a white
+    // game in play (which the page behind darkens). Without text, the menu font draws nothing.
+    Picture Draw(bool withText, std::vector<Glyph>* glyphs) {
+        std::vector<gfx::TexObj*> saved;
+        std::vector<std::unique_ptr<gfx::TexObj>> clear;
+        static const uint8_t s_aucClearTexels[8 * 8 * 4] = {};
+        if (!withText) {
+            for (int32_t texture : m_aiFontTextures) {
+                saved.push_back(Tavik_GX_Texture_Management::s_apxTextureStorage[texture]);
+                clear.push_back(std::make_unique<gfx::TexObj>());
+                gfx::InitTexObj(clear.back().get(), s_aucClearTexels, 8, 8, gfx::TexelFormat::RGBA8, gfx::Wrap::Clamp,
+                                gfx::Wrap::Clamp, false);
+                Tavik_GX_Texture_Management::s_apxTextureStorage[texture] = clear.back().get();
+            }
+        }
+        {
+            std::unique_ptr<GlyphRecorder> recorder;
+            if (glyphs != nullptr) {
+                recorder = std::make_unique<GlyphRecorder>(m_aiFontTextures);
+            }
+            Tavik_Render::BeginFrame();
+            Tavik_Overlay_Quad& quad = Tavik_Render::Overlay;
+            quad.m_iTextureIndex = -1;
+            quad.m_uColour = 0xFFFFFFFFu;
+            quad.m_eBlendMode = TAVIK_TRANSLUCENCY_OPAQUE;
+            quad.SetRectUV(0.0f, 0.0f, 1.0f, 1.0f);
+            quad.SetRectXY(0.0f, 0.0f, kScreenWidth, kScreenHeight);
+            quad.Render(true);
+            KX_Menus::Render();
+            Tavik_Render::EndFrame();
+            if (glyphs != nullptr) {
+                *glyphs = recorder->m_axGlyphs;
+            }
+        }
+        for (size_t index = 0; index < saved.size(); ++index) {
+            Tavik_GX_Texture_Management::s_apxTextureStorage[m_aiFontTextures[index]] = saved[index];
+        }
+        Picture picture;
+        const void* buffer = Tavik_GX::s_pvFrameBuffer[(Tavik_GX::s_uFramesQueued - 1) & 1];
+        EXPECT_TRUE(gfx::ReadDisplayBuffer(buffer, &picture.rgba, &picture.width, &picture.height));
+        EXPECT_EQ(picture.width, static_cast<uint32_t>(kScreenWidth));
+        EXPECT_EQ(picture.height, static_cast<uint32_t>(kScreenHeight));
+        return picture;
+    }
+
+    // Draws the frame and reads every text of every target; a target without any text fails.
+    std::vector<Reading> ReadTexts(const std::vector<Target>& targets) {
+        std::vector<Glyph> glyphs;
+        const Picture with = Draw(true, &glyphs);
+        const Picture without = Draw(false, nullptr);
+        std::vector<Reading> readings;
+        if (with.width != static_cast<uint32_t>(kScreenWidth) || without.width != with.width) {
+            return readings;
+        }
+        for (const Target& target : targets) {
+            const std::vector<std::vector<Glyph>> texts = TextsOf(target, glyphs);
+            EXPECT_FALSE(texts.empty()) << target.name << ": nothing printed in " << target.box.Describe();
+            for (const std::vector<Glyph>& text : texts) {
+                readings.push_back(Read(target.name, text, with, without));
+            }
+        }
+        return readings;
+    }
+    static void ExpectReadable(const std::vector<Reading>& readings) {
+        for (const Reading& reading : readings) {
+            EXPECT_GT(reading.inkPixels, 0u) << reading.name << " at " << reading.box.Describe() << " is not seen";
+            EXPECT_GE(reading.contrast, kLeastContrast)
+                << reading.name << " at " << reading.box.Describe() << " stands out by only " << reading.contrast
+                << ":1";
+        }
+    }
+
+    std::vector<int32_t> m_aiFontTextures;
+    Tavik_Wii_Controller* m_pxSecondRemote = nullptr;
+    void (*m_pfnSavedCorruptCallback)(int32_t) = nullptr;
+    float m_fSavedPixelSpacing = 0.0f;
+    int32_t m_iSavedFontHandle = 0;
+    float m_fSavedFontScale = 1.0f;
+    decltype(KX_Game_Core::s_uPauser) m_uSavedPauser{};
+    bool m_bSavedCheckpointAtStart = true;
+    bool m_bSavedNetworkServer = false;
+    bool m_bSavedIsServer = false;
+};
+
+// ---- The front end over the white menu world ------------------------------------------------------------
+
+struct FrontEndCase {
+    const char* name;
+    int32_t page;
+    int32_t shown;  // the top page once it is in: a tabbed page shows its first tab over itself
+};
+
+// The settings, profile and cheat pages: a title on the top band, "A: select" on the bottom band.
+constexpr FrontEndCase kBandPages[] = {
+    {"Options", KX_MENUPAGE_OPTIONS, KX_MENUPAGE_OPTIONS},
+    {"Audio", KX_MENUPAGE_AUDIO, KX_MENUPAGE_AUDIO},
+    {"Video", KX_MENUPAGE_VIDEO_SETTINGS, KX_MENUPAGE_VIDEO_SETTINGS},
+    {"Profiles", KX_MENUPAGE_PROFILES, KX_MENUPAGE_PROFILES},
+    {"Profile list", KX_MENUPAGE_PROFILE, KX_MENUPAGE_PROFILE},
+    {"Cheats", KX_MENUPAGE_CHEATS, KX_MENUPAGE_CHEATS},
+    {"Encyclopaedia", KX_MENUPAGE_PEDIA_SECTIONS, KX_MENUPAGE_PEDIA_SECTIONS_TAB},
+};
+
+TEST_F(MenuTextContrast, TitlesFootersAndBackLabelsOfTheFrontEndPagesReadOverTheWhiteMenuWorld) {
+    for (bool& cheat : KX_Settings::GetPlayerProfile(0)->m_abCheatAvailable) {
+        cheat = true;
+    }
+    for (const Language& language : kLanguages) {
+        LoadLanguage(language);
+        for (const FrontEndCase& row : kBandPages) {
+            SCOPED_TRACE(testing::Message() << row.name << " in " << language.name);
+            ASSERT_TRUE(FrontEndPage(row.page, row.shown));
+            std::vector<Target> targets;
+            AddPageTexts(Page(row.page), row.name, targets);
+            AddExtraButtons(Page(row.shown), row.name, targets);
+            ExpectReadable(ReadTexts(targets));
+            CloseAllPages();
+        }
+    }
+}
+
+TEST_F(MenuTextContrast, TheKeyboardsTitleAndEveryKeysLettersRead) {
+    char16_t buffer[16] = u"Ann";
+    for (const Language& language : kLanguages) {
+        SCOPED_TRACE(language.name);
+        LoadLanguage(language);
+        KX_Menus::RequestMenuGroups(KX_Menus::kMenuGroupsFrontEnd);
+        auto* const keyboard = static_cast<KX_ConsoleTextEntry*>(KX_Menus::GetPage(KX_MENUPAGE_TEXT_ENTRY));
+        ASSERT_NE(keyboard, nullptr);
+        // As a text-entry option opens it.
+        keyboard->SetTitle(KX_ConsoleTextEntry::kDefaultTitleString);
+        keyboard->SetReturnData(nullptr, nullptr);
+        keyboard->SetBuffer(buffer, 16);
+        KX_Menus::LoadPage(KX_MENUPAGE_TEXT_ENTRY);
+        ASSERT_TRUE(Settle(KX_MENUPAGE_TEXT_ENTRY));
+        std::vector<Target> targets;
+        AddPageTexts(keyboard, "keyboard", targets);
+        const KX_MenuElement_TextEntry* const entry = keyboard->GetTextEntry();
+        for (uint32_t index = 0; index < KX_MenuElement_TextEntry::kNumKeys; ++index) {
+            KX_MenuElement_TextEntry::LetterElement* const key = entry->GetKey(index);
+            ASSERT_NE(key, nullptr);
+            targets.push_back({"key " + std::to_string(index), Around(key->m_xCentre, key->m_xSize, 0.0f)});
+        }
+        ExpectReadable(ReadTexts(targets));
+        CloseAllPages();
+    }
+}
+
+TEST_F(MenuTextContrast, TheConfirmPagesFooterReads) {
+    for (const Language& language : kLanguages) {
+        SCOPED_TRACE(language.name);
+        LoadLanguage(language);
+        ASSERT_TRUE(FrontEndPage(KX_MENUPAGE_OPTIONS, KX_MENUPAGE_OPTIONS));
+        // The question a settings page asks when the player leaves it with changes.
+        const Tavik_MenuAction back{};
+        ASSERT_TRUE(KX_ConfirmMenu::SetData(Tavik_LocalisedText::GetString(28), &back, true, nullptr, nullptr));
+        KX_Menus::SendMenuAction(KX_MENUACTION_GOTO_PAGE, Top(), nullptr, KX_MENUPAGE_CONFIRM);
+        ASSERT_TRUE(Settle(KX_MENUPAGE_CONFIRM));
+        std::vector<Target> targets;
+        AddPageTexts(Page(KX_MENUPAGE_CONFIRM), "confirm", targets);
+        ExpectReadable(ReadTexts(targets));
+        CloseAllPages();
+    }
+}
+
+TEST_F(MenuTextContrast, TheLobbysTitleAndItsBackAndStartLabelsRead) {
+    for (const Language& language : kLanguages) {
+        SCOPED_TRACE(language.name);
+        LoadLanguage(language);
+        ASSERT_TRUE(Lobby());
+        KX_StdMenuBase* const lobby = Page(KX_MENUPAGE_LOBBY);
+        std::vector<Target> targets;
+        AddPageTexts(lobby, "lobby", targets);
+        // The leave and start buttons belong to the tab shown.
+        AddExtraButtons(static_cast<KX_StdMenuBase*>(Top()), "lobby", targets);
+        EXPECT_EQ(static_cast<KX_StdMenuBase*>(Top())->GetNumExtraButtons(), 2u);
+        ExpectReadable(ReadTexts(targets));
+        CloseAllPages();
+        KX_Lobby::Platform_GetLobby()->Shutdown();
+        delete m_pxSecondRemote;
+        m_pxSecondRemote = nullptr;
+    }
+}
+
+// ---- In play, over the darkened game ---------------------------------------------------------------------
+
+TEST_F(MenuTextContrast, ThePausePageAndItsQuestionReadOverTheDarkenedGame) {
+    for (const Language& language : kLanguages) {
+        SCOPED_TRACE(language.name);
+        LoadLanguage(language);
+        ASSERT_TRUE(InGame());
+        KX_Menus::LoadPage(KX_MENUPAGE_PAUSE);
+        ASSERT_TRUE(Settle(KX_MENUPAGE_PAUSE));
+        std::vector<Target> targets;
+        AddPageTexts(Page(KX_MENUPAGE_PAUSE), "pause", targets);
+        ExpectReadable(ReadTexts(targets));
+
+        // The quit question, as the pause page's quit item asks it.
+        KX_PauseMenu::HandleConfirmItemSelection(Top(), KX_PauseMenu::CONFIRM_QUIT);
+        ASSERT_TRUE(Settle(KX_MENUPAGE_CONFIRM));
+        targets.clear();
+        AddPageTexts(Page(KX_MENUPAGE_CONFIRM), "quit question", targets);
+        ExpectReadable(ReadTexts(targets));
+        CloseAllPages();
+    }
+}
+
+TEST_F(MenuTextContrast, TheObjectiveNumbersReadOnTheirBoxesTheCurrentOneOnItsLitFill) {
+    LoadLanguage(kLanguages[0]);
+    ASSERT_TRUE(InGame());
+    auto* const map = static_cast<KX_Digimap_Menu*>(KX_Menus::GetPage(KX_MENUPAGE_DIGIMAP));
+    ASSERT_NE(map, nullptr);
+    const KX_Digimap_Marker markers[] = {{1, KX_Digimap_Menu::kStateCompleted, {}, nullptr},
+                                         {2, KX_Digimap_Menu::kStateActive, {}, nullptr},
+                                         {3, KX_Digimap_Menu::kStateCompleted, {}, nullptr}};
+    map->SetMarkers(markers, 3);
+    KX_Menus::LoadPage(KX_MENUPAGE_DIGIPAD);
+    ASSERT_TRUE(FramesUntil([] {
+        const int32_t top = TopPage();
+        return top >= KX_MENUPAGE_MANUFACTURE && top <= KX_MENUPAGE_DIGIMAP &&
+               Top()->m_ePhase == TAVIK_MENULAYER_ACTIVE;
+    }));
+    static_cast<KX_TabbedMenu*>(KX_Menus::GetPage(KX_MENUPAGE_DIGIPAD))->JumpToTab(0);
+    ASSERT_TRUE(Settle(KX_MENUPAGE_DIGIMAP));
+    ASSERT_EQ(map->m_uCurrentObjective, 2u);
+    // Three boxes, 0.03 apart, the last centred 0.03 left of x 0.85; the second is the current one.
+    std::vector<Target> targets;
+    for (int box = 0; box < 3; ++box) {
+        const float centre = 0.85f - 0.03f * static_cast<float>(3 - box);
+        targets.push_back({box == 1 ? "the current objective's number" : "objective number " + std::to_string(box + 1),
+                           Box::Fractions(centre - 0.0125f, 0.65f, centre + 0.0125f, 0.69f)});
+    }
+    const std::vector<Reading> readings = ReadTexts(targets);
+    EXPECT_EQ(readings.size(), 3u);
+    ExpectReadable(readings);
+    map->SetMarkers(nullptr, 0);
+}
+
+}  // namespace MenuTextContrast_test_scope
+}  // namespace
