@@ -37,8 +37,8 @@ constexpr uint32_t kSecondTextFormat = Tavik_Font_System::FORMAT_SCREEN_FRACTION
                                        Tavik_Font_System::FORMAT_WORD_WRAP | Tavik_Font_System::FORMAT_IN_RECTANGLE;
 constexpr float kFooterRise = 0.04f;
 
-// The second text is printed at the menus' own size: smaller, its letters were a few pixels high and the
-// lines of a long one touched.
+// The second text is printed at the menus' own size: at a smaller one its letters are a few pixels high
+// and the lines of a long text touch.
 float SecondTextScale() { return KX_Menus::s_fFontScale; }
 
 Tavik_Bounding_Rectangle SecondTextBox(float top) {

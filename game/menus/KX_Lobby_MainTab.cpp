@@ -24,7 +24,7 @@ namespace {
 constexpr Tavik_Vector_2 kListPosition{0.13f, 0.19f};
 constexpr Tavik_Vector_2 kListExtent{0.74f, 0.275f};
 // The map's picture and the settings start a little under the player list and end above the tab's footer
-// (at the foot of the inner frame): from 0.49, the picture's foot and the last setting ran into it.
+// (at the foot of the inner frame): starting at 0.49, the picture's foot and the last setting reach it.
 constexpr float kPictureLeft = 0.14f;
 constexpr float kPictureTop = 0.475f;
 constexpr float kPictureWidth = 0.3f;

@@ -43,7 +43,8 @@ constexpr uint32_t kCaptionRGB = 0x8BCC95u;
 constexpr Tavik_Vector_2 kCaptionPosition{0.5f, 0.285f};
 constexpr uint32_t kCaptionFormat = 0x45;
 // The corner note ends at the frame's right on the heading's line: on the frame's bottom edge its letters
-// ran through the edge's line and into the footer below it, and below the text there is no room for it.
+// would run through the edge's line and into the footer below it, and below the text there is no room
+// for it.
 constexpr Tavik_Vector_2 kNotePosition{0.83f, 0.285f};
 constexpr uint32_t kNoteFormat = 0x49;
 constexpr float kNoteScale = 0.7f;

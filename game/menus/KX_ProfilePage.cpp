@@ -98,8 +98,8 @@ void FreeLoadBuffer() {
 
 KX_ProfilePage::KX_ProfilePage(KX_MenuPageID pageId)
     : KX_StdMenu(pageId, nullptr, 0, kTitleString, kFlags, kMaxVisibleRows) {
-    // Ten rows in the default list height stood 15 pixels apart, less than a line of the menu font: each
-    // name printed over the next.
+    // Ten rows in the default list height would stand 15 pixels apart, less than a line of the menu font,
+    // each name printed over the next.
     GrowToStandardRowPitch();
 }
 

@@ -25,8 +25,8 @@ constexpr Tavik_Vector_2 kInnerFrameExtent{0.8f, 0.65f};
 constexpr float kLeftCapWidth = 0.03f;
 constexpr float kRightCapWidth = 0.04f;
 // A tab starts this far right of where its left neighbour's right cap starts, so that its own left cap
-// ends where that cap ends: the right cap is the wider one, and a title begun on it lost its first
-// letters under its lighter art.
+// ends where that cap ends and its title starts past it: the right cap is the wider one, and letters on
+// its lighter art fade.
 constexpr float kTabStep = kRightCapWidth - kLeftCapWidth;
 constexpr uint32_t kTabTextFormat = 0x45;    // normalised, centred both ways
 constexpr uint32_t kTabPromptFormat = 0x49;  // normalised, right-aligned, centred vertically

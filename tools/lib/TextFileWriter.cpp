@@ -412,7 +412,7 @@ constexpr DemoString kMenuStrings[] = {
     {872, u"Point and press A to choose", u"Pointez et validez avec A", u"Apunta y pulsa A para elegir"},
     // The on-screen keyboard.
     {30, u"Done", u"Fini", u"Hecho"},
-    // The space key's label fits inside the key: the whole word ran under the key's end caps.
+    // The space key's label fits inside the key: the whole word would run under the key's end caps.
     {31, u"Space", u"Esp.", u"Esp."},
     {32, u"Delete", u"Effacer", u"Borrar"},
     {33, u"Shift", u"Maj", u"May\u00FAs"},
