@@ -31,6 +31,7 @@ bool Tavik_Font_System::s_bNextGlyphRequiresProjectRender = false;
 float Tavik_Font_System::s_fLastPrintedYHeight = 0.0f;
 float Tavik_Font_System::s_fLastPrintedXCoord = 0.0f;
 float Tavik_Font_System::s_fMaxPrintedXCoord = 0.0f;
+Tavik_Font_System::PrintObserver Tavik_Font_System::s_pfnPrintObserver = nullptr;
 
 namespace {
 
@@ -623,6 +624,9 @@ bool Tavik_Font_System::PrintLongString(const char16_t* pwszText, const Tavik_Bo
 
     // The text's glyphs (and their shadows) go to the console as one draw rather than one each.
     if (bDraw) {
+        if (s_pfnPrintObserver != nullptr) {
+            s_pfnPrintObserver(pwszText);
+        }
         Tavik_Overlay_Quad::BeginBatch();
     }
     const char16_t* pwszLine = pwszText;
@@ -696,6 +700,9 @@ bool Tavik_Font_System::PrintLongString(const char16_t* pwszText, const Tavik_Bo
     }
     if (bDraw) {
         Tavik_Overlay_Quad::EndBatch();
+        if (s_pfnPrintObserver != nullptr) {
+            s_pfnPrintObserver(nullptr);
+        }
     }
     if ((uFormat & FORMAT_BOTTOM_ALIGN) == 0) {
         s_fLastPrintedYHeight = fY;

@@ -134,6 +134,12 @@ public:
     static float s_fLastPrintedXCoord;
     static float s_fMaxPrintedXCoord;
 
+    // Tests of the code that prints watch every text it draws through this (null: nobody): called with
+    // the text before its first glyph is drawn and with null after its last, so that each glyph quad
+    // drawn in between is known to belong to that text.
+    using PrintObserver = void (*)(const char16_t* pwszText);
+    static PrintObserver s_pfnPrintObserver;
+
 private:
     // How a line found by the splitter ends.
     enum SplitKind : int32_t {

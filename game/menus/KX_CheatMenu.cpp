@@ -34,6 +34,10 @@ KX_CheatMenu::KX_CheatMenu()
     // their left edge measured from the page's left, so the offset is that start less the page's left,
     // not the column's centre.
     m_fXOffset = kSettingsColumnX - kColumnShift - m_xPageRect.m_fLeft;
+    // Eleven rows in the default list height would stand 13.5 pixels apart, less than a line of the menu
+    // font, each printed over the next: the rows take the other settings pages' pitch, the list centred
+    // where the default one is.
+    m_fListHeight = kStandardRowPitch * static_cast<float>(kMaxVisibleRows);
     m_pxBackAction = &s_xBackAction;
 }
 

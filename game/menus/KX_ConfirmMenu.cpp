@@ -16,11 +16,12 @@ constexpr float kFrameLeft = 0.2f;
 constexpr float kFrameWidth = 0.6f;
 constexpr float kMinimumFrameHeight = 0.35f;
 // The frame grows with a second text: this much besides the text's own height.
-constexpr float kFrameHeightBesidesText = 0.27f;
+constexpr float kFrameHeightBesidesText = 0.285f;
 constexpr float kTitleY = 0.53f;
-// The answers sit 0.1 above the frame's bottom edge: lower, their frames would cover the footer under
-// them. The frame grows by as much with a second text, so the text keeps its distance from them.
-constexpr float kButtonsY = 0.4f;
+// The answers sit 0.115 above the frame's bottom edge, and the footer under them 0.04 above it: lower,
+// the answers' frames would cover the footer, and the footer would stand on the edge line of the frame's
+// bottom band. The frame grows by as much with a second text, so the text keeps its distance from them.
+constexpr float kButtonsY = 0.385f;
 constexpr float kYesX = 0.35f;
 constexpr float kNoX = 0.65f;
 
@@ -30,12 +31,15 @@ constexpr float kNoX = 0.65f;
 constexpr float kSecondTextLeft = 0.22f;
 constexpr float kSecondTextRight = 0.78f;
 constexpr float kSecondTextDrop = 0.1f;
-constexpr float kSecondTextScale = 0.475f;
 constexpr uint32_t kSecondTextRGB = 0xCCCCCCu;
 // Screen fractions, word-wrapped inside the box.
 constexpr uint32_t kSecondTextFormat = Tavik_Font_System::FORMAT_SCREEN_FRACTIONS |
                                        Tavik_Font_System::FORMAT_WORD_WRAP | Tavik_Font_System::FORMAT_IN_RECTANGLE;
-constexpr float kFooterRise = 0.025f;
+constexpr float kFooterRise = 0.04f;
+
+// The second text is printed at the menus' own size: at a smaller one its letters are a few pixels high
+// and the lines of a long text touch.
+float SecondTextScale() { return KX_Menus::s_fFontScale; }
 
 Tavik_Bounding_Rectangle SecondTextBox(float top) {
     return {kSecondTextLeft, top, kSecondTextRight, 1.0f};
@@ -95,7 +99,7 @@ bool KX_ConfirmMenu::OnActivate() {
         Tavik_Font_System::SetFont(KX_Menus::GetFontHandle(KX_FONT_MAIN));
         const Tavik_Bounding_Rectangle box = SecondTextBox(0.0f);
         const float textHeight =
-            Tavik_Font_System::GetHeightOfText(m_pwszSecondText, &box, 1.0f, kSecondTextScale, kSecondTextFormat);
+            Tavik_Font_System::GetHeightOfText(m_pwszSecondText, &box, 1.0f, SecondTextScale(), kSecondTextFormat);
         height = std::max(height, kFrameHeightBesidesText + textHeight);
     }
     m_fFrameHeight = height;
@@ -165,7 +169,7 @@ bool KX_ConfirmMenu::Render() {
         const Tavik_Bounding_Rectangle box = SecondTextBox(top + kSecondTextDrop);
         // Inside a rectangle the position is an offset from the box's top-left: the text starts at the
         // box's corner, not at the corner added to itself.
-        Tavik_Font_System::PrintLongString(m_pwszSecondText, &box, 0.0f, 0.0f, 1.0f, kSecondTextScale,
+        Tavik_Font_System::PrintLongString(m_pwszSecondText, &box, 0.0f, 0.0f, 1.0f, SecondTextScale(),
                                            (alpha << 24) | kSecondTextRGB, kSecondTextFormat);
     }
     RenderFooterText(Tavik_LocalisedText::GetString(kFooterString), m_fAlpha, {0.5f, bottom - kFooterRise},

@@ -29,6 +29,7 @@ constexpr int32_t kFirstCompletionString = 1014;
 constexpr int32_t kMainMenuString = 593;
 constexpr int32_t kContinueString = 64;
 constexpr int32_t kFooterString = 479;
+constexpr float kRowSpacing = 0.038f;
 constexpr int32_t kLastLevelFooterString = 534;
 constexpr int32_t kShutdownReasonQuit = 107;
 constexpr uint32_t kValueLength = 32;
@@ -91,9 +92,11 @@ void KX_DebriefMenu::FillListBox() {
     list.Clear();
     const float widths[] = {0.1f, 2.0f, 1.0f, 0.1f};
     list.SetColumns(4, widths);
-    // The list starts right under the tab strip, so that its fifteen rows end above the footer and the
-    // footer above the buttons.
+    // The list starts right under the tab strip, its rows a little closer than a list's usual 0.04
+    // (still a blank line's worth apart), so that its fifteen rows end above the footer and the footer
+    // above the buttons.
     list.SetPositionAndExtent({0.12f, 0.17f}, {0.76f, 0.63f});
+    list.SetItemSpacing(kRowSpacing);
     list.m_uFlags = 0;
     list.SetBackgroundColours(kRowColour, kRowColour);
     list.SetColumnTextFormat(1, kLabelFormat);

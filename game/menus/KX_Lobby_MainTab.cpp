@@ -23,19 +23,21 @@
 namespace {
 constexpr Tavik_Vector_2 kListPosition{0.13f, 0.19f};
 constexpr Tavik_Vector_2 kListExtent{0.74f, 0.275f};
+// The map's picture and the settings start a little under the player list and end above the tab's footer
+// (at the foot of the inner frame): starting at 0.49, the picture's foot and the last setting reach it.
 constexpr float kPictureLeft = 0.14f;
-constexpr float kPictureTop = 0.49f;
+constexpr float kPictureTop = 0.475f;
 constexpr float kPictureWidth = 0.3f;
-constexpr float kPictureHeight = 0.29f;
+constexpr float kPictureHeight = 0.28f;
 constexpr float kPictureBottomV = 0.75f;
 constexpr float kLabelX = 0.47f;
 constexpr float kValueX = 0.865f;
-constexpr float kFirstLineY = 0.49f;
+constexpr float kFirstLineY = 0.475f;
 constexpr float kLineStep = 0.041f;
 constexpr uint32_t kLabelFormat = Tavik_Font_System::FORMAT_SCREEN_FRACTIONS;
 constexpr uint32_t kValueFormat = Tavik_Font_System::FORMAT_SCREEN_FRACTIONS | Tavik_Font_System::FORMAT_RIGHT_ALIGN;
 // The summary is kept inside its box: a long map name or description is cut at the box's edges.
-const Tavik_Bounding_Rectangle kSummaryBox{0.13f, 0.48f, 0.87f, 0.8f};
+const Tavik_Bounding_Rectangle kSummaryBox{0.13f, 0.465f, 0.87f, 0.8f};
 
 const char16_t* Text(int32_t stringId) {
     const char16_t* const text = Tavik_LocalisedText::GetString(stringId);

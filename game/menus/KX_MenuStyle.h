@@ -12,8 +12,9 @@ inline constexpr Tavik_Vector_2 g_xTitleTextPosition{0.5f, 0.39f};
 inline constexpr Tavik_Vector_2 g_xOptionsTitleTextPosition{0.5f, 0.175f};
 // Help prompt of a page without a frame.
 inline constexpr Tavik_Vector_2 g_xButtonPromptTextPosition{0.5f, 0.77f};
-// Centre of a tabbed page title.
-inline constexpr Tavik_Vector_2 g_xTabbedMenuTitleTextPosition{0.5f, 0.1f};
+// Centre of a tabbed page title: above the tab strip (which starts at 0.11), so that the descenders of a
+// title centred on 0.1 do not run onto the strip's top line and its tabs' caps.
+inline constexpr Tavik_Vector_2 g_xTabbedMenuTitleTextPosition{0.5f, 0.09f};
 // Top left and size of the standard frame.
 inline constexpr Tavik_Vector_2 g_xMainMenuFramePosition{0.375f, 0.1f};
 inline constexpr Tavik_Vector_2 g_xMainMenuFrameExtents{0.25f, 0.8f};
@@ -37,8 +38,9 @@ inline constexpr uint32_t kCentredFooterFormat = 0x45;
 inline constexpr Tavik_Vector_2 g_xSettingsFooterPosition{0.5f, 0.655f};
 // The footer of a tabbed page, centred in the bottom of its inner frame, above the buttons at the
 // frame's foot (the back button, the debriefing's and the lobby's two buttons), so that neither covers
-// the other.
-inline constexpr Tavik_Vector_2 g_xTabbedMenuFooterPosition{0.5f, 0.8f};
+// the other, and clear above the inner frame's bottom edge line (the frame ends at 0.82): the tab pages
+// end what they show above it.
+inline constexpr Tavik_Vector_2 g_xTabbedMenuFooterPosition{0.5f, 0.785f};
 // Added to a frame corner to place a footer prompt.
 inline constexpr Tavik_Vector_2 dbg_xFooterOffset{0.0f, -0.05f};
 

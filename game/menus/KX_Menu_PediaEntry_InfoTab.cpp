@@ -24,11 +24,12 @@ constexpr float kStickThreshold = 0.1f;
 constexpr uint32_t kMeasureFormat = 0x9C1;
 constexpr uint32_t kTextFormat = 0x981;
 constexpr uint32_t kTextRGB = 0xCCCCCCu;
-// The frame round the box from (0.15, 0.2) to (0.85, 0.8).
+// The frame round the box from (0.15, 0.2) to (0.85, 0.76): its bottom edge stands clear above the tab's
+// footer (drawn at the foot of the tabbed page's inner frame, which ends at 0.82).
 constexpr float kFrameLeft = 0.15f;
 constexpr float kFrameTop = 0.2f;
 constexpr float kFrameRight = 0.85f;
-constexpr float kFrameBottom = 0.8f;
+constexpr float kFrameBottom = 0.76f;
 constexpr float kCornerWidth = 0.05f;
 constexpr float kCornerHeight = 0.04f;
 constexpr float kCentrePieceHalfWidth = 0.025f;
@@ -41,7 +42,10 @@ constexpr uint32_t kFrameRGB = 0xADFFB9u;
 constexpr uint32_t kCaptionRGB = 0x8BCC95u;
 constexpr Tavik_Vector_2 kCaptionPosition{0.5f, 0.285f};
 constexpr uint32_t kCaptionFormat = 0x45;
-constexpr Tavik_Vector_2 kNotePosition{0.83f, 0.8f};
+// The corner note ends at the frame's right on the heading's line: on the frame's bottom edge its letters
+// would run through the edge's line and into the footer below it, and below the text there is no room
+// for it.
+constexpr Tavik_Vector_2 kNotePosition{0.83f, 0.285f};
 constexpr uint32_t kNoteFormat = 0x49;
 constexpr float kNoteScale = 0.7f;
 constexpr float kSeparatorTop = 0.32f;

@@ -10,12 +10,13 @@ class KX_MenuElement_ScrollBar;
 
 class KX_Menu_PediaEntry_InfoTab : public KX_Menu_PediaEntry_Tab {
 public:
-    // The text's box and the height of it that shows.
+    // The text's box and the height of it that shows: it ends above the frame's bottom edge pieces (the
+    // frame ends above the tab's footer), and holds eleven whole lines of the menu font at 640 x 480.
     static constexpr float kTextLeft = 0.15f;
     static constexpr float kTextTop = 0.35f;
     static constexpr float kTextRight = 0.85f;
-    static constexpr float kTextBottom = 0.75f;
-    static constexpr float kVisibleHeight = 0.4f;
+    static constexpr float kTextBottom = 0.715f;
+    static constexpr float kVisibleHeight = kTextBottom - kTextTop;
     // Scroll speed: this share of the box per second of game time.
     static constexpr float kScrollSpeed = 0.5f;
     // "Pedia" strings: the frame's caption and its corner note.
@@ -32,8 +33,9 @@ public:
     void ScrollMenu(bool up, bool immediate) override;
     float GetVisibleSectionOffset() override;
     float GetVisibleSectionProportion() override;
-    Tavik_Vector_2 GetScrollbarPosition() override { return {0.88f, 0.55f}; }
-    Tavik_Vector_2 GetScrollbarExtent() override { return {0.018f, 0.4f}; }
+    // The scroll bar runs beside the text's box, as high as it.
+    Tavik_Vector_2 GetScrollbarPosition() override { return {0.88f, 0.5f * (kTextTop + kTextBottom)}; }
+    Tavik_Vector_2 GetScrollbarExtent() override { return {0.018f, kVisibleHeight}; }
 
     // Whether the record's text shows: unlocked, and a record with a text.
     bool ShowsText() const;

@@ -79,7 +79,6 @@ namespace {
 
 // Flags of the driver's log lines (changes of its request, top page and sequence state).
 constexpr uint32_t kLogFlags = 14;
-constexpr float kMenuPixelSpacing = 0.51f;
 // The level whose closing video is the game's last; no closing video follows it.
 constexpr uint32_t kLastStoryLevel = 12;
 constexpr uint32_t kGameTypeStory = 0;

@@ -57,6 +57,8 @@ public:
     static constexpr uint32_t kGroupOnline = 8;  // no pages of its own
     static constexpr int32_t kMenuGroupsFrontEnd = 3;
     static constexpr int32_t kMenuGroupsInGame = 5;
+    // The font system's extra spacing between letters, set when the menus start.
+    static constexpr float kMenuPixelSpacing = 0.51f;
 
     // ---- Delayed request codes ----------------------------------------------------------------------
     static constexpr uint32_t kRequestNone = 0;

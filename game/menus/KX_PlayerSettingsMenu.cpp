@@ -135,9 +135,8 @@ KX_MenuOption KX_PlayerSettingsMenu::s_axPlayerSettingsMenuItems[kNumItems];
 
 KX_PlayerSettingsMenu::KX_PlayerSettingsMenu()
     : KX_StdMenu(KX_MENUPAGE_PLAYER_SETTINGS, nullptr, 0, kTitleString, KX_STDMENU_SETTINGS_LIST, kMaxVisibleRows) {
-    // Nine rows at the standard pitch: the list keeps its top edge and grows downwards.
-    m_fAnchorY += 0.5f * (kListHeight - kDefaultListHeight);
-    m_fListHeight = kListHeight;
+    // Nine rows: the standard list height fits seven.
+    GrowToStandardRowPitch();
     BuildItems(s_axPlayerSettingsMenuItems);
     SetOptions(s_axPlayerSettingsMenuItems, kNumItems);
 }

@@ -33,8 +33,6 @@ public:
     // A step is a twentieth; steps start at these many twentieths.
     static constexpr int32_t kSensitivityStepOffset = 5;
     static constexpr int32_t kDeadZoneStepOffset = 4;
-    // Nine rows at the standard row pitch (the standard list height fits seven).
-    static constexpr float kListHeight = 0.31f * 9.0f / 7.0f;
 
     KX_PlayerSettingsMenu();
     ~KX_PlayerSettingsMenu() override;

@@ -97,7 +97,11 @@ void FreeLoadBuffer() {
 }  // namespace
 
 KX_ProfilePage::KX_ProfilePage(KX_MenuPageID pageId)
-    : KX_StdMenu(pageId, nullptr, 0, kTitleString, kFlags, kMaxVisibleRows) {}
+    : KX_StdMenu(pageId, nullptr, 0, kTitleString, kFlags, kMaxVisibleRows) {
+    // Ten rows in the default list height would stand 15 pixels apart, less than a line of the menu font,
+    // each name printed over the next.
+    GrowToStandardRowPitch();
+}
 
 KX_ProfilePage::~KX_ProfilePage() = default;
 
@@ -457,8 +461,15 @@ bool KX_ProfilePage::DoItemAction(uint32_t entry) {
             return true;
         }
         s_eProposedMode = MODE_DELETE;
+        // "Are you sure?" alone does not tell the player that a profile is about to go, nor which: the
+        // second text says it and names the profile.
+        uint32_t length = AppendBounded(m_wszDeleteNotice, kDeleteNoticeLength, 0,
+                                        Tavik_LocalisedText::GetString(kDeleteNoticeString), kDeleteNoticeLength);
+        length = AppendBounded(m_wszDeleteNotice, kDeleteNoticeLength, length, u" ", 1);
+        AppendBounded(m_wszDeleteNotice, kDeleteNoticeLength, length, m_awszNames[entry],
+                      KX_PlayerProfile::kNameLength);
         KX_ConfirmMenu::SetData(Tavik_LocalisedText::GetString(kDeleteQuestionString), &KX_Menus::s_xBackAction, false,
-                                nullptr, nullptr);
+                                m_wszDeleteNotice, nullptr);
         KX_Menus::SendMenuAction(KX_MENUACTION_GOTO_PAGE, this, nullptr, KX_MENUPAGE_CONFIRM);
         return true;
     }

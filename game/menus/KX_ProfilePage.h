@@ -53,6 +53,9 @@ public:
     static constexpr int32_t kCreateString = 93;
     static constexpr int32_t kDeleteQuestionString = 48;
     static constexpr int32_t kProfileInUseString = 915;
+    // The delete question's second text, which says which profile goes: these words, then its name.
+    static constexpr int32_t kDeleteNoticeString = 916;
+    static constexpr uint32_t kDeleteNoticeLength = 128;
     static constexpr int32_t kLoadTitleString = 94;
     static constexpr int32_t kDeleteTitleString = 96;
     // Dialog ids the page answers.
@@ -99,6 +102,8 @@ public:
     char16_t m_awszDateTime[KX_ProfileSystem::kMaxProfiles][kDateTimeLength] = {};
     // The entries' names, copied bounded from the stored headers.
     char16_t m_awszNames[KX_ProfileSystem::kMaxProfiles][KX_PlayerProfile::kNameLength] = {};
+    // The second text of the delete question, kept here while the confirm page shows it.
+    char16_t m_wszDeleteNotice[kDeleteNoticeLength] = {};
     uint32_t m_uNumEntries = 0;
 
     static int32_t s_eMode;

@@ -109,6 +109,12 @@ KX_StdMenu::~KX_StdMenu() {
     m_pxScrollBar = nullptr;
 }
 
+void KX_StdMenu::GrowToStandardRowPitch() {
+    const float height = kStandardRowPitch * static_cast<float>(m_uMaxVisible);
+    m_fAnchorY += 0.5f * (height - kDefaultListHeight);
+    m_fListHeight = height;
+}
+
 KX_StdMenuElement_TextButton* KX_StdMenu::GetRowButton(uint32_t row) const {
     return row < m_uMaxVisible ? &m_paxButtons[row] : nullptr;
 }

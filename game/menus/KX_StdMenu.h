@@ -28,6 +28,9 @@ public:
     static constexpr float kScrollTime = 0.15f;
     // The list height when none is set.
     static constexpr float kDefaultListHeight = 0.31f;
+    // The row pitch of a list of the default height that shows seven rows (the audio and video pages):
+    // about 20 pixels at 640 x 480, so that rows in the menu font read apart.
+    static constexpr float kStandardRowPitch = kDefaultListHeight / 7.0f;
     static constexpr uint32_t kDecorativeTileHash = 0x6B24B425u;
 
     // The options are the caller's (not copied, not owned).
@@ -59,6 +62,10 @@ public:
     // The target of the scroll actions: direction 0 up, 1 down; false for a null layer or another
     // direction.
     static bool Scroll(Tavik_MenuLayer* layer, uint32_t direction);
+
+    // Gives the page's rows the standard pitch, as many as it shows at most: the list keeps the default
+    // list's top edge and grows downwards.
+    void GrowToStandardRowPitch();
 
     uint32_t GetNumVisibleRows() const { return m_uNumOptions < m_uMaxVisible ? m_uNumOptions : m_uMaxVisible; }
     KX_StdMenuElement_TextButton* GetRowButton(uint32_t row) const;

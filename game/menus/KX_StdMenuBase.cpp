@@ -271,14 +271,37 @@ void KX_StdMenuBase::RenderFooterTextWithin(const char16_t* text, float alpha, c
         return;
     }
     Tavik_Font_System::SetFont(KX_Menus::GetFontHandle(KX_FONT_MAIN));
-    float scale = KX_Menus::s_fFontScale;
+    const float fontScale = KX_Menus::s_fFontScale;
     const float viewportWidth = static_cast<float>(Tavik_Viewport::Width);
-    const float width = viewportWidth > 0.0f ? Tavik_Font_System::GetWidthOfString(text, scale) / viewportWidth : 0.0f;
-    if (width > maxWidth && maxWidth > 0.0f) {
-        scale *= maxWidth / width;
-    }
+    const float width =
+        viewportWidth > 0.0f ? Tavik_Font_System::GetWidthOfString(text, fontScale) / viewportWidth : 0.0f;
     const uint32_t colour = (AlphaByte(alpha) << 24) | kFooterRGB;
-    Tavik_Font_System::PrintLongString(text, nullptr, position.x, position.y, 1.0f, scale, colour, formatFlags);
+    if (!(maxWidth > 0.0f) || width <= maxWidth) {
+        Tavik_Font_System::PrintLongString(text, nullptr, position.x, position.y, 1.0f, fontScale, colour,
+                                           formatFlags);
+        return;
+    }
+    // Smaller, down to the smallest size a player reads.
+    const float smallest = kSmallestFittedFooterScale * fontScale;
+    const float fitted = fontScale * maxWidth / width;
+    if (fitted >= smallest) {
+        Tavik_Font_System::PrintLongString(text, nullptr, position.x, position.y, 1.0f, fitted, colour, formatFlags);
+        return;
+    }
+    // Still too wide at that size: the words break into lines within the width, aligned as the text asks
+    // and, as a whole, centred on the position's height.
+    float left = position.x;
+    if ((formatFlags & Tavik_Font_System::FORMAT_RIGHT_ALIGN) != 0) {
+        left = position.x - maxWidth;
+    } else if ((formatFlags & Tavik_Font_System::FORMAT_CENTRE_X) != 0) {
+        left = position.x - 0.5f * maxWidth;
+    }
+    const Tavik_Bounding_Rectangle box{left, position.y - kWrappedFooterHalfHeight, left + maxWidth,
+                                       position.y + kWrappedFooterHalfHeight};
+    const uint32_t wrapped = formatFlags | Tavik_Font_System::FORMAT_SCREEN_FRACTIONS |
+                             Tavik_Font_System::FORMAT_CENTRE_Y | Tavik_Font_System::FORMAT_WORD_WRAP |
+                             Tavik_Font_System::FORMAT_IN_RECTANGLE;
+    Tavik_Font_System::PrintLongString(text, &box, 0.0f, 0.0f, 1.0f, smallest, colour, wrapped);
 }
 
 void KX_StdMenuBase::RenderSelectFooter(KX_MenuElement_Frame* frame) {

@@ -83,9 +83,13 @@ public:
     void RenderFooterText(const char16_t* text, float alpha, const Tavik_Vector_2& position, uint32_t formatFlags,
                           bool show);
     // The same, drawn smaller when it is wider than maxWidth (a fraction of the screen's width), so a long
-    // prompt stays inside a narrow frame.
+    // prompt stays inside a narrow frame; never smaller than kSmallestFittedFooterScale of the menu font's
+    // size: a prompt still too wide at that size breaks into lines within the width instead.
     void RenderFooterTextWithin(const char16_t* text, float alpha, const Tavik_Vector_2& position,
                                 uint32_t formatFlags, float maxWidth);
+    static constexpr float kSmallestFittedFooterScale = 0.8f;
+    // Half the height of the box a broken prompt's lines are centred in (more than its lines need).
+    static constexpr float kWrappedFooterHalfHeight = 0.25f;
 
     // The standard pages' drawing at the end of the frame, after every layer.
     static bool RenderEnd();

@@ -24,6 +24,10 @@ constexpr Tavik_Vector_2 kInnerFramePosition{0.1f, 0.17f};
 constexpr Tavik_Vector_2 kInnerFrameExtent{0.8f, 0.65f};
 constexpr float kLeftCapWidth = 0.03f;
 constexpr float kRightCapWidth = 0.04f;
+// A tab starts this far right of where its left neighbour's right cap starts, so that its own left cap
+// ends where that cap ends and its title starts past it: the right cap is the wider one, and letters on
+// its lighter art fade.
+constexpr float kTabStep = kRightCapWidth - kLeftCapWidth;
 constexpr uint32_t kTabTextFormat = 0x45;    // normalised, centred both ways
 constexpr uint32_t kTabPromptFormat = 0x49;  // normalised, right-aligned, centred vertically
 // A tab prompt drawn smaller to fit keeps this much room from the button left of it.
@@ -221,15 +225,16 @@ bool KX_TabbedMenu::Render() {
     Tavik_Font_System::SetFont(font);
 
     // The strip's titles shrink together when the tabs would reach past the strip's right end (the
-    // lobby's four titles in Spanish): every tab takes its left cap and its title, the last one its right
-    // cap too.
+    // lobby's four titles in Spanish): every tab takes its left cap and its title, every tab but the first
+    // the step past its neighbour's cap, the last one its right cap too.
     float titleScale = KX_Menus::s_fFontScale;
     if (viewportWidth > 0.0f && m_uNumTabs > 0) {
         float titles = 0.0f;
         for (uint32_t i = 0; i < m_uNumTabs; ++i) {
             titles += Tavik_Font_System::GetWidthOfString(GetTabText(i), titleScale) / viewportWidth;
         }
-        const float room = g_xMenuTabExtents.x - kLeftCapWidth * static_cast<float>(m_uNumTabs) - kRightCapWidth;
+        const float tabs = static_cast<float>(m_uNumTabs);
+        const float room = g_xMenuTabExtents.x - kLeftCapWidth * tabs - kTabStep * (tabs - 1.0f) - kRightCapWidth;
         if (titles > room && room > 0.0f) {
             titleScale *= room / titles;
         }
@@ -237,6 +242,9 @@ bool KX_TabbedMenu::Render() {
 
     float x = 0.0f;
     for (uint32_t i = 0; i < m_uNumTabs; ++i) {
+        if (i > 0) {
+            x += kTabStep;
+        }
         uint32_t tileColour;
         uint32_t textColour;
         if (static_cast<int32_t>(i) == m_iCurrentTab) {
@@ -269,6 +277,10 @@ bool KX_TabbedMenu::Render() {
             hitWidth = 0.045f + titleWidth;
         } else if (m_uNumTabs >= 2 && i + 1 == m_uNumTabs) {
             hitWidth = 0.055f + titleWidth;
+        }
+        // The boxes move with the tabs: each one before the last takes the step to the next.
+        if (i + 1 < m_uNumTabs) {
+            hitWidth += kTabStep;
         }
         SetTabWidth(i, hitWidth);
     }

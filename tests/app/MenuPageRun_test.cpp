@@ -67,9 +67,9 @@ TEST(MenuPageRun, TheAudioPageChangesAreStoredInTheProfileFile) {
     const std::string audioItem = Point(0.5f, 0.6f);
     const std::string effectsAtStep8 = Point(0.19f + 0.4f * 0.6f, 0.4f - 2.0f * 0.31f / 7.0f);
     const std::string subtitles = Point(0.3f, 0.4f);
-    // At start-up the profile page lists the stored profile in its first row (y 0.369) above its create
-    // row; the player chooses it before the main menu comes.
-    const std::string storedProfile = Point(0.25f, 0.4f - 0.031f);
+    // At start-up the profile page lists the stored profile in its first row (y 0.422, the rows 0.0443
+    // apart) above its create row; the player chooses it before the main menu comes.
+    const std::string storedProfile = Point(0.25f, 0.422f);
     const std::string audioBack = Point(0.5f, 0.74f);
     const std::string optionsBack = Point(0.5f, 0.84f);
     const std::string script =

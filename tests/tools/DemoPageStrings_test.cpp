@@ -21,6 +21,7 @@
 #include "game/menus/KX_CheatMenu.h"
 #include "game/menus/KX_Digipad_Menu.h"
 #include "game/menus/KX_ManufactureMenu.h"
+#include "game/menus/KX_Menus.h"
 #include "game/menus/KX_UpgradeMenu.h"
 #include "tools/lib/ScratchDisc.h"
 #include "tools/lib/TextFileWriter.h"
@@ -153,11 +154,10 @@ TEST_F(DemoPageTexts, TheGamesOwnLookupsFindTheirNames) {
 // every name fits its cell (an upgrade's beside the cell's level box) on a 640-pixel-wide screen.
 TEST_F(DemoPageTexts, EveryItemsNameFitsItsCell) {
     constexpr float kScreenWidth = 640.0f;
-    constexpr float kMenuLetterSpacing = 0.51f;
     Tavik_Texture_Management::Initialise();
     Tavik_Font_System::Initialise();
     const float savedSpacing = Tavik_Font_System::s_fPixelSpacing;
-    Tavik_Font_System::s_fPixelSpacing = kMenuLetterSpacing;
+    Tavik_Font_System::s_fPixelSpacing = KX_Menus::kMenuPixelSpacing;
     ASSERT_TRUE(Tavik_Texture_Management::LoadTavikFileUsingResetGroup("Graphics\\PAL_13.tvkBE",
                                                                         Tavik_Texture_Management::PERMANENT_RESET_GROUP));
     ASSERT_EQ(Tavik_Font_System::GetFontHandle("\\fonts\\XboxPC_13"), 0);

@@ -67,7 +67,9 @@ constexpr DemoString kStrings[] = {
     {437, u"Dazidi", u"Dazidi", u"Dazidi"},
     {440, u"Scope", u"Lunette", u"Mira"},
     {441, u"Inventory", u"Inventaire", u"Inventario"},
-    {443, u"Underslung", u"Sous le canon", u"Bajo el ca\u00F1\u00F3n"},
+    // The underslung weapon's label and names share a line of the players tab's right column with two
+    // blanks' room at least between them: a short label in French and Spanish, a short name in English.
+    {443, u"Underslung", u"Arme", u"Arma"},
     {444, u"None", u"Aucun", u"Ninguno"},
     {445, u"Basic", u"Simple", u"B\u00E1sico"},
     {446, u"Good", u"Bon", u"Bueno"},
@@ -81,7 +83,7 @@ constexpr DemoString kStrings[] = {
     {456, u"Heavy armour", u"Armure lourde", u"Armadura pesada"},
     {685, u"Fast healing", u"Soins rapides", u"Curaci\u00F3n r\u00E1pida"},
     {457, u"Silent step", u"Pas silencieux", u"Paso silencioso"},
-    {459, u"Grenade launcher", u"Lance-grenades", u"Lanzagranadas"},
+    {459, u"Grenade gun", u"Lance-grenades", u"Lanzagranadas"},
     {460, u"Mine layer", u"Poseur de mines", u"Lanzaminas"},
     {461, u"Flamer", u"Lance-flammes", u"Lanzallamas"},
     {462, u"Shock gun", u"Canon \u00E0 choc", u"Ca\u00F1\u00F3n de choque"},
@@ -97,7 +99,7 @@ constexpr DemoString kStrings[] = {
     {630, u"Suicides", u"Suicides", u"Suicidios"},
     {631, u"Grenades", u"Grenades", u"Granadas"},
     {632, u"Mines", u"Mines", u"Minas"},
-    {633, u"Launcher kills", u"\u00C9liminations au lanceur", u"Bajas con lanzador"},
+    {633, u"Launcher kills", u"\u00C9lim. au lanceur", u"Bajas con lanzador"},
     {634, u"Kill moves", u"Coups de gr\u00E2ce", u"Remates"},
     {635, u"Round won", u"Manche gagn\u00E9e", u"Ronda ganada"},
     {636, u"Round lost", u"Manche perdue", u"Ronda perdida"},

@@ -412,7 +412,8 @@ constexpr DemoString kMenuStrings[] = {
     {872, u"Point and press A to choose", u"Pointez et validez avec A", u"Apunta y pulsa A para elegir"},
     // The on-screen keyboard.
     {30, u"Done", u"Fini", u"Hecho"},
-    {31, u"Space", u"Espace", u"Espacio"},
+    // The space key's label fits inside the key: the whole word would run under the key's end caps.
+    {31, u"Space", u"Esp.", u"Esp."},
     {32, u"Delete", u"Effacer", u"Borrar"},
     {33, u"Shift", u"Maj", u"May\u00FAs"},
     {897, u"Point at a key and press A", u"Pointez une touche et appuyez sur A", u"Apunta a una tecla y pulsa A"},
@@ -504,6 +505,8 @@ constexpr DemoString kMenuStrings[] = {
     {48, u"Are you sure?", u"\u00CAtes-vous s\u00FBr ?", u"\u00BFEst\u00E1s seguro?"},
     {915, u"The profile in use cannot be deleted.", u"Le profil utilis\u00E9 ne peut pas \u00EAtre supprim\u00E9.",
      u"No se puede borrar el perfil en uso."},
+    // The delete question's second text, followed by the profile's name.
+    {916, u"This profile will be deleted:", u"Ce profil sera supprim\u00E9 :", u"Se borrar\u00E1 este perfil:"},
     {934, u"A profile of that name exists. Overwrite it?", u"Ce nom existe d\u00E9j\u00E0. L'\u00E9craser ?",
      u"Ya existe un perfil con ese nombre. \u00BFSobrescribirlo?"},
     {1020, u"Another profile has that name.", u"Un autre profil porte ce nom.", u"Otro perfil tiene ese nombre."},

@@ -382,8 +382,8 @@ TEST_F(SettingsMenusTest, ConfirmFocusFollowsTheDefaultAnswer) {
 // The second text as the page draws it: its first line starts 0.1 under the frame's top and its last
 // ends inside the frame, whether the text fits the smallest frame or makes the frame grow.
 TEST_F(SettingsMenusTest, ConfirmSecondTextIsDrawnInsideTheFrame) {
-    // The small test font on a 640 x 480 screen: at the text's scale a letter is 4.75 pixels wide and a
-    // line 7.6 pixels high.
+    // The test font on a 640 x 480 screen, at the menus' size: a letter is 10 pixels wide and a line 16
+    // pixels high, so the box from x 0.22 to 0.78 holds 35 letters a line.
     const text_test::ScopedTestFont font;
     ASSERT_TRUE(font.IsStored());
 
@@ -395,10 +395,10 @@ TEST_F(SettingsMenusTest, ConfirmSecondTextIsDrawnInsideTheFrame) {
         int sentences;
         bool frameGrows;
     };
-    const Case cases[] = {{"a few lines in the smallest frame", 4, false}, {"many lines in a taller frame", 30, true}};
+    const Case cases[] = {{"a line in the smallest frame", 0, false}, {"many lines in a taller frame", 12, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::u16string text;
+        std::u16string text = u"Progress will be lost.";
         for (int i = 0; i < c.sentences; ++i) {
             text += sentence;
         }
@@ -420,13 +420,14 @@ TEST_F(SettingsMenusTest, ConfirmSecondTextIsDrawnInsideTheFrame) {
             if (quad.m_iTexture != text_test::kDenseTexture || (quad.m_uColour & 0xFFFFFFu) != 0xCCCCCCu) {
                 continue;
             }
+            EXPECT_FLOAT_EQ(quad.m_fBottom - quad.m_fTop, text_test::kHeight) << "drawn at the menus' size";
             firstTop = std::min(firstTop, quad.m_fTop);
             lastBottom = std::max(lastBottom, quad.m_fBottom);
             if (std::find(lineTops.begin(), lineTops.end(), quad.m_fTop) == lineTops.end()) {
                 lineTops.push_back(quad.m_fTop);
             }
         }
-        ASSERT_GE(lineTops.size(), 2u) << "the text wraps in its box";
+        ASSERT_EQ(lineTops.size() >= 2u, c.frameGrows) << "a long text wraps in its box";
         EXPECT_NEAR(firstTop, (frame->GetTop() + 0.1f) * 480.0f, 1.0f);
         EXPECT_LT(lastBottom, frame->GetBottom() * 480.0f);
         CloseAll();

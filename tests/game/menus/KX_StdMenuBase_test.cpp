@@ -1,17 +1,21 @@
-// The common page: option records start zeroed, and the accept / reject / confirm protocol decides
-// between going straight back, accepting or rejecting first, and asking on the confirm page.
+// The common page: option records start zeroed, the accept / reject / confirm protocol decides between
+// going straight back, accepting or rejecting first, and asking on the confirm page, and a footer fitted
+// into a room keeps a readable size.
 #include "game/menus/KX_StdMenuBase.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <set>
 #include <string>
 
 #include "engine/text/Tavik_LocalisedText.h"
 #include "game/menus/KX_ConfirmMenu.h"
 #include "game/menus/KX_MenuElement_Frame.h"
 #include "game/menus/KX_MenuOption.h"
+#include "tests/engine/text/TextTestSupport.h"
 #include "tests/game/menus/StdMenuTestSupport.h"
 
 namespace {
@@ -179,6 +183,62 @@ TEST_F(StdMenuTest, ExtraButtonsAreSetUpAndRemoved) {
     ASSERT_EQ(page.GetNumExtraButtons(), 1u);
     EXPECT_NEAR(page.GetExtraButton(0)->GetCentrePos()->y, 0.44f, 1e-6f);
 }
+
+// A footer fitted into a room (right-aligned at x 0.9, centred on y 0.5), in the test font: letters 10
+// pixels wide and 16 high, a blank 5, on a 640 x 480 screen.
+struct FittedFooterCase {
+    const char* name;
+    const char16_t* text;
+    float room;            // of the screen's width
+    float scale;           // the size its glyphs are drawn at
+    size_t lines;
+};
+class FittedFooter : public ::testing::TestWithParam<FittedFooterCase> {};
+
+TEST_P(FittedFooter, KeepsAReadableSizeAndItsRoom) {
+    const FittedFooterCase& c = GetParam();
+    const text_test::ScopedTestFont font;
+    ASSERT_TRUE(font.IsStored());
+    const int32_t savedHandle = KX_Menus::s_auFontHandles[KX_FONT_MAIN];
+    const float savedScale = KX_Menus::s_fFontScale;
+    KX_Menus::s_auFontHandles[KX_FONT_MAIN] = 0;
+    KX_Menus::s_fFontScale = 1.0f;
+    KX_StdMenuBase page(KX_MENUPAGE_CHEATS, u"page", false);
+    constexpr float kRight = 0.9f;
+    constexpr float kMiddle = 0.5f;
+
+    text_test::QuadRecorder drawn;
+    page.RenderFooterTextWithin(c.text, 1.0f, {kRight, kMiddle}, 0x49, c.room);
+    ASSERT_FALSE(drawn.m_axQuads.empty());
+    std::set<float> lineTops;
+    float top = 1e9f;
+    float bottom = -1e9f;
+    for (const text_test::Quad& quad : drawn.m_axQuads) {
+        EXPECT_NEAR(quad.m_fBottom - quad.m_fTop, c.scale * text_test::kHeight, 0.01f);
+        EXPECT_GE(quad.m_fLeft, (kRight - c.room) * 640.0f - 0.5f) << "inside its room";
+        EXPECT_LE(quad.m_fRight, kRight * 640.0f + 0.5f);
+        lineTops.insert(quad.m_fTop);
+        top = std::min(top, quad.m_fTop);
+        bottom = std::max(bottom, quad.m_fBottom);
+    }
+    EXPECT_EQ(lineTops.size(), c.lines);
+    EXPECT_NEAR(0.5f * (top + bottom), kMiddle * 480.0f, 1.0f) << "centred on its height";
+    KX_Menus::s_auFontHandles[KX_FONT_MAIN] = savedHandle;
+    KX_Menus::s_fFontScale = savedScale;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FittedFooter,
+    ::testing::Values(
+        // 100 pixels in a room of 128: as it is.
+        FittedFooterCase{"FitsAtTheMenusSize", u"abcdefghij", 0.2f, 1.0f, 1},
+        // 100 pixels in a room of 89.6: a little smaller.
+        FittedFooterCase{"ALittleTooWideIsDrawnSmaller", u"abcdefghij", 0.14f, 0.896f, 1},
+        // 105 pixels in a room of 64 would need 0.61 of the size: it breaks into two lines at the smallest
+        // size a player reads instead.
+        FittedFooterCase{"FarTooWideBreaksIntoLinesAtTheSmallestSize", u"abcde fghij", 0.1f,
+                         KX_StdMenuBase::kSmallestFittedFooterScale, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace KX_StdMenuBase_test_scope
 }  // namespace
