@@ -60,8 +60,9 @@ front_end_story() {
   expect_states "$output" "Core::EnterState_FrontEnd ${story_game}Finished "
   # The level logic's timer armed the drone launcher in the hall's floor; it broke out, the player came
   # into its head's sweep by the low wall (after shooting the crate) and it launched its team: the lead
-  # drone zapped him. (Whether the drones then come close enough to blow up before the run ends turns on
-  # where he lands beyond the wall, which every earlier explosion can shift; it is not asked here.)
+  # drone zapped him once he walked out under the waypoint it hovers over. (Whether the plain drones come
+  # close enough to blow up before the run ends turns on their flight, which every earlier explosion can
+  # shift; it is not asked here.)
   for line in 'Drone launcher 5900 is armed' 'Drone launcher 5900 breaks out of the ground' \
     'Drone launcher 5900 launches team 5901'; do
     if [ "$(grep -c "^$line\$" <<<"$output")" != 1 ]; then
@@ -286,7 +287,8 @@ multiplayer() {
   # The multiplayer walk from an empty save folder: the profile "Ann", a second remote joins, multiplayer,
   # two players, the lobby's tabs up to the character tab (its character models loaded), the start box,
   # and the split-screen hall: both players placed, each with a camera; with the first respawn wave each
-  # watches his drop pod come down and arrives at one of the hall's two start points.
+  # watches his drop pod come down and arrives at one of the hall's two start points, at its south and
+  # north ends, far enough apart for each to see the marker over the other's head.
   multiplayer_save="$save/multiplayer"
   mkdir -p "$multiplayer_save"
   output=$("$game" --disc "$disc" --save-dir "$multiplayer_save" --input "$(dirname "$script")/multiplayer_input.txt" \
@@ -304,7 +306,8 @@ multiplayer() {
   grep -q '^Camera 1: mode ' <<<"$output"
   grep -q '^Player 1 watches its drop pod come down at ' <<<"$output"
   grep -q '^Player 2 watches its drop pod come down at ' <<<"$output"
-  arrivals=$(grep -E '^Player [12] arrives at \(-?1\.50, ' <<<"$output" | sed 's/^Player [12] //' | sort -u | wc -l)
+  arrivals=$(grep -E '^Player [12] arrives at \((-1\.50, -0\.10, -8\.50|1\.50, -0\.10, 8\.50)\)$' <<<"$output" |
+    sed 's/^Player [12] //' | sort -u | wc -l)
   if [ "$arrivals" != 2 ]; then
     echo "multiplayer arrivals at the two start points: $arrivals"
     exit 1

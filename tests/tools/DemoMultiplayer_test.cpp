@@ -1,6 +1,7 @@
 // The demo disc's multiplayer content: the front end's character file loads every character's skin (the
 // second with the helmet's marker), the helmet and the preview's clips; the multiplayer map loads
-// without a refused chunk; the pages' texts exist in every language the disc carries.
+// without a refused chunk, each of its characters with the eyes the other players' markers hang over; the
+// pages' texts exist in every language the disc carries.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -83,11 +84,20 @@ TEST_F(DemoMultiplayer, TheCharacterFileHoldsEveryCharacterTheHelmetAndThePrevie
     }
 }
 
+// Every character a player can play on the map carries the eyes marker, over which the other players'
+// HUDs hang his marker.
 TEST_F(DemoMultiplayer, TheMultiplayerMapLoadsWholeWithItsCharacters) {
     ASSERT_TRUE(LoadChunks(tools::DemoHallChunks(&tools::DemoMultiplayerWriter::AddMapEntities), "envs/mp_01.wii"));
     EXPECT_TRUE(Refusals().empty());
-    EXPECT_NE(Tavik_Animation_System::s_xHandler.GetSkinByHash(Tavik_GetHashID("tolvo_skirmer")), nullptr);
-    EXPECT_NE(Tavik_Animation_System::s_xHandler.GetSkinByHash(KX_GameRules::GetCharacterSkin(1)), nullptr);
+    EXPECT_EQ(KX_GameRules::GetCharacterSkin(0), Tavik_GetHashID("tolvo_skirmer"));
+    for (uint32_t character = 0; character < 4; ++character) {
+        SCOPED_TRACE(character);
+        const Tavik_Hierarchy_Skin* skin =
+            Tavik_Animation_System::s_xHandler.GetSkinByHash(KX_GameRules::GetCharacterSkin(character));
+        ASSERT_NE(skin, nullptr);
+        int32_t marker = -1;
+        EXPECT_TRUE(skin->GetMarkerPointIndex(Tavik_GetHashID("eyes"), marker));
+    }
 }
 
 TEST(DemoMultiplayerTexts, EveryLanguageHasEveryText) {

@@ -1,14 +1,20 @@
 // The demo level's showcase models load with it: the soldier as a smooth skin whose mesh names only
 // bones its skeleton has, with its idle clip, and the props as shapes with render meshes, all textured
-// through the showcase's own materials; the player's animation table names gaits that move the body.
+// through the showcase's own materials; the player's animation table names gaits that move the body,
+// and his eyes are in his head, standing and crouched.
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "engine/animation/Tavik_AnimTable_System.h"
 #include "engine/animation/Tavik_Animation.h"
 #include "engine/animation/Tavik_Animation_System.h"
 #include "engine/animation/Tavik_Hierarchy_Anim.h"
 #include "engine/animation/Tavik_Hierarchy_Skin.h"
+#include "engine/animation/Tavik_Hierarchy_System.h"
 #include "engine/core/Tavik_GetHashID.h"
+#include "engine/core/Tavik_Quat.h"
+#include "engine/core/Tavik_Timers.h"
 #include "engine/platform/Tavik_GX_ShapeRenderer.h"
 #include "engine/platform/Tavik_GX_SmoothSkinRenderer.h"
 #include "engine/render/Tavik_ConsoleResource_Store.h"
@@ -131,6 +137,52 @@ TEST_F(DemoShowcase, ThePlayerCarriesTheBackpackAndTwoBeltGrenades) {
     for (const uint32_t marker : {KX_NameID::kDazidi, Names::kBeltGrenadeLeftMarkerHash,
                                   Names::kBeltGrenadeRightMarkerHash, Tavik_GetHashID("hand_right")}) {
         EXPECT_TRUE(player.HasMarker(marker)) << std::hex << marker;
+    }
+}
+
+// The player looks out of eyes in his head: standing and crouched, the marker lies inside the head's own
+// box, in its front half, and turns and moves with the body. Standing the eyes are more than 1.5 above the
+// feet, where the camera raises its pivot to 2.0; crouched they come down with the body.
+TEST_F(DemoShowcase, ThePlayersEyesAreInHisHead) {
+    ASSERT_TRUE(LoadChunks(tools::DemoLevelChunks(), "envs/level_01.wii"));
+    Tavik_Animation player(Tavik_GetHashID(Names::kPlayerSkin));
+    const uint32_t eyes = Tavik_GetHashID("eyes");
+    ASSERT_TRUE(player.HasMarker(eyes));
+    constexpr int kHead = 2;
+    const Tavik_Bounding_Box* const head = player.GetBoneBB(kHead);
+    ASSERT_NE(head, nullptr);
+    const Tavik_Vector_3 feet(3.0f, -1.0f, 2.0f);
+    Tavik_Quat quarter;
+    quarter.FromAxisAngle(Tavik_Vector_3(0.0f, 1.0f, 0.0f), 1.5707964f);
+    const Tavik_Matrix_3x3 turned = quarter.ToMatrix();
+    float standing = 0.0f;
+    for (const std::string& clip : {std::string(Names::kPlayerRest), std::string(Names::kPlayerMovePrefix) + "6"}) {
+        SCOPED_TRACE(clip);
+        player.StartAnim(clip.c_str(), true, false, false);
+        ++Tavik_Timers::s_uFrameNumber;  // a frame of its own: the body is posed once a frame
+        player.Render(feet, turned,
+                      Tavik_Hierarchy_System::RENDERFLAG_BONES_ONLY | Tavik_Hierarchy_System::RENDERFLAG_ALWAYS_UPDATE_BONES);
+        Tavik_Vector_3 model;
+        ASSERT_TRUE(player.GetMarkerLocationFromHash(eyes, &model, nullptr, false));
+        Tavik_Vector_3 headAt;
+        Tavik_Matrix_3x3 headTurn;
+        ASSERT_TRUE(player.GetBoneLocation(kHead, &headAt, &headTurn, false));
+        const Tavik_Vector_3 inHead = headTurn.TransposeTransform(model - headAt);
+        EXPECT_TRUE(inHead.x > head->minX && inHead.x < head->maxX && inHead.y > head->minY && inHead.y < head->maxY &&
+                    inHead.z > 0.0f && inHead.z < head->maxZ)
+            << "in the head's front half: (" << inHead.x << ", " << inHead.y << ", " << inHead.z << ")";
+        Tavik_Vector_3 world;
+        ASSERT_TRUE(player.GetMarkerLocationFromHash(eyes, &world, nullptr, true));
+        const Tavik_Vector_3 expected = feet + turned * model;
+        EXPECT_NEAR(world.x, expected.x, 1e-4f);
+        EXPECT_NEAR(world.y, expected.y, 1e-4f);
+        EXPECT_NEAR(world.z, expected.z, 1e-4f);
+        if (clip == Names::kPlayerRest) {
+            standing = model.y;
+            EXPECT_LT(model.y, -1.5f) << "the camera's tall pivot";
+        } else {
+            EXPECT_GT(model.y, standing + 0.3f) << "lower crouched";
+        }
     }
 }
 

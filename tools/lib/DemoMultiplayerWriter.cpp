@@ -193,15 +193,20 @@ std::map<uint32_t, std::u16string> DemoMultiplayerWriter::Strings(int32_t langua
 }
 
 void DemoMultiplayerWriter::AddMapEntities(ChunkWriter& chunks) {
-    const std::array<float, 3> positions[2] = {{-1.5f, -0.2f, 0.0f}, {1.5f, -0.2f, 0.0f}};
-    // Where each player's camera stands while his drop pod comes down: behind the start point, to its
-    // side and 2.5 up, clear of the low wall.
-    const std::array<float, 3> cameras[2] = {{-3.0f, -2.5f, -4.0f}, {3.0f, -2.5f, -4.0f}};
+    // The two start points face each other from the hall's south and north ends, east of the low wall,
+    // 17 apart: each player arrives with the other ahead of him, far enough off for the marker over the
+    // other's head to show (it fades out nearer than 20 and is gone within 13).
+    const std::array<float, 3> positions[2] = {{-1.5f, -0.2f, -8.5f}, {1.5f, -0.2f, 8.5f}};
+    const std::array<float, 9> facings[2] = {{1, 0, 0, 0, 1, 0, 0, 0, 1}, {-1, 0, 0, 0, 1, 0, 0, 0, -1}};
+    // Where each player's camera stands while his drop pod comes down: 4 ahead of the start point (the
+    // wall is too near behind it), to its side and 2.5 up, looking back at the pod.
+    const std::array<float, 3> cameras[2] = {{-3.0f, -2.5f, -4.5f}, {3.0f, -2.5f, 4.5f}};
     for (uint32_t point = 0; point < 2; ++point) {
-        EntityFileWriter::Entity(
-            chunks, {.guid = DemoMultiplayerNames::kStartPointGuids[point],
-                     .type = kStartPointType,
-                     .data = LevelLogicRecordWriter::StartPoint({.position = positions[point], .secondPoint = cameras[point]})});
+        EntityFileWriter::Entity(chunks, {.guid = DemoMultiplayerNames::kStartPointGuids[point],
+                                          .type = kStartPointType,
+                                          .data = LevelLogicRecordWriter::StartPoint({.position = positions[point],
+                                                                                      .orientation = facings[point],
+                                                                                      .secondPoint = cameras[point]})});
     }
 }
 

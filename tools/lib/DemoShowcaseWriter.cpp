@@ -391,7 +391,9 @@ std::vector<MarkerRecord> DemoShowcaseWriter::PlayerMarkers() {
     // The weapon hangs from the right hand, at the end of the arm that hangs from bone 3, on the outer side
     // of the arm: a marker on the arm's own axis would put the rifle inside the arm's box, hidden from the
     // camera behind the player. The backpack sits on the spine (bone 1) behind the torso's box, the belt
-    // grenades on the pelvis (bone 0) at either hip.
+    // grenades on the pelvis (bone 0) at either hip. The eyes are on the head (bone 2), two thirds of the
+    // way up its box and at its face: the camera looks out from them, enemies aim at them and the other
+    // players' markers hang above them.
     static const std::string left = NameForHash(DemoShowcaseNames::kBeltGrenadeLeftMarkerHash, "", "");
     static const std::string right = NameForHash(DemoShowcaseNames::kBeltGrenadeRightMarkerHash, "", "");
     return {
@@ -399,6 +401,7 @@ std::vector<MarkerRecord> DemoShowcaseWriter::PlayerMarkers() {
         MarkerRecord{{0.0f, -0.38f, -0.15f}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 1, BackpackName()},
         MarkerRecord{{0.23f, 0.0f, 0.04f}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 0, left},
         MarkerRecord{{-0.23f, 0.0f, 0.04f}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 0, right},
+        MarkerRecord{{0.0f, -0.16f, 0.1f}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 2, "eyes"},
     };
 }
 

@@ -262,6 +262,8 @@ const Tavik_Vector_3 kHeadAt(0.05f, -1.7f, 0.1f);
 const Tavik_Vector_3 kPeekLeftAt(-0.6f, -1.1f, 0.3f);
 const Tavik_Vector_3 kPeekRightAt(0.65f, -1.05f, 0.25f);
 const Tavik_Vector_3 kBackpackAt(0.0f, -1.25f, -0.3f);
+// The eyes, which every behaviour aims at and turns its NPC towards (the player's head position).
+const Tavik_Vector_3 kEyesAt(0.02f, -1.85f, 0.12f);
 constexpr const char* kPlayerSkin = "vision_player_body";
 // The cover animations of the player's table: hugging the wall, peeking round it left and right.
 constexpr uint32_t kAnimInCover = 10;
@@ -278,7 +280,8 @@ protected:
         ASSERT_NE(actor_world::SkinByName(kPlayerSkin, {{KX_AI_Vision::kMarkerHead, kHeadAt},
                                                         {KX_AI_Vision::kMarkerPeekLeft, kPeekLeftAt},
                                                         {KX_AI_Vision::kMarkerPeekRight, kPeekRightAt},
-                                                        {KX_AI_Vision::kMarkerInCover, kBackpackAt}}),
+                                                        {KX_AI_Vision::kMarkerInCover, kBackpackAt},
+                                                        {Tavik_GetHashID("eyes"), kEyesAt}}),
                   nullptr);
         constexpr uint32_t kStates = Tavik_AnimTable::MAX_STATES;
         Tavik_AnimTable* const table =
@@ -368,6 +371,17 @@ INSTANTIATE_TEST_SUITE_P(Poses, PlayerInCover,
                                            CoverRow{"PeekingLeft", kAnimPeekLeft, Seen::kPeekLeft},
                                            CoverRow{"PeekingRight", kAnimPeekRight, Seen::kPeekRight}),
                          [](const ::testing::TestParamInfo<CoverRow>& info) { return std::string(info.param.name); });
+
+// What the behaviours aim at and turn towards: the server half's head position, read from the client
+// body the frame posed, is the eyes marker where the turned body shows it.
+TEST_F(WatchingThePlayer, TheAIAimsAtTheEyesOfThePlayersBody) {
+    Tavik_Vector_3 head;
+    m_pxServer->GetHeadPosition(head);
+    const Tavik_Vector_3 expected = OnTheBody(kEyesAt);
+    EXPECT_NEAR(head.x, expected.x, 1e-4f);
+    EXPECT_NEAR(head.y, expected.y, 1e-4f);
+    EXPECT_NEAR(head.z, expected.z, 1e-4f);
+}
 
 TEST_F(Vision, TheEyeIsNineTenthsUpTheBodyButNoHigherThanTwoMetres) {
     // No client twin: the body's position raised (y points down) by 0.9 of its box's height.

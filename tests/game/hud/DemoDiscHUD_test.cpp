@@ -5,7 +5,8 @@
 // lie in another (a bar in its frame, a face on its panel, icons in their bar, a word on its plate) lies
 // in it in every layout; the aimed-at player's name hangs clear below the reticle in every split-screen
 // layout; and every text the HUD asks for, as the look-ups show, has words in every language, the petals'
-// words each fitting its label's box.
+// words each fitting its label's box. The texts are reached as a player meets them: the objects he may
+// use made from their create messages, cover, the announcer's line, the rifle turret unfolding.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,9 +24,13 @@
 #include "console/os.h"
 #include "engine/animation/Tavik_Animation_System.h"
 #include "engine/core/Tavik_FileAccess.h"
+#include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
+#include "engine/entity/Tavik_Entity_Client.h"
+#include "engine/entity/Tavik_Entity_System.h"
 #include "engine/net/Tavik_MessageData.h"
+#include "engine/net/Tavik_Network.h"
 #include "engine/physics/Tavik_LOS_InputData.h"
 #include "engine/physics/Tavik_LOS_OutputData.h"
 #include "engine/platform/Tavik_GX_Texture_Management.h"
@@ -35,20 +40,29 @@
 #include "engine/render/Tavik_Texture_Management.h"
 #include "engine/render/Tavik_TiledTextureManagement.h"
 #include "engine/render/Tavik_Viewport.h"
+#include "engine/sound/Tavik_Sound_DialogueController.h"
 #include "engine/text/Tavik_Font_System.h"
 #include "engine/text/Tavik_LocalisedText.h"
 #include "game/actors/KX_ClientActor_DodezaTurret.h"
+#include "game/actors/KX_Msg_Actor_Create.h"
 #include "game/core/KX_Game_Core.h"
 #include "game/core/KX_MP_Scoring.h"
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Settings.h"
+#include "game/entities/KX_ClientEntity_MicroMinePlacementVolume.h"
+#include "game/entities/KX_ClientEntity_ScavPile.h"
+#include "game/entities/KX_ClientEntity_UsableObject.h"
+#include "game/entities/KX_Msg_ScavPile_Create.h"
+#include "game/entities/KX_Msg_UsableStaticObject_Create.h"
 #include "game/hud/KX_HUD.h"
 #include "game/hud/KX_HUD_BiochipMenu.h"
 #include "game/hud/KX_HUD_MessageBox.h"
 #include "game/hud/KX_HUD_PullOutSelector.h"
 #include "game/hud/KX_HUD_Radar.h"
 #include "game/hud/KX_HUD_System.h"
+#include "game/machines/KX_Msg_GunEmplacement.h"
 #include "game/menus/KX_Menus.h"
+#include "game/menus/KX_OptionsMenu.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_GameCamera.h"
 #include "game/player/KX_Msg_PlayerEvents.h"
@@ -58,6 +72,7 @@
 #include "game/weapons/KX_Upgradeable_Object.h"
 #include "game/weapons/KX_Weapon.h"
 #include "tests/game/actors/ActorWorldSupport.h"
+#include "tests/game/actors/HashNamedModelSupport.h"
 #include "tests/game/hud/HudMachineGunSupport.h"
 #include "tests/game/player/PlayerTargetSupport.h"
 #include "tools/lib/DemoHUDStrings.h"
@@ -78,6 +93,30 @@ const std::pair<const char*, Tavik_LocalisedText_Language> kDiscLanguages[] = {
 // The extra pixels the menus put between letters once the front end starts.
 constexpr float kMenuLetterSpacing = 0.51f;
 constexpr uint32_t kMarkerTileHash = 0x3D36CC35u;
+// The texts the flows below must reach: the use prompts of a plain usable object, a salvage pile and a
+// micro-mine placement volume; an emplacement switched off and on; blind fire from cover, a peek from it
+// and one in the open; the announcer's name; the rifle turret's petal while it stands up and once unfolded.
+constexpr int32_t kTextUse = 738;
+constexpr int32_t kTextCollectSalvage = 739;
+constexpr int32_t kTextLayMines = 610;
+constexpr int32_t kTextEmplacementOff = 765;
+constexpr int32_t kTextEmplacementOn = 766;
+constexpr int32_t kTextBlindFire = 748;
+constexpr int32_t kTextPeekingInCover = 767;
+constexpr int32_t kTextPeeking = 750;
+constexpr int32_t kTextAnnouncerName = 1015;
+constexpr int32_t kTextTurretDeploying = 272;
+constexpr int32_t kTextTurretDeployed = 273;
+// The classifications the client factory makes these objects by.
+constexpr uint16_t kUsableStaticObjectClass = 0x8008;
+constexpr uint16_t kScavPileClass = 0x8021;
+constexpr uint16_t kMicroMineVolumeClass = 0x801B;
+constexpr int32_t kRifleTurretCharacter = 5;
+// The player's peek over cover (its animation slot).
+constexpr uint32_t kAnimPeek = 15;
+// The announcer's speaker flag, and the demo's announcement on the "tannoy" page.
+constexpr uint32_t kSpeakerAnnouncer = 0x80;
+constexpr uint32_t kDemoAnnouncement = 1;
 constexpr int32_t kNumTiles = KX_HUD_System::kNumTiles;
 
 std::vector<Tavik_Overlay_Quad> g_xDrawn;
@@ -472,18 +511,36 @@ public:
     static void LoadAmericanAgain() {
         ASSERT_TRUE(Tavik_LocalisedText::Initialise(kDiscLanguages[0].first, kDiscLanguages[0].second));
     }
-    // A message to the player as its sender writes it.
-    template <class Payload>
-    void Deliver(const Payload& payload) {
+    // A message carrying the payload as its sender writes it, addressed as the header says, handed to
+    // the receiver.
+    template <class Payload, class Receiver>
+    static void Post(const Payload& payload, Tavik_Message message, Receiver&& receive) {
         std::vector<uint8_t> data(Payload::kDataSize);
-        Tavik_Message message{};
         message.m_usID = Payload::kMessageID;
-        message.m_uDestination = m_pxPlayer->GetGuid();
-        message.m_uSource = m_pxPlayer->GetGuid();
         message.m_uSize = static_cast<uint32_t>(data.size());
         message.m_pData = data.data();
         ASSERT_TRUE(Tavik_MessageData::Write(payload, message));
-        m_pxPlayer->HandleMessage(&message);
+        receive(&message);
+    }
+    // A message to the player as its sender writes it.
+    template <class Payload>
+    void Deliver(const Payload& payload) {
+        Tavik_Message message{};
+        message.m_uDestination = m_pxPlayer->GetGuid();
+        message.m_uSource = m_pxPlayer->GetGuid();
+        Post(payload, message, [this](Tavik_Message* sent) { m_pxPlayer->HandleMessage(sent); });
+    }
+    // A message of an object's server half to its client half, delivered as the network delivers it: the
+    // first one, its create message, has the game's client factory make the client half.
+    template <class Payload>
+    static void SendToClientHalf(const Payload& payload, uint32_t guid, uint16_t classification) {
+        Tavik_Message message{};
+        message.m_uDestination = Tavik_Network::ROUTE_CLIENT_ENTITY;
+        message.m_uSource = guid;
+        message.m_usClassification = classification;
+        Post(payload, message,
+             [](Tavik_Message* sent) { EXPECT_TRUE(Tavik_Entity_System::DeliverMessageToClientEntity(sent)); });
+        ASSERT_NE(Tavik_Entity_Client::s_xList.FindObject(guid), nullptr) << "made from its create message";
     }
     // A glyph of the menu font (or its shadow).
     static bool IsText(const Tavik_Overlay_Quad& quad) {
@@ -707,6 +764,12 @@ std::set<int32_t> g_xAskedTexts;
 void RecordAskedText(int32_t id, uint32_t page) {
     if (page == Tavik_LocalisedText::kTablePage) {
         g_xAskedTexts.insert(id);
+    }
+}
+// The flow reached the texts it is there for.
+void ExpectAsked(const std::set<int32_t>& ids) {
+    for (const int32_t id : ids) {
+        EXPECT_TRUE(g_xAskedTexts.count(id) != 0) << "text " << id << " is asked for";
     }
 }
 
@@ -1110,7 +1173,9 @@ void ShowSelectorNames(DemoDiscHUD& test) {
     }
 }
 
-// The petals with the rifle chip carried, then with the rifle planted and its turret still standing up.
+// The petals with the rifle chip carried, then with the rifle planted and its turret still standing up,
+// then with the turret unfolded: the server's turret, switched on, sends the create message from which
+// the client half unfolds its tripod.
 void ShowPetals(DemoDiscHUD& test) {
     const uint32_t guid = test.m_pxPlayer->GetGUID();
     KX_Upgradeable_Object::SetUpgradeLevel(KX_Upgradeable_Object::UPGRADEABLE_DODEZA, 1, 1, guid);
@@ -1119,9 +1184,28 @@ void ShowPetals(DemoDiscHUD& test) {
     lose.m_usID = 0x8033;  // the script takes the rifle chip: planted
     test.m_pxPlayer->HandleMessage(&lose);
     ASSERT_FALSE(test.m_pxPlayer->IsCarryingChip(KX_BIOCHIP_DODEZA));
-    Tavik_Entity_System::NextClientGuid = 240000;
-    KX_ClientActor_DodezaTurret turret;
+    {
+        Tavik_Entity_System::NextClientGuid = 240000;
+        KX_ClientActor_DodezaTurret turret;
+        DrawBiochipMenu(test);
+    }
+    using Turret = KX_ClientActor_DodezaTurret;
+    ASSERT_NE(actor_world::OneBoneSkin("tripod"), nullptr);
+    for (const uint32_t clip :
+         {Turret::kAnimFoldedTripod, Turret::kAnimUnfold, Turret::kAnimFold, Turret::kAnimHeadTurn}) {
+        actor_world::ClipByHash(clip);
+    }
+    KX_Msg_Actor_Create create;
+    create.m_fHealth = 50.0f;
+    create.m_uSkin = Turret::kSkinTripod;
+    create.m_iCharacterType = kRifleTurretCharacter;
+    create.m_ucFlags = KX_Msg_Actor_Create::kFlagActive;
+    DemoDiscHUD::SendToClientHalf(create, 240001, KX_ClientEntity_Actor::kClassification);
+    const Turret* const unfolded = Turret::s_xList.FindObject(240001);
+    ASSERT_NE(unfolded, nullptr);
+    ASSERT_TRUE(unfolded->IsActivated());
     DrawBiochipMenu(test);
+    ExpectAsked({kTextTurretDeploying, kTextTurretDeployed});
 }
 
 // The short prompts of what the player is doing: each situation held for an update.
@@ -1195,6 +1279,95 @@ void ShowItemMessages(DemoDiscHUD& test) {
     }
 }
 
+// The create record of a usable object, enabled and switched off, whose use volume is a box 2 wide and 2
+// high standing on the floor at the place.
+KX_Msg_UsableStaticObject_Create UsableAt(const Tavik_Vector_3& place) {
+    KX_Msg_UsableStaticObject_Create create;
+    create.m_xPhysical.m_xPosition = place;
+    create.m_xPhysical.m_fHealth = 100.0f;
+    create.m_uUsableFlags = KX_ClientEntity_UsableObject::USABLE_FLAG_ENABLED;
+    create.m_xUseVolume.m_xBox =
+        Tavik_Bounding_Box(place.x - 1.0f, place.x + 1.0f, place.y - 2.0f, place.y, place.z - 1.0f, place.z + 1.0f);
+    create.m_xUsePosition = place;
+    create.m_xVolumeCentre = place;
+    return create;
+}
+
+// The player walks into the use volume at the place: he chooses what to use as every frame, and the HUD
+// prompts him.
+void StepInto(DemoDiscHUD& test, const Tavik_Vector_3& place) {
+    test.m_pxPlayer->PlaceAt(place, Tavik_Vector_3(0.0f, 0.0f, 1.0f));
+    test.m_pxPlayer->UpdateUsableObjects();
+    test.m_pxHUD->Update();
+}
+
+// In reach of a switch, of a salvage pile and of a micro-mine placement volume, each made from its server
+// half's create message, with the chip features the pile and the volume ask for.
+void ShowUsePrompts(DemoDiscHUD& test) {
+    KX_Player_Dazidi* const inventory = test.m_pxPlayer->GetInventory();
+    ASSERT_NE(inventory, nullptr);
+    inventory->SetUpgradeLevel(KX_ClientEntity_ScavPile::kDazidiFeature, 1);
+    inventory->SetUpgradeLevel(KX_ClientEntity_MicroMinePlacementVolume::kMicroMineFeature, 1);
+    const Tavik_Vector_3 switchAt(0.0f, 0.0f, 10.0f);
+    const Tavik_Vector_3 pileAt(10.0f, 0.0f, 10.0f);
+    const Tavik_Vector_3 volumeAt(20.0f, 0.0f, 10.0f);
+    DemoDiscHUD::SendToClientHalf(UsableAt(switchAt), 7601, kUsableStaticObjectClass);
+    KX_Msg_ScavPile_Create pile;
+    pile.m_xUsable = UsableAt(pileAt);
+    pile.m_uSalvage = 20;
+    DemoDiscHUD::SendToClientHalf(pile, 7602, kScavPileClass);
+    DemoDiscHUD::SendToClientHalf(UsableAt(volumeAt), 7603, kMicroMineVolumeClass);
+    for (const Tavik_Vector_3& place : {switchAt, pileAt, volumeAt}) {
+        StepInto(test, place);
+    }
+    ExpectAsked({kTextUse, kTextCollectSalvage, kTextLayMines});
+}
+
+// By a heavy machine gun switched off, then switched on by its server's update.
+void ShowEmplacementSwitch(DemoDiscHUD& test) {
+    const Tavik_Vector_3 gunAt(0.0f, 0.0f, 20.0f);
+    KX_Msg_GunEmplacement_Create gun;
+    gun.m_xUsable = UsableAt(gunAt);
+    gun.m_fMinYaw = -0.5f;
+    gun.m_fMaxYaw = 0.5f;
+    DemoDiscHUD::SendToClientHalf(gun, 7604, KX_HUD::kHeavyMachineGunClass);
+    StepInto(test, gunAt);
+    KX_Msg_GunEmplacement_ClientUpdate on;
+    on.m_xFocus.m_xPhysical = gun.m_xUsable.m_xPhysical;
+    on.m_xFocus.m_uUsableFlags =
+        KX_ClientEntity_UsableObject::USABLE_FLAG_ENABLED | KX_ClientEntity_UsableObject::USABLE_FLAG_ON;
+    DemoDiscHUD::SendToClientHalf(on, 7604, KX_HUD::kHeavyMachineGunClass);
+    ASSERT_TRUE(KX_ClientEntity_UsableObject::s_xList.FindObject(7604)->IsOn());
+    StepInto(test, gunAt);
+    ExpectAsked({kTextEmplacementOff, kTextEmplacementOn});
+}
+
+// Hugging a low wall, then peeking over it, then peeking with no wall to hug.
+void ShowCoverPrompts(DemoDiscHUD& test) {
+    HoldingPlayer& player = *test.m_pxPlayer;
+    const Tavik_Vector_3 wallAt(0.0f, 0.0f, 0.5f);
+    const Tavik_Vector_3 facingBack(0.0f, 0.0f, -1.0f);
+    player.SetWall(wallAt, facingBack, 1.0f, 0.5f, true);
+    test.m_pxHUD->Update();
+    player.SetPrimaryAnimNumber(kAnimPeek);
+    test.m_pxHUD->Update();
+    player.SetWall(wallAt, facingBack, 1.0f, 0.5f, false);
+    test.m_pxHUD->Update();
+    player.SetPrimaryAnimNumber(0);
+    ExpectAsked({kTextBlindFire, kTextPeekingInCover, kTextPeeking});
+}
+
+// The announcer's line as the dialogue controller hands it to the players, with the language's other
+// text files (the announcements among them) loaded as the game loads them and subtitles on.
+void ShowAnnouncer(DemoDiscHUD& test) {
+    KX_OptionsMenu::LoadOtherLanguageFiles();
+    KX_Settings::GetPlayerProfile(0)->m_bSubtitles = true;
+    Tavik_Sound_DialogueController::Project_SendShowTextMessage(Tavik_GetHashID("tannoy"), kDemoAnnouncement,
+                                                               kSpeakerAnnouncer);
+    ASSERT_EQ(test.m_pxHUD->GetNumMessages(), 1u) << "the subtitle is shown";
+    ExpectAsked({kTextAnnouncerName});
+}
+
 // The round's objective of a multiplayer game, in the second message box of a player's HUD.
 void ShowObjective(DemoDiscHUD& test) {
     KX_Settings::s_eGameType = 1;
@@ -1211,6 +1384,10 @@ const TextCase kTextCases[] = {
     {"AutomaticHints", ShowAutomaticHints},
     {"ItemMessages", ShowItemMessages},
     {"MultiplayerObjective", ShowObjective},
+    {"UsePrompts", ShowUsePrompts},
+    {"EmplacementSwitch", ShowEmplacementSwitch},
+    {"CoverPrompts", ShowCoverPrompts},
+    {"Announcer", ShowAnnouncer},
 };
 
 class DemoDiscHUDTexts : public DemoDiscHUD, public ::testing::WithParamInterface<TextCase> {};

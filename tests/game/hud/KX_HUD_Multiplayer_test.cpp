@@ -1,20 +1,24 @@
 // The multiplayer additions to the HUD: the name tag of a player under the reticle within 30 units (a
-// decoy shows its owner), the markers' alpha by distance, the clock's minutes, seconds and hundredths, which
-// local player draws it, and no clock on a map without a time limit.
+// decoy shows its owner), the marker over another player's eyes and its alpha by distance, the clock's
+// minutes, seconds and hundredths, which local player draws it, and no clock on a map without a time limit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/animation/Tavik_Animation_System.h"
+#include "engine/animation/Tavik_Hierarchy_Skin.h"
+#include "engine/animation/Tavik_Hierarchy_System.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/render/Tavik_Camera.h"
 #include "engine/render/Tavik_Overlay_Quad.h"
 #include "engine/render/Tavik_TiledTextureManagement.h"
 #include "engine/render/Tavik_Viewport.h"
+#include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_ClientActor_DummyTolvo.h"
 #include "game/core/KX_GameRules.h"
 #include "game/core/KX_GameStats.h"
@@ -232,6 +236,54 @@ TEST_F(HUDMultiplayer, TheNameTagIsPrintedWhetherTheMarkerTileExistsOrNot) {
         lefts.push_back(recorder.Lefts());
     }
     EXPECT_EQ(lefts[0], lefts[1]) << "under the reticle either way";
+}
+
+// Another player's marker hangs over his head, as the owner's camera sees it: the tile's bottom edge
+// centred on the point half a unit above his eyes and straight over his feet, fading with the camera's
+// distance from the eyes (none to see within 13 units, 0.7 from 20). A body without the eyes marker gets
+// no marker.
+TEST_F(HUDMultiplayer, AnotherPlayersMarkerHangsHalfAUnitAboveHisEyes) {
+    Tavik_Hierarchy_Skin* const skin =
+        actor_world::MakeOneBoneSkin("marked_player_body", {{"eyes", Tavik_Vector_3(0.1f, -1.9f, 0.15f)}});
+    ASSERT_NE(skin, nullptr);
+    m_pxOther->SetSkin(Tavik_GetHashID("marked_player_body"));
+    ASSERT_NE(m_pxOther->GetPosableAnimation(), nullptr);
+    AddHUDTileByHash(kMarkerTileHash, 1.0f, 1.0f, 40.0f, 40.0f);
+    // The owner's camera stands at the origin and looks along +z; the other player's eyes are straight
+    // ahead of it, his feet below them.
+    Tavik_Camera::SetCurrentCamera(0);
+    Tavik_Camera::SetToDefaults();
+    Tavik_Camera::SetPosition(Tavik_Vector_3());
+    Tavik_Camera::SetOrientation(Tavik_Matrix_3x3());
+    struct Row {
+        const char* name;
+        float ahead;
+        uint32_t alpha;  // the drawn colour's
+    };
+    const Row rows[] = {{"far off", 25.0f, 179}, {"fading in", 16.5f, 89}, {"near", 10.0f, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Tavik_Vector_3 feet(-0.1f, 1.9f, row.ahead - 0.15f);
+        m_pxOther->PlaceAt(feet, Tavik_Vector_3(0.0f, 0.0f, 1.0f));
+        m_pxOther->GetPosableAnimation()->Render(feet, Tavik_Matrix_3x3(),
+                                                 Tavik_Hierarchy_System::RENDERFLAG_BONES_ONLY |
+                                                     Tavik_Hierarchy_System::RENDERFLAG_ALWAYS_UPDATE_BONES);
+        g_xDrawn.clear();
+        m_pxOwner->GetHUD()->RenderMultiplayerPlayerInfo();
+        ASSERT_EQ(g_xDrawn.size(), 1u);
+        const Tavik_Overlay_Quad& marker = g_xDrawn[0];
+        Tavik_Vector_3 hangs(feet.x, feet.y - 1.9f - 0.5f, feet.z);
+        ASSERT_TRUE(Tavik_Camera::ProjectWorldCoordsToScreenSpace(hangs, true));
+        const auto [left, right] = std::minmax({marker.m_afX[0], marker.m_afX[1], marker.m_afX[2], marker.m_afX[3]});
+        const float bottom = std::max({marker.m_afY[0], marker.m_afY[1], marker.m_afY[2], marker.m_afY[3]});
+        EXPECT_NEAR(0.5f * (left + right), hangs.x, 0.5f);
+        EXPECT_NEAR(bottom, hangs.y, 0.5f);
+        EXPECT_EQ(marker.m_uColour >> 24, row.alpha);
+    }
+    skin->m_pxMarkers[0].m_uNameHash = Tavik_GetHashID("ears");
+    g_xDrawn.clear();
+    m_pxOwner->GetHUD()->RenderMultiplayerPlayerInfo();
+    EXPECT_TRUE(g_xDrawn.empty()) << "no eyes, no marker";
 }
 
 TEST(HUDPlayerMarkers, FadeByDistance) {

@@ -1,6 +1,6 @@
 // The game camera: its orientation conversions, mode changes and snap, split-screen areas and field of
 // view, the collision sweep and its smoothing, the shake slots, the player's aim view with its pull-in,
-// edge pushing and fade, and the emplacement clamps.
+// its look-out from the eyes, edge pushing and fade, and the emplacement clamps.
 #include "game/player/KX_GameCamera.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +8,15 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/animation/Tavik_Hierarchy_Skin.h"
+#include "engine/animation/Tavik_Hierarchy_System.h"
+#include "engine/core/Tavik_GetHashID.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/physics/Tavik_Collision_Box.h"
 #include "engine/render/Tavik_Camera.h"
 #include "game/core/KX_CheatSystem.h"
 #include "game/core/KX_GameRules.h"
+#include "game/actors/KX_Animation_Posable.h"
 #include "game/machines/KX_ClientEntity_GunEmplacement.h"
 #include "game/weapons/KX_Upgradeable_Object.h"
 #include "tests/game/player/PlayerBodySupport.h"
@@ -570,6 +574,57 @@ TEST_F(GameCameraTest, PivotHeightFrozenSlotsAndTheDeadPlayersOrbit) {
     m_pxPlayer->SetHealth(0.0f);
     camera->UpdatePlayerPosition(pivot, offset);
     ExpectNear(pivot, Tavik_Vector_3(0.0f, -2.75f, 0.0f), "dead");
+}
+
+// A body with an "eyes" marker: the camera looks out from the marker turned with the player, straight
+// above his feet, held inside his box (0.2 in from its top); the pivot rises to 2.0 while the eyes are at
+// least 1.5 up and to 1.5 below that. The marker's own sideways and forward place is dropped.
+TEST_F(GameCameraTest, TheAimViewLooksOutFromTheEyesMarkerHeldInsideTheBody) {
+    Tavik_Hierarchy_Skin* const skin = actor_world::MakeOneBoneSkin("camera_eyes_body", {{"eyes", {}}});
+    ASSERT_NE(skin, nullptr);
+    m_pxPlayer->SetSkin(Tavik_GetHashID("camera_eyes_body"));
+    ASSERT_NE(m_pxPlayer->GetPosableAnimation(), nullptr);
+    const Tavik_Vector_3 feet(2.0f, -1.0f, 3.0f);
+    m_pxPlayer->GiveBody(feet);
+    // Turned a quarter: the marker's forward offset would land on x.
+    const Tavik_Matrix_3x3 turned = KX_GameCamera::EulerToMatrix(Tavik_Euler_3(0.0f, 0.5f * kPi, 0.0f));
+    m_pxPlayer->SetFacing(turned);
+    m_pxPlayer->GetPosableAnimation()->Render(feet, turned,
+                                              Tavik_Hierarchy_System::RENDERFLAG_BONES_ONLY |
+                                                  Tavik_Hierarchy_System::RENDERFLAG_ALWAYS_UPDATE_BONES);
+    KX_GameCamera* const camera = Camera();
+    camera->SetMode(KX_GameCamera::MODE_AIM);
+    struct Row {
+        const char* name;
+        bool crouched;
+        Tavik_Vector_3 marker;
+        float focusHeight;  // above the feet
+        float pivotHeight;
+    };
+    const Row rows[] = {
+        {"eyes in the box, tall", false, {0.1f, -1.7f, 0.3f}, 1.7f, 2.0f},
+        {"eyes above the box", false, {0.1f, -2.3f, 0.3f}, 1.8f, 2.0f},
+        {"eyes low in the box", false, {0.1f, -1.2f, 0.3f}, 1.2f, 1.5f},
+        {"crouched, eyes above the low box", true, {0.1f, -1.6f, 0.3f}, 1.1f, 1.5f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        skin->m_pxMarkers[0].m_xPos = row.marker;
+        m_pxPlayer->SetCrouched(row.crouched);  // the rows stand first, then crouch
+        camera->Restart();
+        Tavik_Vector_3 pivot;
+        Tavik_Vector_3 offset;
+        ASSERT_TRUE(camera->UpdatePlayerPosition(pivot, offset));
+        ExpectNear(camera->GetFocus(), Tavik_Vector_3(feet.x, feet.y - row.focusHeight, feet.z), "focus");
+        ExpectNear(pivot, Tavik_Vector_3(feet.x, feet.y - row.pivotHeight, feet.z), "pivot");
+    }
+    // A body whose marker has another name: the focus is the camera's target offset again (1.75 up).
+    skin->m_pxMarkers[0].m_uNameHash = Tavik_GetHashID("ears");
+    camera->Restart();
+    Tavik_Vector_3 pivot;
+    Tavik_Vector_3 offset;
+    ASSERT_TRUE(camera->UpdatePlayerPosition(pivot, offset));
+    EXPECT_FLOAT_EQ(camera->GetFocus().y, feet.y - 1.75f);
 }
 
 TEST_F(GameCameraTest, FadeFallsAsTheCameraNearsTheEyes) {
