@@ -8,12 +8,13 @@
 
 namespace {
 
-// The file names, stream positions and decoders of the open files, by handle.
+// The file names of the open files, by handle, and the positions of the compressed ones: the bytes of
+// the stream delivered since the open (the magic, then decompressed bytes). A plain file's position is
+// the console half's place in the file.
 Tavik_Handle_List* HandleList = nullptr;
 char g_aszFilenames[Tavik_FileAccess::MAX_OPEN_FILES][Tavik_FileAccess::FILENAME_LENGTH];
-uint32_t g_auFilePosition[Tavik_FileAccess::MAX_OPEN_FILES];
+uint32_t g_auStreamPosition[Tavik_FileAccess::MAX_OPEN_FILES];
 bool g_abOpen[Tavik_FileAccess::MAX_OPEN_FILES];
-Tavik_DecoderWrapper g_axDecompressors[Tavik_FileAccess::MAX_OPEN_FILES];
 
 char g_szReadStringBuffer[Tavik_FileAccess::READ_STRING_CAPACITY];
 uint32_t g_uReadStringLength = 0;
@@ -35,9 +36,8 @@ bool MagicIs(const uint8_t* pMagic, const char* pszExpected) {
     return true;
 }
 
-// Delivers decoded (or raw) bytes for one open handle; returns how many arrived.
-uint32_t DeliverBytes(int32_t iHandle, uint8_t* pDestination, uint32_t uCount) {
-    Tavik_DecoderWrapper& xDecoder = g_axDecompressors[iHandle];
+// Delivers decoded (or raw) bytes for one open handle through its decoder; returns how many arrived.
+uint32_t DeliverBytes(int32_t iHandle, Tavik_DecoderWrapper& xDecoder, uint8_t* pDestination, uint32_t uCount) {
     switch (xDecoder.m_eKind) {
         case Tavik_DecoderWrapper::KIND_HUFFMAN:
             return xDecoder.m_xHuffman.Decompress(pDestination, uCount);
@@ -53,6 +53,7 @@ uint32_t DeliverBytes(int32_t iHandle, uint8_t* pDestination, uint32_t uCount) {
 }  // namespace
 
 Tavik_FileAccess::BufferedBytes Tavik_FileAccess::s_axBufferedBytes[Tavik_FileAccess::MAX_OPEN_FILES];
+Tavik_DecoderWrapper Tavik_FileAccess::s_axDecompressors[Tavik_FileAccess::MAX_OPEN_FILES];
 
 void Tavik_FileAccess::Initialise() {
     if (HandleList == nullptr) {
@@ -62,8 +63,8 @@ void Tavik_FileAccess::Initialise() {
     for (int32_t i = 0; i < MAX_OPEN_FILES; ++i) {
         g_abOpen[i] = false;
         g_aszFilenames[i][0] = '\0';
-        g_auFilePosition[i] = 0;
-        g_axDecompressors[i].m_eKind = Tavik_DecoderWrapper::KIND_NONE;
+        g_auStreamPosition[i] = 0;
+        s_axDecompressors[i].m_eKind = Tavik_DecoderWrapper::KIND_NONE;
     }
     Platform_Initialise();
 }
@@ -92,8 +93,8 @@ int32_t Tavik_FileAccess::Open(const char* pszName, uint32_t /*uFlag*/) {
         return -1;
     }
     std::strcpy(g_aszFilenames[iHandle], pszName);
-    g_auFilePosition[iHandle] = 0;
-    g_axDecompressors[iHandle].m_eKind = Tavik_DecoderWrapper::KIND_NONE;
+    g_auStreamPosition[iHandle] = 0;
+    s_axDecompressors[iHandle].m_eKind = Tavik_DecoderWrapper::KIND_NONE;
     g_abOpen[iHandle] = true;
     return iHandle;
 }
@@ -104,14 +105,16 @@ bool Tavik_FileAccess::ProcessTavikFileHeader(int32_t iHandle) {
     }
     uint8_t aucMagic[MAGIC_SIZE];
     // The kind is still none here, so the magic comes straight from the file.
-    g_axDecompressors[iHandle].m_eKind = Tavik_DecoderWrapper::KIND_NONE;
+    s_axDecompressors[iHandle].m_eKind = Tavik_DecoderWrapper::KIND_NONE;
     if (!ReadData(iHandle, aucMagic, MAGIC_SIZE)) {
         return false;
     }
     if (!MagicIs(aucMagic, "Tavik   ") && !MagicIs(aucMagic, "TavikZlb") && !MagicIs(aucMagic, "TavikCmp")) {
         return false;
     }
-    Tavik_DecoderWrapper& xDecoder = g_axDecompressors[iHandle];
+    Tavik_DecoderWrapper& xDecoder = s_axDecompressors[iHandle];
+    // A compressed file's position counts its stream from the magic on.
+    g_auStreamPosition[iHandle] = MAGIC_SIZE;
     uint8_t aucInnerMagic[MAGIC_SIZE];
     if (MagicIs(aucMagic, "TavikZlb")) {
         if (!xDecoder.m_xZlib.Begin(iHandle)) {
@@ -133,47 +136,25 @@ bool Tavik_FileAccess::ProcessTavikFileHeader(int32_t iHandle) {
     return true;
 }
 
-namespace {
-
-// Every read that the fast path below does not serve.
-[[gnu::noinline]] bool ReadDataFully(int32_t iHandle, void* pDestination, uint32_t uCount) {
+bool Tavik_FileAccess::ReadDataOutOfLine(int32_t iHandle, void* pDestination, uint32_t uCount) {
     if (uCount == 0 || pDestination == nullptr || !IsValidOpenHandle(iHandle)) {
         return false;
     }
+    Tavik_DecoderWrapper& xDecoder = s_axDecompressors[iHandle];
+    // The bytes that the zlib decoder's last inflate left over are handed over without its calls.
+    if (xDecoder.m_eKind == Tavik_DecoderWrapper::KIND_ZLIB && xDecoder.m_xZlib.TakeLeftOver(pDestination, uCount)) {
+        g_auStreamPosition[iHandle] += uCount;
+        return true;
+    }
     auto* pOut = static_cast<uint8_t*>(pDestination);
-    const uint32_t uDelivered = DeliverBytes(iHandle, pOut, uCount);
+    const uint32_t uDelivered = DeliverBytes(iHandle, xDecoder, pOut, uCount);
     if (uDelivered < uCount) {
         std::memset(pOut + uDelivered, 0, uCount - uDelivered);
     }
-    g_auFilePosition[iHandle] += uDelivered;
-    return uDelivered == uCount;
-}
-
-}  // namespace
-
-bool Tavik_FileAccess::ReadData(int32_t iHandle, void* pDestination, uint32_t uCount, uint32_t /*uFlag*/) {
-    // Chunk readers read a file a field at a time. Fields that a plain file's buffer already holds, and
-    // the bytes that the zlib decoder already holds, are handed over without the general path's calls.
-    // A read that would empty the buffer goes the general way, which refills it at once.
-    if (IsValidOpenHandle(iHandle) && pDestination != nullptr) {
-        Tavik_DecoderWrapper& xDecoder = g_axDecompressors[iHandle];
-        if (xDecoder.m_eKind == Tavik_DecoderWrapper::KIND_NONE) {
-            BufferedBytes& xBuffered = s_axBufferedBytes[iHandle];
-            // A count of 0 wraps round and goes the general way, which refuses it.
-            const size_t uBuffered = static_cast<size_t>(xBuffered.m_pEnd - xBuffered.m_pNext);
-            if (uCount - 1u < TAVIK_COPY_SMALL_MAX && uCount < uBuffered) {
-                Tavik_CopySmall(static_cast<uint8_t*>(pDestination), xBuffered.m_pNext, uCount);
-                xBuffered.m_pNext += uCount;
-                g_auFilePosition[iHandle] += uCount;
-                return true;
-            }
-        } else if (xDecoder.m_eKind == Tavik_DecoderWrapper::KIND_ZLIB &&
-                   xDecoder.m_xZlib.TakeLeftOver(pDestination, uCount)) {
-            g_auFilePosition[iHandle] += uCount;
-            return true;
-        }
+    if (xDecoder.m_eKind != Tavik_DecoderWrapper::KIND_NONE) {
+        g_auStreamPosition[iHandle] += uDelivered;
     }
-    return ReadDataFully(iHandle, pDestination, uCount);
+    return uDelivered == uCount;
 }
 
 bool Tavik_FileAccess::SkipData(int32_t iHandle, uint32_t uCount) {
@@ -183,13 +164,9 @@ bool Tavik_FileAccess::SkipData(int32_t iHandle, uint32_t uCount) {
     if (uCount == 0) {
         return true;
     }
-    if (g_axDecompressors[iHandle].m_eKind == Tavik_DecoderWrapper::KIND_NONE) {
-        const uint32_t uSize = Platform_GetFileSize(iHandle);
-        const uint32_t uPosition = g_auFilePosition[iHandle];
-        const bool bOk = Platform_SkipUncompressedData(iHandle, uCount);
-        // The console half rests at the end of the file when the skip passes it.
-        g_auFilePosition[iHandle] = bOk ? uPosition + uCount : uSize;
-        return bOk;
+    if (s_axDecompressors[iHandle].m_eKind == Tavik_DecoderWrapper::KIND_NONE) {
+        // The console half rests at the end of the file when the skip passes it; its place is the position.
+        return Platform_SkipUncompressedData(iHandle, uCount);
     }
     // A compressed stream can only be skipped by decoding it.
     uint8_t aucScratch[kSkipPieceSize];
@@ -265,7 +242,7 @@ void Tavik_FileAccess::Close(int32_t iHandle, void* /*pUnused*/) {
     if (!IsValidOpenHandle(iHandle)) {
         return;
     }
-    Tavik_DecoderWrapper& xDecoder = g_axDecompressors[iHandle];
+    Tavik_DecoderWrapper& xDecoder = s_axDecompressors[iHandle];
     if (xDecoder.m_eKind == Tavik_DecoderWrapper::KIND_ZLIB) {
         xDecoder.m_xZlib.End();
     } else if (xDecoder.m_eKind == Tavik_DecoderWrapper::KIND_HUFFMAN) {
@@ -275,7 +252,7 @@ void Tavik_FileAccess::Close(int32_t iHandle, void* /*pUnused*/) {
     Platform_Close(iHandle);
     g_abOpen[iHandle] = false;
     g_aszFilenames[iHandle][0] = '\0';
-    g_auFilePosition[iHandle] = 0;
+    g_auStreamPosition[iHandle] = 0;
     if (HandleList != nullptr) {
         HandleList->ReleaseHandle(iHandle);
     }
@@ -286,11 +263,15 @@ const char* Tavik_FileAccess::GetFilename(int32_t iHandle) {
 }
 
 uint32_t Tavik_FileAccess::GetFilePosition(int32_t iHandle) {
-    return IsValidOpenHandle(iHandle) ? g_auFilePosition[iHandle] : 0;
+    if (!IsValidOpenHandle(iHandle)) {
+        return 0;
+    }
+    return s_axDecompressors[iHandle].m_eKind == Tavik_DecoderWrapper::KIND_NONE ? Platform_GetFilePosition(iHandle)
+                                                                                 : g_auStreamPosition[iHandle];
 }
 
 uint32_t Tavik_FileAccess::GetDecoderKind(int32_t iHandle) {
-    return IsValidOpenHandle(iHandle) ? g_axDecompressors[iHandle].m_eKind : Tavik_DecoderWrapper::KIND_NONE;
+    return IsValidOpenHandle(iHandle) ? s_axDecompressors[iHandle].m_eKind : Tavik_DecoderWrapper::KIND_NONE;
 }
 
 bool Tavik_FileAccess::IsOpen(int32_t iHandle) { return IsValidOpenHandle(iHandle); }

@@ -13,6 +13,7 @@
 
 #include "engine/core/Tavik_Base.h"
 
+#include "engine/core/Tavik_CopySmall.h"
 #include "engine/core/Tavik_Huffman_Decoder.h"
 #include "engine/core/Tavik_Zlib_Decoder.h"
 
@@ -50,7 +51,7 @@ public:
     // Delivers the next uCount bytes of the stream. True only when all of them arrived; a count of 0,
     // a bad handle or a null destination read nothing and return false. On failure the bytes that did
     // not arrive are zero. The flag is not used.
-    static bool ReadData(int32_t iHandle, void* pDestination, uint32_t uCount, uint32_t uFlag = 0);
+    static inline bool ReadData(int32_t iHandle, void* pDestination, uint32_t uCount, uint32_t uFlag = 0);
 
     // Skips uCount bytes of the stream (a count of 0 succeeds). False when the stream ends first.
     static bool SkipData(int32_t iHandle, uint32_t uCount);
@@ -78,6 +79,9 @@ public:
     static bool Platform_FileExists(const char* pszName);
     // The open file's exact length on the disc (0 for a handle that is not open).
     static uint32_t Platform_GetFileSize(int32_t iHandle);
+    // The offset in the file of the next raw byte the console half delivers: the raw bytes read and
+    // skipped since the open, never more than the file's length (0 for a handle that is not open).
+    static uint32_t Platform_GetFilePosition(int32_t iHandle);
 
     // Switches the disc library's automatic fatal-error messaging on and takes the two read buffers.
     static void Platform_Initialise();
@@ -95,6 +99,10 @@ public:
     static void Platform_Close(int32_t iHandle);
 
 private:
+    // Every read that ReadData does not serve from a plain file's buffered bytes: empty reads, bad
+    // handles, compressed files, and reads that reach the end of the buffered bytes.
+    static bool ReadDataOutOfLine(int32_t iHandle, void* pDestination, uint32_t uCount);
+
     // The bytes of an open plain file that the console half holds in memory and has not delivered yet,
     // from m_pNext up to m_pEnd, all of them the file's own (never the padding of its last disc read).
     // The console half keeps its place in its buffer here, so that a read lying inside these bytes is
@@ -106,4 +114,25 @@ private:
     };
     friend class Tavik_PlatformFileCursor;
     static BufferedBytes s_axBufferedBytes[MAX_OPEN_FILES];
+    // The decoders by handle; the kind is NONE for a plain file and for a handle that is not open.
+    static Tavik_DecoderWrapper s_axDecompressors[MAX_OPEN_FILES];
 };
+
+inline bool Tavik_FileAccess::ReadData(int32_t iHandle, void* pDestination, uint32_t uCount, uint32_t /*uFlag*/) {
+    // Chunk readers read a file a field at a time, so a field that a plain file's buffered bytes hold is
+    // copied here, at the call, with no call into the file layer; a plain file's position is the console
+    // half's place in the file, so the copy moves it too. A handle that is not open has no buffered
+    // bytes; a compressed file's buffered bytes are its coded input and are passed over by the kind. A
+    // read that would empty the buffered bytes goes the general way, which refills them at once; a count
+    // of 0 wraps round and goes there too, to be refused.
+    if (static_cast<uint32_t>(iHandle) < static_cast<uint32_t>(MAX_OPEN_FILES) && pDestination != nullptr) {
+        BufferedBytes& xBuffered = s_axBufferedBytes[iHandle];
+        if (uCount - 1u < TAVIK_COPY_SMALL_MAX && uCount < static_cast<size_t>(xBuffered.m_pEnd - xBuffered.m_pNext) &&
+            s_axDecompressors[iHandle].m_eKind == Tavik_DecoderWrapper::KIND_NONE) [[likely]] {
+            Tavik_CopySmall(static_cast<uint8_t*>(pDestination), xBuffered.m_pNext, uCount);
+            xBuffered.m_pNext += uCount;
+            return true;
+        }
+    }
+    return ReadDataOutOfLine(iHandle, pDestination, uCount);
+}

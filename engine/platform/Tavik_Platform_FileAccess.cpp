@@ -92,7 +92,10 @@ uint32_t BytesInBuffer(int32_t iHandle) {
 bool RefillBuffer(int32_t iHandle) {
     const uint32_t uAmount = g_auBytesToEnd[iHandle] < kBufferSize ? g_auBytesToEnd[iHandle] : kBufferSize;
     uint8_t* const pBuffer = g_apcFileBuffer[iHandle];
-    g_auBufferStartInFile[iHandle] = g_auBufferPositionInFile[iHandle];
+    // Past the last disc read the read position stands on the padding up to the drive's 32-byte unit;
+    // an empty buffer there still stands at the end of the file.
+    const uint32_t uStart = g_auBufferPositionInFile[iHandle];
+    g_auBufferStartInFile[iHandle] = uStart < g_auFileLength[iHandle] ? uStart : g_auFileLength[iHandle];
     Cursor::Set(iHandle, pBuffer, pBuffer);
     if (uAmount == 0) {
         return true;
@@ -100,7 +103,6 @@ bool RefillBuffer(int32_t iHandle) {
     if (!ReadFromDisc(iHandle, pBuffer, uAmount, g_auBufferPositionInFile[iHandle])) {
         return false;
     }
-    const uint32_t uStart = g_auBufferPositionInFile[iHandle];
     const uint32_t uLeftInFile = uStart < g_auFileLength[iHandle] ? g_auFileLength[iHandle] - uStart : 0;
     Cursor::Set(iHandle, pBuffer, pBuffer + (uAmount < uLeftInFile ? uAmount : uLeftInFile));
     g_auBufferPositionInFile[iHandle] += uAmount;
@@ -143,6 +145,10 @@ bool Tavik_FileAccess::Platform_FileExists(const char* pszName) { return console
 
 uint32_t Tavik_FileAccess::Platform_GetFileSize(int32_t iHandle) {
     return IsPlatformOpen(iHandle) ? g_auFileLength[iHandle] : 0;
+}
+
+uint32_t Tavik_FileAccess::Platform_GetFilePosition(int32_t iHandle) {
+    return IsPlatformOpen(iHandle) ? CurrentOffset(iHandle) : 0;
 }
 
 bool Tavik_FileAccess::Platform_Open(int32_t iHandle, const char* pszName) {

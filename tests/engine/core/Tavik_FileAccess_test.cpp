@@ -159,8 +159,9 @@ TEST_P(FileAccessStorage, ReadsSkipsAndStringsLandOnTheRightBytes) {
     Tavik_FileAccess::Close(handle);
 }
 
-TEST_P(FileAccessStorage, EmptyReadsFailAndChangeNothing) {
-    disc_.WriteFile("a.bin", ResourceFileWriter::Store(SampleChunks(), GetParam()));
+TEST_P(FileAccessStorage, EmptyReadsAndReadsIntoNothingFailAndChangeNothing) {
+    const std::vector<uint8_t> chunks = SampleChunks();
+    disc_.WriteFile("a.bin", ResourceFileWriter::Store(chunks, GetParam()));
     const int32_t handle = OpenResource("a.bin");
     ASSERT_GE(handle, 0);
     const uint32_t position = Tavik_FileAccess::GetFilePosition(handle);
@@ -168,7 +169,11 @@ TEST_P(FileAccessStorage, EmptyReadsFailAndChangeNothing) {
     EXPECT_FALSE(Tavik_FileAccess::ReadData(handle, &byte, 0));
     EXPECT_EQ(byte, 0x5A);
     EXPECT_TRUE(Tavik_FileAccess::SkipData(handle, 0));
+    EXPECT_FALSE(Tavik_FileAccess::ReadData(handle, nullptr, 4));
     EXPECT_EQ(Tavik_FileAccess::GetFilePosition(handle), position);
+    uint8_t word[4] = {};
+    ASSERT_TRUE(Tavik_FileAccess::ReadData(handle, word, 4));
+    EXPECT_TRUE(std::equal(word, word + 4, chunks.begin())) << "the stream is where it was";
     Tavik_FileAccess::Close(handle);
 }
 
@@ -505,6 +510,95 @@ TEST_F(FileAccessTest, APlainReadPastTheEndDeliversWhatThereIsAndFails) {
     EXPECT_EQ(Tavik_FileAccess::GetFilePosition(handle), 10u);
     EXPECT_FALSE(Tavik_FileAccess::ReadData(handle, buffer, 1));
     Tavik_FileAccess::Close(handle);
+}
+
+// A plain file's position is where its reads and skips have brought it, and at the end of the file it
+// stays there however the file was reached: the last disc read is padded to the drive's 32-byte unit, and
+// none of that padding counts.
+struct FileEndRow {
+    const char* label;
+    uint32_t size;
+    uint32_t skip;  // the first skip, from the start
+    bool skipOk;
+};
+
+void PrintTo(const FileEndRow& row, std::ostream* out) { *out << row.label; }
+
+class FileAccessPlainEnd : public FileAccessTest, public testing::WithParamInterface<FileEndRow> {};
+
+TEST_P(FileAccessPlainEnd, TheEndOfAPlainFileIsItsLength) {
+    const FileEndRow& row = GetParam();
+    disc_.WriteFile("end.bin", Pattern(row.size, 6));
+    const int32_t handle = Tavik_FileAccess::Open("end.bin");
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(Tavik_FileAccess::SkipData(handle, row.skip), row.skipOk);
+    EXPECT_EQ(Tavik_FileAccess::GetFilePosition(handle), row.size);
+    uint8_t word[4] = {0xAA, 0xAA, 0xAA, 0xAA};
+    EXPECT_FALSE(Tavik_FileAccess::ReadData(handle, word, 4));
+    EXPECT_EQ(std::count(word, word + 4, 0), 4) << "what did not arrive is zero";
+    EXPECT_FALSE(Tavik_FileAccess::SkipData(handle, 1));
+    EXPECT_EQ(Tavik_FileAccess::GetFilePosition(handle), row.size);
+    Tavik_FileAccess::Close(handle);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, FileAccessPlainEnd,
+    testing::Values(FileEndRow{"SmallFileSkippedToItsEnd", 10, 10, true},
+                    FileEndRow{"SmallFileSkippedPastItsEnd", 10, 11, false},
+                    FileEndRow{"WholeBuffersSkippedToTheirEnd", 2 * kBufferSize, 2 * kBufferSize, true},
+                    FileEndRow{"LongFileSkippedToItsEnd", 2 * kBufferSize + 10, 2 * kBufferSize + 10, true},
+                    FileEndRow{"LongFileSkippedPastItsEnd", 2 * kBufferSize + 10, 3 * kBufferSize, false}),
+    [](const testing::TestParamInfo<FileEndRow>& info) { return info.param.label; });
+
+// Small reads are served from the bytes the buffer holds; one that takes exactly the bytes left refills
+// the buffer at once, as a large one does, and the reads on both sides of the refill land on the right bytes.
+TEST_F(FileAccessTest, ASmallReadThatEmptiesTheBufferRefillsItAtOnce) {
+    const std::vector<uint8_t> data = Pattern(3 * kBufferSize, 11);
+    disc_.WriteFile("words.bin", data);
+    console::disc::ResetStatistics();
+    const int32_t handle = Tavik_FileAccess::Open("words.bin");
+    ASSERT_GE(handle, 0);
+    ASSERT_TRUE(Tavik_FileAccess::SkipData(handle, kBufferSize - 12));
+    size_t cursor = kBufferSize - 12;
+    for (const uint32_t readsAfter : {1u, 1u, 2u, 2u}) {
+        uint8_t word[4] = {};
+        ASSERT_TRUE(Tavik_FileAccess::ReadData(handle, word, 4)) << "at " << cursor;
+        EXPECT_TRUE(std::equal(word, word + 4, data.begin() + static_cast<ptrdiff_t>(cursor))) << "at " << cursor;
+        cursor += 4;
+        EXPECT_EQ(Tavik_FileAccess::GetFilePosition(handle), cursor);
+        EXPECT_EQ(console::disc::GetStatistics().reads, readsAfter) << "after the read that ended at " << cursor;
+    }
+    Tavik_FileAccess::Close(handle);
+}
+
+// A handle's buffered bytes go with its file: once it is closed a read on it fails and writes nothing, and
+// the same handle opened on a compressed file delivers the decoded stream, not the coded bytes that the
+// console half now holds for it.
+TEST_F(FileAccessTest, AHandleReopenedOnACompressedFileReadsItsDecodedStream) {
+    const std::vector<uint8_t> chunks = SampleChunks();
+    disc_.WriteFile("plain.bin", ResourceFileWriter::Store(chunks, Storage::Plain));
+    for (const Storage storage : {Storage::Zlib, Storage::Huffman}) {
+        const std::string name = ResourceFileWriter::StorageName(storage);
+        disc_.WriteFile(name + ".bin", ResourceFileWriter::Store(chunks, storage));
+        const int32_t handle = OpenResource("plain.bin");
+        ASSERT_GE(handle, 0);
+        uint8_t word[4] = {};
+        ASSERT_TRUE(Tavik_FileAccess::ReadData(handle, word, 4));
+        Tavik_FileAccess::Close(handle);
+        std::fill(word, word + 4, 0xAA);
+        EXPECT_FALSE(Tavik_FileAccess::ReadData(handle, word, 4)) << name;
+        EXPECT_EQ(std::count(word, word + 4, 0xAA), 4) << name << ": a closed handle writes nothing";
+
+        ASSERT_EQ(OpenResource(name + ".bin"), handle) << name;
+        const uint32_t start = Tavik_FileAccess::GetFilePosition(handle);
+        for (size_t cursor = 0; cursor < 64; cursor += 4) {
+            ASSERT_TRUE(Tavik_FileAccess::ReadData(handle, word, 4)) << name << " at " << cursor;
+            EXPECT_TRUE(std::equal(word, word + 4, chunks.begin() + static_cast<ptrdiff_t>(cursor)))
+                << name << " at " << cursor;
+            EXPECT_EQ(Tavik_FileAccess::GetFilePosition(handle) - start, cursor + 4) << name;
+        }
+        Tavik_FileAccess::Close(handle);
+    }
 }
 
 TEST_F(FileAccessTest, DiscReadsAreWholeBuffersAndLongSkipsSeek) {
