@@ -249,11 +249,11 @@ bool KX_TabbedMenu::Render() {
         uint32_t textColour;
         if (static_cast<int32_t>(i) == m_iCurrentTab) {
             tileColour = AlphaByte(0.5f * alpha) | 0xFFFFFFu;
-            textColour = AlphaByte(alpha) | 0x555555u;
+            textColour = AlphaByte(alpha) | kCurrentTabTitleRGB;
         } else {
             const float tileAlpha = static_cast<int32_t>(i) == m_iHoveredTab ? 0.4f : 0.25f;
             tileColour = AlphaByte(alpha * tileAlpha) | 0xFFFFFFu;
-            textColour = AlphaByte(alpha) | 0x878993u;
+            textColour = AlphaByte(alpha) | kOtherTabTitleRGB;
         }
 
         KX_MenuTiles::RenderTileByHash(s_uLeftCapHash, tileColour, alpha, left + x, top, left + x + kLeftCapWidth,

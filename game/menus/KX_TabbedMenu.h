@@ -16,6 +16,11 @@ public:
     // The first controller's plus and minus buttons.
     static constexpr uint32_t kPlusKey = 457;
     static constexpr uint32_t kMinusKey = 458;
+    // The tab titles: dark on the lit current tab, light on the dim others. For legibility, darker and
+    // lighter than the usual pair of greys (0x555555, 0x878993): over the page's dark frame each stands out
+    // from its tile by at least 3:1, the brighter tile under the pointer included.
+    static constexpr uint32_t kCurrentTabTitleRGB = 0x333333u;
+    static constexpr uint32_t kOtherTabTitleRGB = 0xF6F7FAu;
 
     explicit KX_TabbedMenu(KX_MenuPageID pageId);
     ~KX_TabbedMenu() override;

@@ -1,6 +1,6 @@
-// Texts a player reads on the pages' frames, keys and boxes, drawn as the game draws them: the demo disc's
-// front-end tiles, menu font and languages, the pages opened as the game opens them, the picture made by
-// the real renderer and read back from the frame. The front-end pages stand over a white menu world (the
+// Texts a player reads on the pages' frames, tabs, keys and boxes, drawn as the game draws them: the demo
+// disc's front-end tiles, menu font and languages, the pages opened as the game opens them, the picture made
+// by the real renderer and read back from the frame. The front-end pages stand over a white menu world (the
 // brightest it can show), the in-game pages over a white game darkened by the page behind them. Each text
 // must stand out from what is drawn behind it by a luminance contrast of at least 3:1.
 //
@@ -48,10 +48,14 @@
 #include "game/menus/KX_Digipad_Menu.h"
 #include "game/menus/KX_LobbyMenu.h"
 #include "game/menus/KX_MenuElement_Frame.h"
+#include "game/menus/KX_MenuElement_ListBox.h"
+#include "game/menus/KX_Menu_Pedia_IndexTab.h"
+#include "game/menus/KX_Menu_Pedia_SectionsTab.h"
 #include "game/menus/KX_OptionsMenu.h"
 #include "game/menus/KX_PauseMenu.h"
 #include "game/menus/KX_StdMenuBase.h"
 #include "game/menus/KX_StdMenuElement_TextButton.h"
+#include "game/menus/KX_TabbedMenu.h"
 #include "game/menus/KX_WarningMenu.h"
 #include "tests/engine/render/BackEndFixture.h"
 #include "tests/game/menus/MenusTestSupport.h"
@@ -334,6 +338,20 @@ void AddExtraButtons(const KX_StdMenuBase* page, const std::string& pageName, st
     }
 }
 
+// Each tab of a strip where the pointer finds it: from the strip's origin over the widths of the tabs
+// before it, as tall as the strip. The strip measures its tabs as it is drawn.
+std::vector<Box> TabBoxes(const KX_TabbedMenu& page) {
+    std::vector<Box> boxes;
+    float x = page.m_xTabStripOrigin.x;
+    for (uint32_t tab = 0; tab < page.m_uNumTabs; ++tab) {
+        const float width = page.GetTabWidth(tab);
+        boxes.push_back(Box::Fractions(x, page.m_xTabStripOrigin.y, x + width,
+                                       page.m_xTabStripOrigin.y + page.m_fTabHeight));
+        x += width;
+    }
+    return boxes;
+}
+
 // ---- The fixture -----------------------------------------------------------------------------------------
 
 tools::ScratchDisc* g_pxDisc = nullptr;
@@ -449,6 +467,19 @@ protected:
         Frames(2);
         return reached && TopPage() == pageId;
     }
+    // The first row of an encyclopaedia list tab chosen, as its list box sends the row's action from the top
+    // page (what the action answers is no matter); true once the page it opens is in.
+    template <typename ListTab>
+    static bool ChooseFirstRow(int32_t listTabId, int32_t shownId) {
+        const auto* const tab = dynamic_cast<ListTab*>(KX_Menus::GetPage(listTabId));
+        const KX_MenuElement_ListBox* const list = tab != nullptr ? tab->m_pxListBox : nullptr;
+        KX_List_Item* const item = list != nullptr ? list->GetItem(0) : nullptr;
+        if (item == nullptr) {
+            return false;
+        }
+        Tavik_MenuSystem::HandleMessage(&item->m_xAction, Top());
+        return Settle(shownId);
+    }
     static bool FrontEndPage(int32_t pageId, int32_t shownId) {
         KX_Menus::RequestMenuGroups(KX_Menus::kMenuGroupsFrontEnd);
         KX_Menus::LoadPage(pageId);
@@ -547,6 +578,45 @@ protected:
             EXPECT_GE(reading.contrast, kLeastContrast)
                 << reading.name << " at " << reading.box.Describe() << " stands out by only " << reading.contrast
                 << ":1";
+        }
+    }
+
+    // Every tab's title on the strip as it stands (the current tab lit, the others dim), then each tab but
+    // the current one again with the pointer on it.
+    void ExpectTabTitlesRead(KX_TabbedMenu* page, const std::string& pageName) {
+        ASSERT_NE(page, nullptr) << pageName;
+        page->m_iHoveredTab = -1;
+        Draw(false, nullptr);  // measures the tabs
+        const std::vector<Box> boxes = TabBoxes(*page);
+        ASSERT_FALSE(boxes.empty()) << pageName << " shows no tab";
+        std::vector<Target> targets;
+        for (uint32_t tab = 0; tab < boxes.size(); ++tab) {
+            const bool current = static_cast<int32_t>(tab) == page->m_iCurrentTab;
+            targets.push_back({pageName + ": tab " + std::to_string(tab) + (current ? ", the current one" : ""),
+                               boxes[tab]});
+        }
+        ExpectReadable(ReadTexts(targets));
+        for (uint32_t tab = 0; tab < boxes.size(); ++tab) {
+            if (static_cast<int32_t>(tab) == page->m_iCurrentTab) {
+                continue;
+            }
+            page->m_iHoveredTab = static_cast<int32_t>(tab);
+            const std::string name = pageName + ": tab " + std::to_string(tab) + " under the pointer";
+            ExpectReadable(ReadTexts({{name, boxes[tab]}}));
+        }
+        page->m_iHoveredTab = -1;
+    }
+
+    // Each tab of the page made the current one in turn, as the pointer or the plus button asks for it,
+    // and every title read in each state.
+    void ExpectEveryTabsTitlesRead(KX_TabbedMenu* page, const std::string& pageName) {
+        ASSERT_NE(page, nullptr) << pageName;
+        for (uint32_t tab = 0; tab < page->m_uNumTabs; ++tab) {
+            SCOPED_TRACE(testing::Message() << pageName << " on its tab " << tab);
+            page->JumpToTab(tab);
+            ASSERT_TRUE(Settle(page->m_paeTabPageIDs[tab]));
+            ASSERT_EQ(page->m_iCurrentTab, static_cast<int32_t>(tab));
+            ExpectTabTitlesRead(page, pageName);
         }
     }
 
@@ -662,7 +732,90 @@ TEST_F(MenuTextContrast, TheLobbysTitleAndItsBackAndStartLabelsRead) {
     }
 }
 
+// ---- The tab strips in the front end ---------------------------------------------------------------------
+
+KX_TabbedMenu* TabbedPage(int32_t id) { return dynamic_cast<KX_TabbedMenu*>(KX_Menus::GetPage(id)); }
+
+TEST_F(MenuTextContrast, TheEncyclopaediasTabTitlesReadOnTheCurrentHoveredAndOtherTabs) {
+    for (const Language& language : kLanguages) {
+        SCOPED_TRACE(language.name);
+        LoadLanguage(language);
+        ASSERT_TRUE(FrontEndPage(KX_MENUPAGE_PEDIA_SECTIONS, KX_MENUPAGE_PEDIA_SECTIONS_TAB));
+        ExpectTabTitlesRead(TabbedPage(KX_MENUPAGE_PEDIA_SECTIONS), "sections");
+
+        // The first section's index, and its first entry: the campaign page with its picture, text, art and
+        // comic tabs.
+        ASSERT_TRUE(ChooseFirstRow<KX_Menu_Pedia_SectionsTab>(KX_MENUPAGE_PEDIA_SECTIONS_TAB,
+                                                              KX_MENUPAGE_PEDIA_INDEX_TAB));
+        ExpectTabTitlesRead(TabbedPage(KX_MENUPAGE_PEDIA_INDEX), "index");
+        ASSERT_TRUE(ChooseFirstRow<KX_Menu_Pedia_IndexTab>(KX_MENUPAGE_PEDIA_INDEX_TAB,
+                                                           KX_MENUPAGE_PEDIA_ENTRY_PICTURE_TAB));
+        KX_TabbedMenu* const entry = TabbedPage(KX_MENUPAGE_PEDIA_ENTRY);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->m_uNumTabs, 4u);
+        ExpectEveryTabsTitlesRead(entry, "entry");
+        CloseAllPages();
+    }
+}
+
+TEST_F(MenuTextContrast, TheDebriefingsAndTheLobbysTabTitlesReadOnTheCurrentHoveredAndOtherTabs) {
+    for (const Language& language : kLanguages) {
+        SCOPED_TRACE(language.name);
+        LoadLanguage(language);
+        ASSERT_TRUE(FrontEndPage(KX_MENUPAGE_DEBRIEF_BASE, KX_MENUPAGE_DEBRIEF));
+        ExpectTabTitlesRead(TabbedPage(KX_MENUPAGE_DEBRIEF_BASE), "debriefing");
+        CloseAllPages();
+
+        ASSERT_TRUE(Lobby());
+        ExpectEveryTabsTitlesRead(TabbedPage(KX_MENUPAGE_LOBBY), "lobby");
+        CloseAllPages();
+        KX_Lobby::Platform_GetLobby()->Shutdown();
+        delete m_pxSecondRemote;
+        m_pxSecondRemote = nullptr;
+        // One player again: with the second remote gone, two would bring up the missing-controller box.
+        KX_Settings::SetNumberOfLocalPlayers(1);
+    }
+}
+
 // ---- In play, over the darkened game ---------------------------------------------------------------------
+
+// The digipad draws its own strip: opaque grey tabs, the current one white, and a tab with news for the
+// player pulsing between two darker greys. Its titles and the exit tab's label read on each, the pulse
+// taken at its darkest.
+TEST_F(MenuTextContrast, TheDigipadsTabTitlesReadOnTheCurrentHoveredOtherAndPulsingTabs) {
+    for (const Language& language : kLanguages) {
+        SCOPED_TRACE(language.name);
+        LoadLanguage(language);
+        ASSERT_TRUE(InGame());
+        KX_Menus::LoadPage(KX_MENUPAGE_DIGIPAD);
+        ASSERT_TRUE(FramesUntil([] { return TopPage() == KX_MENUPAGE_DIGIMAP; }));
+        auto* const digipad = dynamic_cast<KX_Digipad_Menu*>(KX_Menus::GetPage(KX_MENUPAGE_DIGIPAD));
+        ASSERT_NE(digipad, nullptr);
+        ExpectEveryTabsTitlesRead(digipad, "digipad");
+
+        const Box exitTab = Box::Fractions(dbg_xExitTabPosition.x, dbg_xExitTabPosition.y,
+                                           KX_Digipad_Menu::kExitTabRight, KX_Digipad_Menu::kExitTabBottom);
+        ExpectReadable(ReadTexts({{"digipad: the exit tab's label", exitTab}}));
+
+        // On the map, the other two tabs have news: |cos| of a whole number of seconds is 1, the pulse's
+        // darkest.
+        digipad->JumpToTab(KX_Digipad_Menu::TAB_MAP);
+        ASSERT_TRUE(Settle(KX_MENUPAGE_DIGIMAP));
+        KX_Digipad_Menu::SetNewItems(true);
+        KX_Digipad_Menu::SetNewUpgrade(true);
+        const float savedTime = Tavik_Timers::s_fLocalUnscaledTime;
+        Tavik_Timers::s_fLocalUnscaledTime = 3.0f;
+        Draw(false, nullptr);
+        const std::vector<Box> boxes = TabBoxes(*digipad);
+        ASSERT_EQ(boxes.size(), 3u);
+        ExpectReadable(ReadTexts({{"digipad: manufacture tab, pulsing", boxes[KX_Digipad_Menu::TAB_MANUFACTURE]},
+                                  {"digipad: upgrade tab, pulsing", boxes[KX_Digipad_Menu::TAB_UPGRADES]}}));
+        Tavik_Timers::s_fLocalUnscaledTime = savedTime;
+        KX_Digipad_Menu::SetNewItems(false);
+        KX_Digipad_Menu::SetNewUpgrade(false);
+        CloseAllPages();
+    }
+}
 
 TEST_F(MenuTextContrast, ThePausePageAndItsQuestionReadOverTheDarkenedGame) {
     for (const Language& language : kLanguages) {
