@@ -54,11 +54,27 @@ const tools::ScratchDisc& Disc() {
     return *disc;
 }
 
+// The data after the open file's magic, in reads of kReadSize: a size the reading code knows, as a chunk
+// reader knows its fields' (the plain reader's peer below reads the same way). False when a read fails.
+template <uint32_t kReadSize>
+bool ReadDataToEnd(int32_t handle, uint8_t* buffer) {
+    size_t total = 0;
+    while (total + kReadSize <= kDataSize && Tavik_FileAccess::ReadData(handle, buffer, kReadSize)) {
+        total += kReadSize;
+    }
+    return total + kReadSize > kDataSize;
+}
+
 void ReadWholeFile(benchmark::State& state, const char* name) {
+    const uint32_t readSize = static_cast<uint32_t>(state.range(0));
+    const auto readToEnd = readSize == 4 ? &ReadDataToEnd<4> : readSize == 4096 ? &ReadDataToEnd<4096> : nullptr;
+    if (readToEnd == nullptr) {
+        state.SkipWithError("no read loop for this read size");
+        return;
+    }
     console::os::SetReportSink(QuietReport);
     console::disc::SetFolder(Disc().Path());
     Tavik_FileAccess::Initialise();
-    const uint32_t readSize = static_cast<uint32_t>(state.range(0));
     std::vector<uint8_t> buffer(readSize);
     for (auto _ : state) {
         const int32_t handle = Tavik_FileAccess::Open(name);
@@ -66,11 +82,7 @@ void ReadWholeFile(benchmark::State& state, const char* name) {
             state.SkipWithError("the file did not open");
             break;
         }
-        size_t total = 0;
-        while (total + readSize <= kDataSize && Tavik_FileAccess::ReadData(handle, buffer.data(), readSize)) {
-            total += readSize;
-        }
-        if (total + readSize <= kDataSize) {
+        if (!readToEnd(handle, buffer.data())) {
             state.SkipWithError("a read failed");
             break;
         }
