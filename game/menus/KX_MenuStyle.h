@@ -34,7 +34,7 @@ inline constexpr Tavik_Vector_2 g_xTabbedMenuPromptPosition{0.5f, 0.85f};
 // A footer centred on its position: normalised, centred both ways.
 inline constexpr uint32_t kCentredFooterFormat = 0x45;
 // The footer of a settings list (audio, video, controls, cheats), centred between the list's last row
-// and the back button: at the prompt position it lay under the back button and the help prompt.
+// and the back button, so that neither the button nor the help prompt at the frame's foot covers it.
 inline constexpr Tavik_Vector_2 g_xSettingsFooterPosition{0.5f, 0.655f};
 // The footer of a tabbed page, centred in the bottom of its inner frame, above the buttons at the
 // frame's foot (the back button, the debriefing's and the lobby's two buttons), so that neither covers
