@@ -95,12 +95,8 @@ constexpr float kBlanksAfterAColon = 1.0f;
 constexpr uint8_t kInkAlpha = 128;
 constexpr uint8_t kLineAlpha = 224;
 
-// The disc's languages: the name the report uses and the language the console's start-up asks for.
-struct Language {
-    const char* name;
-    int32_t game;
-};
-constexpr Language kLanguages[] = {{"american", 6}, {"french", 1}, {"spanish", 4}};
+using Language = menus_test::DiscLanguage;
+constexpr const auto& kLanguages = menus_test::kDiscLanguages;
 
 // A box in pixels.
 struct Box {
@@ -457,6 +453,7 @@ public:
     using MenusTest::FramesUntil;
     using MenusTest::Stack;
     using MenusTest::TopPage;
+    using MenusTest::Settle;
 
     static void SetUpTestSuite() {
         g_pxDisc = new tools::ScratchDisc();
@@ -582,11 +579,6 @@ protected:
         console::os::SetReportSink(nullptr);
     }
 
-    // The language's texts, loaded as the game's start-up loads them.
-    static void LoadLanguage(const Language& language) {
-        KX_OptionsMenu::ChangeLanguage(language.game);
-        KX_OptionsMenu::LoadOtherLanguageFiles();
-    }
 
 public:
     // The first player's remote, which a row may disconnect.
@@ -621,14 +613,7 @@ protected:
 
 Tavik_MenuLayer* Top() { return Tavik_MenuSystem::GetLayer(0); }
 
-// Runs the driver until the page is the top layer and fully in.
-bool Settle(int32_t pageId) {
-    const bool reached = PagesShown::FramesUntil([pageId] {
-        return PagesShown::TopPage() == pageId && Top()->m_ePhase == TAVIK_MENULAYER_ACTIVE;
-    });
-    PagesShown::Frames(2);
-    return reached && PagesShown::TopPage() == pageId;
-}
+bool Settle(int32_t pageId) { return PagesShown::Settle(pageId); }
 
 // The page the player goes to from the top page, by the go-to-page action the pages send.
 bool GoTo(int32_t pageId) {

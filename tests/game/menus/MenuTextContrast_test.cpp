@@ -83,11 +83,8 @@ constexpr float kBandHeight = 0.07f;
 constexpr uint32_t kTitleRGB = 0xCCCCCCu;
 constexpr uint32_t kFooterRGB = 0x878993u;
 
-struct Language {
-    const char* name;
-    int32_t game;
-};
-constexpr Language kLanguages[] = {{"american", 6}, {"french", 1}, {"spanish", 4}};
+using Language = menus_test::DiscLanguage;
+constexpr const auto& kLanguages = menus_test::kDiscLanguages;
 
 // ---- Pictures --------------------------------------------------------------------------------------------
 
@@ -453,20 +450,7 @@ protected:
         KX_Menus::RequestMenuGroups(0);
     }
 
-    // The language's texts, loaded as the game's start-up loads them.
-    static void LoadLanguage(const Language& language) {
-        KX_OptionsMenu::ChangeLanguage(language.game);
-        KX_OptionsMenu::LoadOtherLanguageFiles();
-    }
 
-    // Runs the driver until the page is the top layer and fully in.
-    static bool Settle(int32_t pageId) {
-        const bool reached = FramesUntil([pageId] {
-            return TopPage() == pageId && Top()->m_ePhase == TAVIK_MENULAYER_ACTIVE;
-        });
-        Frames(2);
-        return reached && TopPage() == pageId;
-    }
     // The first row of an encyclopaedia list tab chosen, as its list box sends the row's action from the top
     // page (what the action answers is no matter); true once the page it opens is in.
     template <typename ListTab>

@@ -22,6 +22,7 @@
 #include "game/core/KX_Settings.h"
 #include "game/menus/KX_InitialMenu.h"
 #include "game/menus/KX_Menus.h"
+#include "game/menus/KX_OptionsMenu.h"
 #include "game/menus/KX_ProfilePage.h"
 #include "game/menus/KX_StdMenuBase.h"
 #include "tests/engine/menu/MenuTestSupport.h"
@@ -33,6 +34,13 @@ extern int32_t g_iMissingControllerMessage;
 namespace menus_test {
 
 constexpr float kFrameTime = 0.25f;
+
+// The demo disc's languages: the name a report uses and the language the console's start-up asks for.
+struct DiscLanguage {
+    const char* name;
+    int32_t game;
+};
+inline constexpr DiscLanguage kDiscLanguages[] = {{"american", 6}, {"french", 1}, {"spanish", 4}};
 
 class MenusTest : public ::testing::Test {
 protected:
@@ -140,6 +148,21 @@ protected:
     }
 
     static int32_t TopPage() { return KX_Menus::GetPageID(Tavik_MenuSystem::GetLayer(0)); }
+
+    // Runs the driver until the page is the top layer and fully in, then two passes more.
+    static bool Settle(int32_t pageId) {
+        const bool reached = FramesUntil([pageId] {
+            return TopPage() == pageId && Tavik_MenuSystem::GetLayer(0)->m_ePhase == TAVIK_MENULAYER_ACTIVE;
+        });
+        Frames(2);
+        return reached && TopPage() == pageId;
+    }
+
+    // The language's texts, loaded as the game's start-up loads them.
+    static void LoadLanguage(const DiscLanguage& language) {
+        KX_OptionsMenu::ChangeLanguage(language.game);
+        KX_OptionsMenu::LoadOtherLanguageFiles();
+    }
 
     // The current pages bottom to top by id.
     static std::vector<int32_t> Stack() {
