@@ -22,7 +22,7 @@
 #include "engine/render/Tavik_Shape_System.h"
 #include "engine/render/Tavik_Texture_Management.h"
 #include "game/core/KX_NameIDs.h"
-#include "tests/tools/LevelLoadFixture.h"
+#include "tests/tools/ModelLoadFixture.h"
 #include "tools/lib/DemoLevelWriter.h"
 #include "tools/lib/DemoShowcaseWriter.h"
 
@@ -31,31 +31,7 @@ namespace DemoShowcase_test_scope {
 
 using Names = tools::DemoShowcaseNames;
 
-class DemoShowcase : public LevelLoadTest {
-protected:
-    void SetUp() override {
-        LevelLoadTest::SetUp();
-        // Other tests load the demo level without emptying the mesh renderers: start from none.
-        Tavik_GX_ShapeRenderer::Reset();
-        Tavik_GX_SmoothSkinRenderer::Reset();
-        Tavik_ConsoleResource_Store::Reset();
-        // The readers the animation and shape systems install go with the test.
-        KeepChunkReaders({TAVIK_CHUNK_ID("HSKN"), TAVIK_CHUNK_ID("HSKL"), TAVIK_CHUNK_ID("HMPT"), TAVIK_CHUNK_ID("HSBB"),
-                          TAVIK_CHUNK_ID("HSND"), TAVIK_CHUNK_ID("HANM"), TAVIK_CHUNK_ID("HCAN"), TAVIK_CHUNK_ID("ATBL"),
-                          TAVIK_CHUNK_ID("ATEX"), TAVIK_CHUNK_ID("SHAP"), TAVIK_CHUNK_ID("SHPD")});
-        Tavik_Animation_System::Initialise();
-        Tavik_Shape_System::Initialise();
-        Tavik_GX_SmoothSkinRenderer::Initialise();
-    }
-    void TearDown() override {
-        Tavik_GX_SmoothSkinRenderer::Shutdown();
-        Tavik_GX_ShapeRenderer::Reset();
-        Tavik_Shape_System::Shutdown();
-        Tavik_Animation_System::Reset();
-        Tavik_ConsoleResource_Store::Reset();
-        LevelLoadTest::TearDown();
-    }
-};
+class DemoShowcase : public ModelLoadTest {};
 
 TEST_F(DemoShowcase, TheSoldierAndThePropsLoadReadyToDraw) {
     ASSERT_TRUE(LoadChunks(tools::DemoLevelChunks(), "envs/level_01.wii"));

@@ -136,6 +136,14 @@ struct CoverClip {
     Tavik_Vector_3 travel;
 };
 
+// Setting the rifle down on its tripod and taking it back up: the player kneels, and half-way through the
+// event hands the rifle to the placement volume (0x100) or takes it back (0x800).
+struct TripodUseClip {
+    uint32_t slot;
+    uint32_t event;
+};
+constexpr TripodUseClip kTripodUseClips[] = {{91, 0x100}, {92, 0x800}};
+
 const std::vector<CoverClip>& CoverClips() {
     static const std::vector<CoverClip> clips = [] {
         std::vector<CoverClip> list;
@@ -358,6 +366,11 @@ std::vector<ClipRecord> DemoShowcaseWriter::PlayerMoveClips() {
         clips.push_back(PlayerMoveClip(cover.slot, cover.duration, drop, drop, cover.bend, cover.bend, xAxis, 0.0f,
                                        cover.travel));
     }
+    for (const TripodUseClip& use : kTripodUseClips) {
+        ClipRecord clip = PlayerMoveClip(use.slot, 1.2f, 0.3f, 0.3f, 0.6f, 0.6f, xAxis, 0.0f, none);
+        clip.eventFlags = {{.flags = use.event, .startTime = 0.5f, .endTime = 0.5f}};
+        clips.push_back(clip);
+    }
     return clips;
 }
 
@@ -466,6 +479,9 @@ ExportedAnimationTableRecord DemoShowcaseWriter::PlayerAnimTable() {
     std::vector<uint32_t> moveSlots = {5u, 6u, 38u, 39u, 46u, 94u, 95u, 96u, 97u, 98u, 134u, 135u, 148u, 149u, 150u};
     for (const CoverClip& cover : CoverClips()) {
         moveSlots.push_back(cover.slot);
+    }
+    for (const TripodUseClip& use : kTripodUseClips) {
+        moveSlots.push_back(use.slot);
     }
     for (const uint32_t slot : moveSlots) {
         const std::string name = std::string(DemoShowcaseNames::kPlayerMovePrefix) + std::to_string(slot);
