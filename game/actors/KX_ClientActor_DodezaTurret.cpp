@@ -9,6 +9,7 @@
 #include "engine/render/Tavik_Texture_Management.h"
 #include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_Msg_Actor_Create.h"
+#include "game/core/KX_Connection.h"
 #include "game/weapons/KX_Weapon.h"
 #include "game/weapons/KX_Weapon_DodezaTurret.h"
 
@@ -17,6 +18,7 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr float kTwoPi = 6.28318531f;
 constexpr float kTween = 0.2f;
+constexpr uint32_t kLogFlags = 2;
 
 }  // namespace
 
@@ -141,9 +143,11 @@ void KX_ClientActor_DodezaTurret::UpdateAnimation() {
                             !m_xPreviousAnimFlags.CheckFlag(kAnimFlagSwitchedOn);
     const bool paused = m_xAnimFlags.CheckFlag(kAnimFlagPaused) && !m_xPreviousAnimFlags.CheckFlag(kAnimFlagPaused);
     if (switchedOn) {
+        KX_Connection::Log(kLogFlags, u"Turret %u unfolds", GetGuid());
         m_pxAnimation->PlayAnimToPos(kAnimUnfold, start, 1.0f, 0, kTween);
     }
     if (paused && m_pxAnimation->GetPrimaryAnimHashID() == kAnimUnfold) {
+        KX_Connection::Log(kLogFlags, u"Turret %u folds", GetGuid());
         m_pxAnimation->PlayAnimToPos(kAnimFold, start, 1.0f, 0, kTween);
     }
     if (m_iHeadAnimation == -1) {

@@ -57,8 +57,6 @@ public:
                                   float movedLimit);
     // What alerted the NPC, as the team files it, for a knowledge record.
     static uint32_t GetAlertSource(const KX_AI_Knowledge& knowledge);
-
-private:
-    // The log names every burst that starts.
+    // Starts a burst of the NPC's weapon at the target; the log names every burst that starts.
     static void StartBurst(KX_AI_System& ai, unsigned targetGuid);
 };

@@ -402,17 +402,17 @@ void KX_AI_Vision::GetCorrectPlayerPosition(Tavik_Vector_3& out, uint32_t guid) 
     if (animation == nullptr) {
         return;
     }
-    uint32_t marker = kMarkerHead;
-    bool addHeadHeight = false;
+    uint32_t marker = kMarkerChest;
+    bool addChestHeight = false;
     if (client->IsUsingCover()) {
         if (client->IsPeekingLeft()) {
-            marker = kMarkerPeekLeft;
-            addHeadHeight = true;
+            marker = kMarkerFootLeft;
+            addChestHeight = true;
         } else if (client->IsPeekingRight()) {
-            marker = kMarkerPeekRight;
-            addHeadHeight = true;
+            marker = kMarkerFootRight;
+            addChestHeight = true;
         } else {
-            marker = kMarkerInCover;
+            marker = kMarkerBackpack;
         }
     }
     Tavik_Vector_3 local;
@@ -420,12 +420,12 @@ void KX_AI_Vision::GetCorrectPlayerPosition(Tavik_Vector_3& out, uint32_t guid) 
         return;
     }
     Tavik_Vector_3 world = client->GetCurrentPosition() + client->GetBodyOrientation() * local;
-    if (addHeadHeight) {
-        Tavik_Vector_3 head;
-        if (!animation->GetMarkerLocationFromHash(kMarkerHead, &head, nullptr, false)) {
+    if (addChestHeight) {
+        Tavik_Vector_3 chest;
+        if (!animation->GetMarkerLocationFromHash(kMarkerChest, &chest, nullptr, false)) {
             return;
         }
-        world.y += head.y;
+        world.y += chest.y;
     }
     out = world;
 }

@@ -36,11 +36,12 @@ public:
     static constexpr uint8_t PASS_DECOYS = 0x04;
     static constexpr uint8_t PASS_ALL = 0xFC;
 
-    // Marker name hashes on the player's animations.
-    static constexpr uint32_t kMarkerPeekLeft = 0xD919E138u;
-    static constexpr uint32_t kMarkerPeekRight = 0x4A78A70Bu;
-    static constexpr uint32_t kMarkerHead = 0x05A3E701u;
-    static constexpr uint32_t kMarkerInCover = KX_NameID::kDazidi;
+    // Marker name hashes on the player's animations: "chest", "foot_left", "foot_right" and the backpack.
+    // A player peeking round cover is seen at chest height over the foot he leans out on.
+    static constexpr uint32_t kMarkerChest = 0x05A3E701u;
+    static constexpr uint32_t kMarkerFootLeft = 0xD919E138u;
+    static constexpr uint32_t kMarkerFootRight = 0x4A78A70Bu;
+    static constexpr uint32_t kMarkerBackpack = KX_NameID::kDazidi;
 
     KX_AI_Vision();
 

@@ -12,6 +12,7 @@
 #include "engine/resource/Tavik_Chunk_Stream.h"
 #include "game/actors/KX_ClientActor_DodezaTurret.h"
 #include "game/actors/KX_ServerActor_NPC.h"
+#include "game/core/KX_Connection.h"
 #include "game/core/KX_Entity_System.h"
 #include "game/core/KX_NameIDs.h"
 #include "game/entities/KX_Msg_BiochipVolume_Create.h"
@@ -24,6 +25,7 @@ namespace {
 
 // Pushers that move obstacles pass over dynamic objects with this flag; a planted turret is not one.
 constexpr uint16_t kPushableFlag = 0x100;
+constexpr uint32_t kLogFlags = 2;
 
 KX_ServerActor_NPC* FindLiveNPC(uint32_t guid) {
     if (guid == KX_ServerEntity_BiochipPlacementVolume::kNone) {
@@ -176,6 +178,10 @@ void KX_ServerEntity_BiochipPlacementVolume::OnTrigger() {
             m_uTurretGuid = KX_Entity_System::SpawnNPC(templateName, GetPosition(), nullptr, orientation);
             KX_ServerActor_NPC* const turret = FindLiveNPC(m_uTurretGuid);
             if (turret != nullptr) {
+                KX_Connection::Log(kLogFlags,
+                                   GetUseAnim() == kTripodUseAnim ? u"Rifle volume %u plants turret %u on its tripod"
+                                                                  : u"Rifle volume %u plants turret %u on its pedestal",
+                                   GetGuid(), m_uTurretGuid);
                 turret->MakeCreateMessage();
                 turret->MakeClientUpdateMessage();
                 turret->SetOrientation(orientation);

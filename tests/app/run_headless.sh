@@ -12,6 +12,8 @@
 #                      and shows the level's props made on both halves and the player placed at its start
 #   extras             the extras walk (demo/extras_input.txt)
 #   multiplayer        the multiplayer lobby into split-screen play (demo/multiplayer_input.txt)
+#   turret             the debug start of the demo level, planting the rifle as a turret that unfolds and
+#                      fires (demo/turret_input.txt)
 set -euo pipefail
 run="${1:?usage: run_headless.sh RUN GAME DISC WORK}"
 game="$2"
@@ -317,8 +319,30 @@ Core::EnterState_InGame EnterState_Loading EnterState_Joining EnterState_Playing
 EnterState_Disconnecting Core::EnterState_FrontEnd Finished "
 }
 
+turret() {
+  # The turret walk (demo/turret_input.txt) in the debug start of the demo level, from an empty save
+  # folder: the player plants the rifle with the bio-chip menu's petal, the server's rifle volume makes the
+  # turret from the disc's "Dodeza_Tripod" template, folded; the petal switches it on, the tripod unfolds
+  # and the turret fires bursts at the hall's soldiers, and goes on standing until the run ends.
+  turret_save="$save/turret"
+  mkdir -p "$turret_save"
+  output=$("$game" --disc "$disc" --save-dir "$turret_save" --level 'envs\level_01.wii' \
+    --input "$(dirname "$script")/turret_input.txt" --play-frames 1000 --frames 3000 --headless-null)
+  echo "$output"
+  expect_states "$output" "Core::EnterState_FrontEnd ${story_game}Finished "
+  planted=$(grep -E '^Rifle volume [0-9]+ plants turret [0-9]+ on its tripod$' <<<"$output")
+  if [ "$(wc -l <<<"$planted")" != 1 ] || [ -z "$planted" ]; then
+    echo "turret plantings: $planted"
+    exit 1
+  fi
+  turret=$(sed -E 's/^.* plants turret ([0-9]+) .*$/\1/' <<<"$planted")
+  [ "$(grep -c "^Turret $turret unfolds\$" <<<"$output")" = 1 ]
+  [ "$(grep -c "^Turret $turret folds\$" <<<"$output")" = 0 ]
+  grep -qE "^NPC $turret: burst at [0-9]+\$" <<<"$output"
+}
+
 case "$run" in
-  power_off | front_end_story | level_debug_start | extras | multiplayer) "$run" ;;
+  power_off | front_end_story | level_debug_start | extras | multiplayer | turret) "$run" ;;
   *)
     echo "run_headless.sh: unknown run '$run'" >&2
     exit 2

@@ -16,7 +16,7 @@
 #include "game/core/KX_GameRules.h"
 #include "game/menus/KX_Lobby_CharacterTab.h"
 #include "game/menus/KX_MenuElement_SkinSelect.h"
-#include "tests/tools/LevelLoadFixture.h"
+#include "tests/tools/ModelLoadFixture.h"
 #include "tools/lib/DemoLevelWriter.h"
 #include "tools/lib/DemoMultiplayerWriter.h"
 
@@ -25,30 +25,7 @@ namespace DemoMultiplayer_test_scope {
 
 using Names = tools::DemoMultiplayerNames;
 
-class DemoMultiplayer : public LevelLoadTest {
-protected:
-    void SetUp() override {
-        LevelLoadTest::SetUp();
-        Tavik_GX_ShapeRenderer::Reset();
-        Tavik_GX_SmoothSkinRenderer::Reset();
-        Tavik_ConsoleResource_Store::Reset();
-        // The readers the animation and shape systems install go with the test.
-        KeepChunkReaders({TAVIK_CHUNK_ID("HSKN"), TAVIK_CHUNK_ID("HSKL"), TAVIK_CHUNK_ID("HMPT"), TAVIK_CHUNK_ID("HSBB"),
-                          TAVIK_CHUNK_ID("HSND"), TAVIK_CHUNK_ID("HANM"), TAVIK_CHUNK_ID("HCAN"), TAVIK_CHUNK_ID("ATBL"),
-                          TAVIK_CHUNK_ID("ATEX"), TAVIK_CHUNK_ID("SHAP"), TAVIK_CHUNK_ID("SHPD")});
-        Tavik_Animation_System::Initialise();
-        Tavik_Shape_System::Initialise();
-        Tavik_GX_SmoothSkinRenderer::Initialise();
-    }
-    void TearDown() override {
-        Tavik_GX_SmoothSkinRenderer::Shutdown();
-        Tavik_GX_ShapeRenderer::Reset();
-        Tavik_Shape_System::Shutdown();
-        Tavik_Animation_System::Reset();
-        Tavik_ConsoleResource_Store::Reset();
-        LevelLoadTest::TearDown();
-    }
-};
+class DemoMultiplayer : public ModelLoadTest {};
 
 TEST_F(DemoMultiplayer, TheCharacterFileHoldsEveryCharacterTheHelmetAndThePreviewsClips) {
     tools::ChunkWriter chunks;

@@ -1,7 +1,7 @@
 // The demo level's showcase models load with it: the soldier as a smooth skin whose mesh names only
 // bones its skeleton has, with its idle clip, and the props as shapes with render meshes, all textured
 // through the showcase's own materials; the player's animation table names gaits that move the body,
-// and his eyes are in his head, standing and crouched.
+// his eyes are in his head, standing and crouched, and his chest and feet are where their names say.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,7 +22,7 @@
 #include "engine/render/Tavik_Shape_System.h"
 #include "engine/render/Tavik_Texture_Management.h"
 #include "game/core/KX_NameIDs.h"
-#include "tests/tools/LevelLoadFixture.h"
+#include "tests/tools/ModelLoadFixture.h"
 #include "tools/lib/DemoLevelWriter.h"
 #include "tools/lib/DemoShowcaseWriter.h"
 
@@ -31,31 +31,7 @@ namespace DemoShowcase_test_scope {
 
 using Names = tools::DemoShowcaseNames;
 
-class DemoShowcase : public LevelLoadTest {
-protected:
-    void SetUp() override {
-        LevelLoadTest::SetUp();
-        // Other tests load the demo level without emptying the mesh renderers: start from none.
-        Tavik_GX_ShapeRenderer::Reset();
-        Tavik_GX_SmoothSkinRenderer::Reset();
-        Tavik_ConsoleResource_Store::Reset();
-        // The readers the animation and shape systems install go with the test.
-        KeepChunkReaders({TAVIK_CHUNK_ID("HSKN"), TAVIK_CHUNK_ID("HSKL"), TAVIK_CHUNK_ID("HMPT"), TAVIK_CHUNK_ID("HSBB"),
-                          TAVIK_CHUNK_ID("HSND"), TAVIK_CHUNK_ID("HANM"), TAVIK_CHUNK_ID("HCAN"), TAVIK_CHUNK_ID("ATBL"),
-                          TAVIK_CHUNK_ID("ATEX"), TAVIK_CHUNK_ID("SHAP"), TAVIK_CHUNK_ID("SHPD")});
-        Tavik_Animation_System::Initialise();
-        Tavik_Shape_System::Initialise();
-        Tavik_GX_SmoothSkinRenderer::Initialise();
-    }
-    void TearDown() override {
-        Tavik_GX_SmoothSkinRenderer::Shutdown();
-        Tavik_GX_ShapeRenderer::Reset();
-        Tavik_Shape_System::Shutdown();
-        Tavik_Animation_System::Reset();
-        Tavik_ConsoleResource_Store::Reset();
-        LevelLoadTest::TearDown();
-    }
-};
+class DemoShowcase : public ModelLoadTest {};
 
 TEST_F(DemoShowcase, TheSoldierAndThePropsLoadReadyToDraw) {
     ASSERT_TRUE(LoadChunks(tools::DemoLevelChunks(), "envs/level_01.wii"));
@@ -182,6 +158,59 @@ TEST_F(DemoShowcase, ThePlayersEyesAreInHisHead) {
             EXPECT_LT(model.y, -1.5f) << "the camera's tall pivot";
         } else {
             EXPECT_GT(model.y, standing + 0.3f) << "lower crouched";
+        }
+    }
+}
+
+// What enemies see the player by, on the disc's own skin: in the open his chest, inside his torso; in cover
+// peeking, the foot on the side he leans out to, with the chest's height over it (the markers' names say
+// where they sit: "chest", "foot_left", "foot_right"). Standing, crouched and peeking round cover to either
+// side, the chest stays in the torso and each foot far below it under its own leg, the left one on his left
+// (-x, as the body faces +z). Standing, both feet are on the floor and halfway between them is the body's
+// own place, where a player stepping out of his drop pod is put.
+TEST_F(DemoShowcase, TheChestAndFeetEnemiesSeeHimByAreOnHisChestAndFeet) {
+    ASSERT_TRUE(LoadChunks(tools::DemoLevelChunks(), "envs/level_01.wii"));
+    Tavik_Animation player(Tavik_GetHashID(Names::kPlayerSkin));
+    const uint32_t chest = Tavik_GetHashID("chest");
+    const uint32_t feet[2] = {Tavik_GetHashID("foot_left"), Tavik_GetHashID("foot_right")};
+    ASSERT_EQ(chest, 0x05A3E701u);
+    ASSERT_EQ(feet[0], 0xD919E138u);
+    ASSERT_EQ(feet[1], 0x4A78A70Bu);
+    constexpr int kTorso = 1;
+    const Tavik_Bounding_Box* const torso = player.GetBoneBB(kTorso);
+    ASSERT_NE(torso, nullptr);
+    // Rest, crouched, peeking round cover to the right (13) and to the left (15).
+    const std::string move = Names::kPlayerMovePrefix;
+    for (const std::string& clip : {std::string(Names::kPlayerRest), move + "6", move + "13", move + "15"}) {
+        SCOPED_TRACE(clip);
+        player.StartAnim(clip.c_str(), true, false, false);
+        ++Tavik_Timers::s_uFrameNumber;
+        player.Render(Tavik_Vector_3(0.0f, 0.0f, 0.0f), Tavik_Matrix_3x3(),
+                      Tavik_Hierarchy_System::RENDERFLAG_BONES_ONLY | Tavik_Hierarchy_System::RENDERFLAG_ALWAYS_UPDATE_BONES);
+        Tavik_Vector_3 chestAt;
+        ASSERT_TRUE(player.GetMarkerLocationFromHash(chest, &chestAt, nullptr, false));
+        Tavik_Vector_3 torsoAt;
+        Tavik_Matrix_3x3 torsoTurn;
+        ASSERT_TRUE(player.GetBoneLocation(kTorso, &torsoAt, &torsoTurn, false));
+        const Tavik_Vector_3 inTorso = torsoTurn.TransposeTransform(chestAt - torsoAt);
+        EXPECT_TRUE(inTorso.x > torso->minX && inTorso.x < torso->maxX && inTorso.y > torso->minY &&
+                    inTorso.y < torso->maxY && inTorso.z > torso->minZ && inTorso.z < torso->maxZ)
+            << "in the torso: (" << inTorso.x << ", " << inTorso.y << ", " << inTorso.z << ")";
+        EXPECT_LT(chestAt.y, -0.8f) << "well above the floor";
+        Tavik_Vector_3 footAt[2];
+        for (int side = 0; side < 2; ++side) {
+            ASSERT_TRUE(player.GetMarkerLocationFromHash(feet[side], &footAt[side], nullptr, false));
+            EXPECT_GT(footAt[side].y, chestAt.y + 0.8f) << "far below the chest";
+        }
+        EXPECT_LT(footAt[0].x, -0.05f) << "the left foot on his left";
+        EXPECT_GT(footAt[1].x, 0.05f) << "the right foot on his right";
+        if (clip == Names::kPlayerRest) {
+            // Standing, both feet on the floor, either side of where he stands.
+            EXPECT_NEAR(footAt[0].y, 0.0f, 1e-3f);
+            EXPECT_NEAR(footAt[1].y, 0.0f, 1e-3f);
+            const Tavik_Vector_3 between = (footAt[0] + footAt[1]) * 0.5f;
+            EXPECT_NEAR(between.x, 0.0f, 1e-3f);
+            EXPECT_NEAR(between.z, 0.0f, 1e-3f);
         }
     }
 }

@@ -47,6 +47,7 @@
 #include "tools/lib/DemoEffectsWriter.h"
 #include "tools/lib/DemoMusicWriter.h"
 #include "tools/lib/DemoShowcaseWriter.h"
+#include "tools/lib/DemoTurretWriter.h"
 #include "tools/lib/DemoWorldEffectsWriter.h"
 #include "tools/lib/ResourceChunkWriter.h"
 #include "tools/lib/ResourceFileWriter.h"
@@ -417,6 +418,7 @@ std::vector<uint8_t> DemoLevelChunks() {
     DemoDroneWriter::AddModels(chunks);
     DemoDrillProbeWriter::AddModels(chunks);
     DemoPillBoxWriter::AddModels(chunks);
+    DemoTurretWriter::AddModels(chunks);
     AddLevelEntities(chunks);
     SkeletalChunkWriter::Character(chunks, SkeletalChunkWriter::MakeCharacter());
     DemoShowcaseWriter::Add(chunks);

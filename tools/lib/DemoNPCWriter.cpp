@@ -8,6 +8,7 @@
 #include "tools/lib/DemoInfantryWriter.h"
 #include "tools/lib/DemoSquadWriter.h"
 #include "tools/lib/DemoShowcaseWriter.h"
+#include "tools/lib/DemoTurretWriter.h"
 #include "tools/lib/EntityFileWriter.h"
 #include "tools/lib/NPCRecordWriter.h"
 #include "tools/lib/ResourceFileWriter.h"
@@ -23,6 +24,8 @@ constexpr uint32_t kNameBytes = 32;
 constexpr uint32_t kMaxGoals = 8;
 constexpr uint32_t kRifle = 1;
 constexpr uint32_t kRifleTurretType = 5;
+constexpr uint32_t kTurretWeapon = 22;
+constexpr uint32_t kTurretGoal = 1;
 constexpr uint32_t kRivuInfantrymanType = 4;
 
 }  // namespace
@@ -54,10 +57,13 @@ void DemoNPCWriter::Templates(ChunkWriter& chunks, const std::vector<NPCTemplate
 std::vector<uint8_t> DemoNPCWriter::TemplateFile() {
     const uint32_t soldierSkin = Tavik_GetHashID(DemoShowcaseNames::kSoldierSkin);
     std::vector<NPCTemplateRecord> templates = {
-        {.name = DemoNPCNames::kTurretTemplate, .skinHash = Tavik_GetHashID("turret"), .charType = kRifleTurretType,
-         .health = 50.0f, .minSpeed = 0.0f, .maxSpeed = 0.0f},
-        {.name = DemoNPCNames::kTripodTemplate, .skinHash = Tavik_GetHashID("turret"), .charType = kRifleTurretType,
-         .health = 50.0f, .minSpeed = 0.0f, .maxSpeed = 0.0f},
+        // The planted rifle: the turret's own weapon and mind on the pedestal or on the tripod that unfolds.
+        {.name = DemoNPCNames::kTurretTemplate, .skinHash = Tavik_GetHashID(DemoTurretNames::kPedestalSkin),
+         .charType = kRifleTurretType, .health = 50.0f, .minSpeed = 0.0f, .maxSpeed = 0.0f, .weapon = kTurretWeapon,
+         .goals = {kTurretGoal}},
+        {.name = DemoNPCNames::kTripodTemplate, .skinHash = Tavik_GetHashID(DemoTurretNames::kTripodSkin),
+         .charType = kRifleTurretType, .health = 50.0f, .minSpeed = 0.0f, .maxSpeed = 0.0f, .weapon = kTurretWeapon,
+         .goals = {kTurretGoal}},
         {.name = DemoNPCNames::kRivuTemplate, .skinHash = soldierSkin, .charType = kRivuInfantrymanType, .salvage = 10,
          .weapon = kRifle},
     };

@@ -69,8 +69,9 @@ void PlayerSetupWriter::Write(ChunkWriter& chunks, const PlayerSetupRecord& reco
 PlayerSetupRecord DemoPlayerSetup() {
     PlayerSetupRecord record;
     record.availableItems = {0, 1, 5, 6, 10, 23};
-    // The grenade launcher as an item for the weapon selector, and a clip of shells for it.
-    record.batches = {{0, 4}, {5, 1}, {6, 2}, {23, 1}};
+    // The grenade launcher as an item for the weapon selector, and a clip of shells for it; the rifle's
+    // bio-chip, so the player can plant the rifle as a turret.
+    record.batches = {{0, 4}, {5, 1}, {6, 2}, {23, 1}, {37, 1}};
     return record;
 }
 

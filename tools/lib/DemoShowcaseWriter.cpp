@@ -28,9 +28,9 @@ const std::string& BackpackRestName() {
 }
 
 constexpr int kSoldierBones = 9;
-// The bones' frames relative to their parents (unrotated at rest): root (pelvis), spine, head, left
-// arm, right arm, left leg, right leg, left foot, right foot. The feet carry no vertices; they mark
-// where the legs meet the floor, so the legs cast their shadows down to it.
+// The bones' frames relative to their parents (unrotated at rest): root (pelvis), spine, head, right
+// arm, left arm, right leg, left leg, right foot, left foot (the body faces +z, so +x is his right). The
+// feet carry no vertices; they mark where the legs meet the floor, so the legs cast their shadows down to it.
 const int32_t kSoldierParents[kSoldierBones] = {-1, 0, 1, 1, 1, 0, 0, 5, 6};
 const Tavik_Vector_3 kSoldierOffsets[kSoldierBones] = {
     {0.0f, -1.0f, 0.0f},  {0.0f, -0.15f, 0.0f}, {0.0f, -0.7f, 0.0f}, {0.32f, -0.65f, 0.0f}, {-0.32f, -0.65f, 0.0f},
@@ -135,6 +135,14 @@ struct CoverClip {
     float duration;
     Tavik_Vector_3 travel;
 };
+
+// Setting the rifle down on its tripod and taking it back up: the player kneels, and half-way through the
+// event hands the rifle to the placement volume (0x100) or takes it back (0x800).
+struct TripodUseClip {
+    uint32_t slot;
+    uint32_t event;
+};
+constexpr TripodUseClip kTripodUseClips[] = {{91, 0x100}, {92, 0x800}};
 
 const std::vector<CoverClip>& CoverClips() {
     static const std::vector<CoverClip> clips = [] {
@@ -358,6 +366,11 @@ std::vector<ClipRecord> DemoShowcaseWriter::PlayerMoveClips() {
         clips.push_back(PlayerMoveClip(cover.slot, cover.duration, drop, drop, cover.bend, cover.bend, xAxis, 0.0f,
                                        cover.travel));
     }
+    for (const TripodUseClip& use : kTripodUseClips) {
+        ClipRecord clip = PlayerMoveClip(use.slot, 1.2f, 0.3f, 0.3f, 0.6f, 0.6f, xAxis, 0.0f, none);
+        clip.eventFlags = {{.flags = use.event, .startTime = 0.5f, .endTime = 0.5f}};
+        clips.push_back(clip);
+    }
     return clips;
 }
 
@@ -393,7 +406,10 @@ std::vector<MarkerRecord> DemoShowcaseWriter::PlayerMarkers() {
     // camera behind the player. The backpack sits on the spine (bone 1) behind the torso's box, the belt
     // grenades on the pelvis (bone 0) at either hip. The eyes are on the head (bone 2), two thirds of the
     // way up its box and at its face: the camera looks out from them, enemies aim at them and the other
-    // players' markers hang above them.
+    // players' markers hang above them. The chest is in the middle of the torso (bone 1), where enemies see
+    // him in the open and their guns aim. The feet are where the legs meet the floor (bones 7 and 8), under
+    // the ankles: his steps land there, a peek round cover leans out over one, and a player stepping out of
+    // his drop pod stands halfway between them, on the start point itself.
     static const std::string left = NameForHash(DemoShowcaseNames::kBeltGrenadeLeftMarkerHash, "", "");
     static const std::string right = NameForHash(DemoShowcaseNames::kBeltGrenadeRightMarkerHash, "", "");
     return {
@@ -402,6 +418,9 @@ std::vector<MarkerRecord> DemoShowcaseWriter::PlayerMarkers() {
         MarkerRecord{{0.23f, 0.0f, 0.04f}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 0, left},
         MarkerRecord{{-0.23f, 0.0f, 0.04f}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 0, right},
         MarkerRecord{{0.0f, -0.16f, 0.1f}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 2, "eyes"},
+        MarkerRecord{{0.0f, -0.4f, 0.02f}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 1, "chest"},
+        MarkerRecord{{0.0f, 0.0f, 0.0f}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 7, "foot_right"},
+        MarkerRecord{{0.0f, 0.0f, 0.0f}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 8, "foot_left"},
     };
 }
 
@@ -460,6 +479,9 @@ ExportedAnimationTableRecord DemoShowcaseWriter::PlayerAnimTable() {
     std::vector<uint32_t> moveSlots = {5u, 6u, 38u, 39u, 46u, 94u, 95u, 96u, 97u, 98u, 134u, 135u, 148u, 149u, 150u};
     for (const CoverClip& cover : CoverClips()) {
         moveSlots.push_back(cover.slot);
+    }
+    for (const TripodUseClip& use : kTripodUseClips) {
+        moveSlots.push_back(use.slot);
     }
     for (const uint32_t slot : moveSlots) {
         const std::string name = std::string(DemoShowcaseNames::kPlayerMovePrefix) + std::to_string(slot);

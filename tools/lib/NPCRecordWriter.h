@@ -31,7 +31,9 @@ struct ActorPart {
 
 struct NPCRecord {
     uint32_t version = 20;
-    ActorPart actor = {};
+    // A soldier stands in the humanoid's standing box (row 0), the box every actor is made with: the other
+    // side's NPCs (the planted rifle's turret among them) see him and aim at him by it.
+    ActorPart actor = {.engine = {.health = 100.0f, .bbIndex = 0, .damageableWord = 0x80000000u}};
     uint32_t templateHash = 0;
     // The flag word as stored, without the fall-direction bit (set from fallDirection): bit 30 active,
     // 29 kept for the record, 28 sticky grenade, 26 damage only from players.

@@ -72,7 +72,7 @@ void KX_AI_Behaviour_DodezaTurret::Update() {
             break;
         case STATE_READY:
             if (m_bThreatVisible) {
-                m_pxOwner->GetWeaponManager().ShootBurst(m_uThreatGuid, nullptr);
+                KX_AI_CodeWidgets::StartBurst(*m_pxOwner, m_uThreatGuid);
                 m_iState = STATE_FIRING;
             }
             break;

@@ -256,11 +256,11 @@ TEST_F(Vision, APlayerWithoutAClientTwinIsLookedAtAtFourFifthsOfHisHeight) {
 
 // ---- The player's body ----------------------------------------------------------------------------------
 
-// Where the markers stand on the local player's model: the head, the head leaning out of cover either
-// way, and the backpack that shows over low cover.
-const Tavik_Vector_3 kHeadAt(0.05f, -1.7f, 0.1f);
-const Tavik_Vector_3 kPeekLeftAt(-0.6f, -1.1f, 0.3f);
-const Tavik_Vector_3 kPeekRightAt(0.65f, -1.05f, 0.25f);
+// Where the markers stand on the local player's model: the chest, the feet (a peek round cover leans out
+// over one, each stepped out to its own side) and the backpack that shows over low cover.
+const Tavik_Vector_3 kChestAt(0.05f, -1.45f, 0.1f);
+const Tavik_Vector_3 kFootLeftAt(-0.45f, 0.0f, 0.3f);
+const Tavik_Vector_3 kFootRightAt(0.5f, -0.02f, 0.25f);
 const Tavik_Vector_3 kBackpackAt(0.0f, -1.25f, -0.3f);
 // The eyes, which every behaviour aims at and turns its NPC towards (the player's head position).
 const Tavik_Vector_3 kEyesAt(0.02f, -1.85f, 0.12f);
@@ -277,10 +277,10 @@ protected:
     void SetUp() override {
         Vision::SetUp();
         Tavik_Animation_System::Initialise();
-        ASSERT_NE(actor_world::SkinByName(kPlayerSkin, {{KX_AI_Vision::kMarkerHead, kHeadAt},
-                                                        {KX_AI_Vision::kMarkerPeekLeft, kPeekLeftAt},
-                                                        {KX_AI_Vision::kMarkerPeekRight, kPeekRightAt},
-                                                        {KX_AI_Vision::kMarkerInCover, kBackpackAt},
+        ASSERT_NE(actor_world::SkinByName(kPlayerSkin, {{KX_AI_Vision::kMarkerChest, kChestAt},
+                                                        {KX_AI_Vision::kMarkerFootLeft, kFootLeftAt},
+                                                        {KX_AI_Vision::kMarkerFootRight, kFootRightAt},
+                                                        {KX_AI_Vision::kMarkerBackpack, kBackpackAt},
                                                         {Tavik_GetHashID("eyes"), kEyesAt}}),
                   nullptr);
         constexpr uint32_t kStates = Tavik_AnimTable::MAX_STATES;
@@ -329,9 +329,9 @@ protected:
 };
 
 enum class Seen {
-    kHead,
+    kChest,
     kBackpack,
-    kPeekLeft,   // the leaning head, at the height the head marker adds
+    kPeekLeft,   // over the foot he leans out on, at the height the chest marker adds
     kPeekRight,
 };
 
@@ -343,19 +343,19 @@ struct CoverRow {
 
 class PlayerInCover : public WatchingThePlayer, public ::testing::WithParamInterface<CoverRow> {};
 
-// A sense pass records the player where his body shows: his head in the open, his backpack over the
-// cover he hugs, and the head he leans out when he peeks round it.
+// A sense pass records the player where his body shows: his chest in the open, his backpack over the
+// cover he hugs, and his chest over the foot he leans out on when he peeks round it.
 TEST_P(PlayerInCover, IsSeenWhereHisBodyShows) {
     const CoverRow& row = GetParam();
     ASSERT_TRUE(m_pxClient->SetPrimaryAnim(row.anim, true, false, 0.0f));
     ASSERT_EQ(m_pxClient->GetPrimaryAnim(), row.anim);
-    ASSERT_EQ(m_pxClient->IsUsingCover(), row.seen != Seen::kHead);
+    ASSERT_EQ(m_pxClient->IsUsingCover(), row.seen != Seen::kChest);
     Tavik_Vector_3 expected;
     switch (row.seen) {
-        case Seen::kHead: expected = OnTheBody(kHeadAt); break;
+        case Seen::kChest: expected = OnTheBody(kChestAt); break;
         case Seen::kBackpack: expected = OnTheBody(kBackpackAt); break;
-        case Seen::kPeekLeft: expected = OnTheBody(kPeekLeftAt) + Tavik_Vector_3(0.0f, kHeadAt.y, 0.0f); break;
-        case Seen::kPeekRight: expected = OnTheBody(kPeekRightAt) + Tavik_Vector_3(0.0f, kHeadAt.y, 0.0f); break;
+        case Seen::kPeekLeft: expected = OnTheBody(kFootLeftAt) + Tavik_Vector_3(0.0f, kChestAt.y, 0.0f); break;
+        case Seen::kPeekRight: expected = OnTheBody(kFootRightAt) + Tavik_Vector_3(0.0f, kChestAt.y, 0.0f); break;
     }
     ASSERT_TRUE(Sees(m_pxClient->GetGuid()));
     const KX_AI_Knowledge* const record = m_pxAI->GetKnowledgeSystem().GetSeenList().Find(m_pxClient->GetGuid());
@@ -366,7 +366,7 @@ TEST_P(PlayerInCover, IsSeenWhereHisBodyShows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Poses, PlayerInCover,
-                         ::testing::Values(CoverRow{"StandingInTheOpen", 0, Seen::kHead},
+                         ::testing::Values(CoverRow{"StandingInTheOpen", 0, Seen::kChest},
                                            CoverRow{"HuggingCover", kAnimInCover, Seen::kBackpack},
                                            CoverRow{"PeekingLeft", kAnimPeekLeft, Seen::kPeekLeft},
                                            CoverRow{"PeekingRight", kAnimPeekRight, Seen::kPeekRight}),

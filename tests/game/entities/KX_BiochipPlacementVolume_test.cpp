@@ -22,7 +22,10 @@
 #include "game/actors/KX_ServerActor_NPC.h"
 #include "game/ai/KX_AI_NPCTemplate_System.h"
 #include "game/ai/goals/KX_AI_ChipBuddies.h"
+#include "game/ai/KX_AI_Placement_New_Support.h"
 #include "game/ai/KX_AI_System.h"
+#include "game/ai/goals/KX_AI_LongTermGoal.h"
+#include "game/weapons/KX_Weapon.h"
 #include "game/core/KX_ChunkParser.h"
 #include "game/core/KX_Settings.h"
 #include "game/entities/KX_ClientEntity_BiochipPlacementVolume.h"
@@ -334,6 +337,8 @@ protected:
         KX_AI_NPCTemplate_System::Shutdown();
         KX_AI_NPCTemplate_System::Initialise();
         ASSERT_NE(KX_AI_NPCTemplate_System::GetTemplateByName(tools::DemoNPCNames::kTripodTemplate), nullptr);
+        // The goals the templates name, as the game registers them at start-up.
+        KX_AI_Placement_New_Support::Initialise();
         m_fSavedGameTime = Tavik_Timers::s_fGameTime;
     }
     void TearDown() override {
@@ -394,6 +399,29 @@ TEST_F(PlantedTurret, PlacingTheRifleSpawnsTheTurretOfTheUseAnimationTurnedByThe
         EXPECT_FALSE(volume->IsOn());
         EXPECT_EQ(KX_ServerActor_NPC::s_xList.FindObject(turretGuid), nullptr) << "taking the chip destroys the turret";
     }
+}
+
+// The disc's tripod template makes the turret the player plants: its own weapon (22) and mind (the turret's
+// goal), its AI paused so that the tripod stands folded until the player switches it on, and its client half
+// on the tripod skin, playing the folded clip.
+TEST_F(PlantedTurret, TheDiscsTripodTemplateMakesAFoldedTurretWithItsOwnWeaponAndMind) {
+    Volume* const volume = RifleVolume(91, 0.0f);
+    ASSERT_NE(volume, nullptr);
+    Tell(*volume, 0x801F);
+    KX_ServerActor_NPC* const turret = Turret(*volume);
+    ASSERT_NE(turret, nullptr);
+    EXPECT_EQ(turret->GetCharType(), 5);
+    EXPECT_EQ(turret->GetSkin(), KX_ClientActor_DodezaTurret::kSkinTripod);
+    ASSERT_NE(turret->GetCurrentWeapon(), nullptr);
+    EXPECT_EQ(turret->GetCurrentWeapon()->GetType(), KX_ClientActor_DodezaTurret::kWeaponTurret);
+    ASSERT_NE(turret->GetAISystem(), nullptr);
+    ASSERT_NE(turret->GetAISystem()->GetActiveGoal(), nullptr);
+    EXPECT_EQ(turret->GetAISystem()->GetActiveGoal()->GetType(), KX_AI_LTG_DODEZA_TURRET);
+    EXPECT_TRUE(Paused(*turret)) << "folded until switched on";
+    const KX_ClientActor_DodezaTurret* const client = KX_ClientActor_DodezaTurret::s_xList.FindObject(turret->GetGuid());
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(client->GetRequestedSkin(), KX_ClientActor_DodezaTurret::kSkinTripod);
+    EXPECT_FALSE(client->IsActivated());
 }
 
 TEST_F(PlantedTurret, TurretCommandsReachTheTurretsAI) {
@@ -463,12 +491,14 @@ TEST_F(PlantedTurret, TheClientsUseAndPauseToggleCommandThePlantedTurret) {
     ASSERT_TRUE(m_pxClient->IsOn());
     KX_ServerActor_NPC* const turret = Turret(*volume);
     ASSERT_NE(turret, nullptr);
-    ASSERT_FALSE(Paused(*turret));
+    ASSERT_TRUE(Paused(*turret)) << "a new turret waits folded";
 
+    EXPECT_TRUE(KX_ClientEntity_BiochipPlacementVolume::ToggleDodezaPauseState(0));
+    EXPECT_FALSE(Paused(*turret));
     EXPECT_TRUE(KX_ClientEntity_BiochipPlacementVolume::ToggleDodezaPauseState(0));
     EXPECT_TRUE(Paused(*turret));
     EXPECT_TRUE(KX_ClientEntity_BiochipPlacementVolume::ToggleDodezaPauseState(0));
-    EXPECT_FALSE(Paused(*turret));
+    ASSERT_FALSE(Paused(*turret));
 
     // The planted-rifle hint belongs to the level where the tripod is first met.
     const uint32_t savedLevel = KX_Settings::s_uLevel;

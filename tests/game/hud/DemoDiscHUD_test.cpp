@@ -40,9 +40,11 @@
 #include "engine/render/Tavik_Texture_Management.h"
 #include "engine/render/Tavik_TiledTextureManagement.h"
 #include "engine/render/Tavik_Viewport.h"
+#include "engine/resource/Tavik_ChunkLoading_System.h"
 #include "engine/sound/Tavik_Sound_DialogueController.h"
 #include "engine/text/Tavik_Font_System.h"
 #include "engine/text/Tavik_LocalisedText.h"
+#include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_ClientActor_DodezaTurret.h"
 #include "game/actors/KX_Msg_Actor_Create.h"
 #include "game/core/KX_Game_Core.h"
@@ -76,7 +78,9 @@
 #include "tests/game/hud/HudMachineGunSupport.h"
 #include "tests/game/player/PlayerTargetSupport.h"
 #include "tools/lib/DemoHUDStrings.h"
+#include "tools/lib/DemoTurretWriter.h"
 #include "tools/lib/HUDTileWriter.h"
+#include "tools/lib/ResourceFileWriter.h"
 #include "tools/lib/ScratchDisc.h"
 #include "tools/lib/TextFileWriter.h"
 
@@ -1190,11 +1194,13 @@ void ShowPetals(DemoDiscHUD& test) {
         DrawBiochipMenu(test);
     }
     using Turret = KX_ClientActor_DodezaTurret;
-    ASSERT_NE(actor_world::OneBoneSkin("tripod"), nullptr);
-    for (const uint32_t clip :
-         {Turret::kAnimFoldedTripod, Turret::kAnimUnfold, Turret::kAnimFold, Turret::kAnimHeadTurn}) {
-        actor_world::ClipByHash(clip);
-    }
+    // The disc's tripod, its clips and its markers, as the level brings them.
+    tools::ChunkWriter chunks;
+    tools::DemoTurretWriter::AddModels(chunks);
+    chunks.Terminator();
+    test.m_xDisc.WriteFile("envs/turret.wii", tools::ResourceFileWriter::Store(chunks.Data(),
+                                                                              tools::ResourceFileWriter::Storage::Plain));
+    ASSERT_TRUE(Tavik_ChunkLoading_System::LoadTavikFile("envs/turret.wii", nullptr));
     KX_Msg_Actor_Create create;
     create.m_fHealth = 50.0f;
     create.m_uSkin = Turret::kSkinTripod;
@@ -1203,6 +1209,8 @@ void ShowPetals(DemoDiscHUD& test) {
     DemoDiscHUD::SendToClientHalf(create, 240001, KX_ClientEntity_Actor::kClassification);
     const Turret* const unfolded = Turret::s_xList.FindObject(240001);
     ASSERT_NE(unfolded, nullptr);
+    ASSERT_NE(unfolded->GetPosableAnimation(), nullptr);
+    ASSERT_NE(unfolded->GetPosableAnimation()->GetSkin(), nullptr) << "the disc's tripod";
     ASSERT_TRUE(unfolded->IsActivated());
     DrawBiochipMenu(test);
     ExpectAsked({kTextTurretDeploying, kTextTurretDeployed});
