@@ -43,12 +43,6 @@ constexpr int32_t kCrateMaterial = 1;
 constexpr int32_t kStoneMaterial = 2;
 constexpr int32_t kArmourMaterial = 3;
 
-Tavik_Quat AboutAxis(const Tavik_Vector_3& axis, float angle) {
-    Tavik_Quat quat;
-    quat.FromAxisAngle(axis, angle);
-    return quat;
-}
-
 using Weights = std::vector<std::pair<uint8_t, uint8_t>>;
 
 // A box whose vertices take `near` where `blended(position)` holds and `far` elsewhere.

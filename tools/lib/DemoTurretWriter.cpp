@@ -46,12 +46,6 @@ const Tavik_Vector_3 kMuzzleOnHead(0.0f, -kHeadHeight - 0.11f, 0.72f);
 constexpr int kUnfoldKeys = 11;
 constexpr int kHeadTurnKeys = 9;
 
-Tavik_Quat AboutAxis(const Tavik_Vector_3& axis, float angle) {
-    Tavik_Quat quat;
-    quat.FromAxisAngle(axis, angle);
-    return quat;
-}
-
 // The turn that swings a leg lying along +y (down) by angle towards its azimuth's outward direction.
 Tavik_Quat LegTurn(int32_t leg, float angle) {
     const float azimuth = kLegAzimuths[leg];

@@ -97,6 +97,13 @@ struct ClipKeyRecord {
     float time = 0.0f;  // 0..1
 };
 
+// The turn by the angle about the unit axis, as a key's orientation.
+inline Tavik_Quat AboutAxis(const Tavik_Vector_3& axis, float angle) {
+    Tavik_Quat quat;
+    quat.FromAxisAngle(axis, angle);
+    return quat;
+}
+
 // One plain track. Before version 3 every key carries a position: positions[key], or positions[0] for a
 // constant-position track.
 struct ClipTrackRecord {
