@@ -78,7 +78,6 @@ bool SeekOnDisc(int32_t iHandle, uint32_t uOffset) {
     return WaitForCommand();
 }
 
-
 uint32_t PositionInBuffer(int32_t iHandle) {
     return static_cast<uint32_t>(Cursor::Next(iHandle) - g_apcFileBuffer[iHandle]);
 }
