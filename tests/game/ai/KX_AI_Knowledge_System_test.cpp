@@ -200,9 +200,10 @@ TEST_P(BlastTable, TheNoiseIsHeardOnlyFromAnIgniterHostileToTheNPC) {
 
 INSTANTIATE_TEST_SUITE_P(
     Igniters, BlastTable,
-    ::testing::Values(BlastCase{"HostilePlayer", true, KX_ServerEntity_Actor::kPlayerCharType, true}, BlastCase{"FriendlyPlayer", true, 11, false},
-                      BlastCase{"FriendlyMate", false, 4, false}, BlastCase{"HostileHuman", false, 5, true},
-                      BlastCase{"HostileCreature", false, 19, true}, BlastCase{"FriendlyChip", false, 24, false}),
+    ::testing::Values(BlastCase{"HostilePlayer", true, KX_ServerEntity_Actor::kPlayerCharType, true},
+                      BlastCase{"FriendlyPlayer", true, 11, false}, BlastCase{"FriendlyMate", false, 4, false},
+                      BlastCase{"HostileHuman", false, 5, true}, BlastCase{"HostileCreature", false, 19, true},
+                      BlastCase{"FriendlyChip", false, 24, false}),
     [](const ::testing::TestParamInfo<BlastCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Knowledge, HearingSaveReadsVersionZeroAsASquaredRange) {

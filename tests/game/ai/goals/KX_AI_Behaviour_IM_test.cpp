@@ -689,7 +689,8 @@ TEST_F(SuspiciousInCover, AfterAStepOutAndBackTheNextStandUpInCoverCrouchesAgain
     Suspicious* const suspicious = GrowSuspicious();
     ASSERT_NE(suspicious, nullptr);
     ASSERT_EQ(suspicious->GetState(), kRunning);
-    EXPECT_EQ(m_pxAI->GetMovementSystem().GetMovementMode(), KX_AI_MOVE_CROUCH_RUN) << "a low cover is run to crouching";
+    EXPECT_EQ(m_pxAI->GetMovementSystem().GetMovementMode(), KX_AI_MOVE_CROUCH_RUN)
+        << "a low cover is run to crouching";
     Watch(*suspicious);
     ASSERT_EQ(suspicious->GetState(), kCrouched);
 
