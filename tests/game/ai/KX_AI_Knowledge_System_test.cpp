@@ -163,6 +163,49 @@ TEST_F(Knowledge, CheatEightHidesFootstepsNotGunfireAndImpactsOfAHeardShooterGo)
     EXPECT_EQ(K().GetHeardList().First()->m_usDetail, 2);
 }
 
+// A bystander's air tank bursts 10 m from the NPC, set off by someone: the blast's noise is heard only
+// when whoever set it off is hostile to the NPC, whatever his kind.
+struct BlastCase {
+    const char* name;
+    bool igniterIsPlayer;
+    int32_t igniterCharType;
+    bool heard;
+};
+
+class BlastTable : public Knowledge, public ::testing::WithParamInterface<BlastCase> {};
+
+TEST_P(BlastTable, TheNoiseIsHeardOnlyFromAnIgniterHostileToTheNPC) {
+    const BlastCase& row = GetParam();
+    constexpr uint32_t kIgniter = 1000;
+    if (row.igniterIsPlayer) {
+        MakePlayer(kIgniter, {0, 0, 30})->SetCharType(row.igniterCharType);
+    } else {
+        MakeNPC(kIgniter, row.igniterCharType, {0, 0, 30}, false);
+    }
+    KX_ServerActor_NPC* const bystander = MakeNPC(20, 4, {0, 0, 10}, false);
+    bystander->ExplodeAirTank(kIgniter, false);
+    ASSERT_TRUE(bystander->HasAirTankBurst());
+    ASSERT_NE(Tavik_AI_Sound_System::m_pxFirstSound, nullptr) << "the blast made its noise";
+
+    KX_AI_UpdateScheduler::BeginSenseUpdate();
+    EXPECT_TRUE(K().Update(true));
+    KX_AI_UpdateScheduler::EndSenseUpdate();
+    ASSERT_EQ(K().GetHeardList().GetCount(), row.heard ? 1u : 0u);
+    if (row.heard) {
+        const KX_AI_Knowledge* const record = K().GetHeardList().First();
+        EXPECT_EQ(record->m_uGuid, kIgniter);
+        EXPECT_EQ(record->m_usDetail, 6) << "an explosion";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Igniters, BlastTable,
+    ::testing::Values(BlastCase{"HostilePlayer", true, KX_ServerEntity_Actor::kPlayerCharType, true},
+                      BlastCase{"FriendlyPlayer", true, 11, false}, BlastCase{"FriendlyMate", false, 4, false},
+                      BlastCase{"HostileHuman", false, 5, true}, BlastCase{"HostileCreature", false, 19, true},
+                      BlastCase{"FriendlyChip", false, 24, false}),
+    [](const ::testing::TestParamInfo<BlastCase>& info) { return std::string(info.param.name); });
+
 TEST_F(Knowledge, HearingSaveReadsVersionZeroAsASquaredRange) {
     uint8_t bytes[8] = {};
     Tavik_DataWriter writer(bytes, sizeof(bytes));

@@ -1,13 +1,15 @@
 // The infantryman's alert behaviours: the attack's needs, grenade range, give-up rules, frozen unseen
 // time in the cover run and dodges; no emplacement against a near threat; the defend's give-up and gun
 // abandonment; the investigation's reaction within 20 m, its never-walk after attack and its stimulus
-// rules; the suspicious NPC that came from attack.
+// rules; the suspicious NPC that came from attack, and one with cover in reach: the run to cover, the
+// watches, the steps out to look and back, and the crouch after a stand-up in cover.
 #include <gtest/gtest.h>
 
 #include "game/ai/goals/KX_AI_Behaviour_IM_AttackEnemies.h"
 #include "game/ai/goals/KX_AI_Behaviour_IM_Defend.h"
 #include "game/ai/goals/KX_AI_Behaviour_IM_Investigate.h"
 #include "game/ai/goals/KX_AI_Behaviour_IM_Suspicious.h"
+#include "game/ai/KX_AI_Location_System.h"
 #include "game/ai/KX_AI_NPCTemplate_System.h"
 #include "game/ai/KX_AI_Action_GetToPointOrient.h"
 #include "game/machines/KX_ServerEntity_GunEmplacement.h"
@@ -561,6 +563,191 @@ TEST_F(Behaviours, AnOrdinarySuspiciousNpcWaitsOutTheVisionDelay) {
         suspicious.Update();
     }
     EXPECT_TRUE(suspicious.IsFinished());
+}
+
+// A suspicious NPC with cover in reach, made suspicious through its goal and run by its AI frame by
+// frame: a coverpoint 3.6 m off facing the threat 20 m ahead, with one emerge point beside it, on a
+// waypoint line the runs follow. The NPC's body is put where a walk ends.
+class SuspiciousInCover : public Behaviours {
+protected:
+    using Suspicious = KX_AI_Behaviour_IM_Suspicious;
+    static constexpr int32_t kRunning = Suspicious::STATE_RUNNING_TO_COVER;
+    static constexpr int32_t kCrouched = Suspicious::STATE_CROUCHED_IN_COVER;
+    static constexpr int32_t kStanding = Suspicious::STATE_STANDING;
+    static constexpr int32_t kSteppingOut = Suspicious::STATE_STEPPING_OUT;
+    static constexpr int32_t kSteppingBack = Suspicious::STATE_STEPPING_BACK;
+    inline static const Tavik_Vector_3 kCover{3, 0, 2};
+    inline static const Tavik_Vector_3 kEmerge{5, 0, 2};
+    inline static const Tavik_Vector_3 kThreat{0, 0, 20};
+
+    void SetUp() override {
+        Behaviours::SetUp();
+        tools::NavigationGraph graph;
+        graph.waypoints = {ai_test::At(0, 0, 0, 2.0f), ai_test::At(3, 0, 2, 2.0f), ai_test::At(5, 0, 2, 2.0f)};
+        tools::NavigationWriter::Connect(graph, 0, 1);
+        tools::NavigationWriter::Connect(graph, 1, 2);
+        ai_test::LoadGraph(graph);
+        KX_AI_Location_System::Shutdown();
+        ASSERT_TRUE(KX_AI_Location_System::SetSizeOfEmergePointArray(1, 1));
+        KX_AI_Location_System::s_pxEmergePoints[0].m_xPosition = kEmerge;
+        ASSERT_TRUE(KX_AI_Location_System::SetSizeOfCoverpointArray(1, 1));
+        KX_AI_Coverpoint& point = Coverpoint();
+        point.m_iAllegianceGroup = 6;
+        point.m_xPosition = kCover;
+        point.m_xFacing = {0, 0, 1};
+        point.m_iFirstEmergePoint = 0;
+        point.m_iNumEmergePoints = 1;
+        m_pxThreat->SetPosition(kThreat);
+        // Cover is sought within the NPC's combat zone.
+        m_pxAI->GetGuardParameters().m_xCombatZoneCentre = {0, 0, 0};
+        m_pxAI->GetGuardParameters().m_fCombatZoneRadius = 30.0f;
+    }
+    void TearDown() override {
+        m_pxAI->DeleteAllBehaviours();
+        m_pxAI->DeleteAllActions();
+        KX_AI_Location_System::Shutdown();
+        Tavik_AI_Navigation_System::Reset();
+        Behaviours::TearDown();
+    }
+    static KX_AI_Coverpoint& Coverpoint() { return KX_AI_Location_System::s_pxCoverpoints[0]; }
+
+    Suspicious* GrowSuspicious() {
+        KX_AI_TM_SwitchState message = Message(KX_AI_STATE_SUSPICIOUS, kThreat, 8);
+        m_pxGoal->HandleMessage(&message);
+        return dynamic_cast<Suspicious*>(m_pxAI->GetBehaviour(0));
+    }
+    void Frame() {
+        ++Tavik_Timers::s_uFrameNumber;
+        Tavik_Timers::s_fLocalScaledTime += Tavik_Timers::s_fGameTime;
+        KX_AI_UpdateScheduler::BeginFrame();
+        m_pxAI->Update(false);
+        KX_AI_UpdateScheduler::EndFrame();
+    }
+    // Frames until the behaviour leaves its state (a walk's end puts the body where it was going); the
+    // game time that took.
+    float Watch(Suspicious& suspicious, int limit = 1200) {
+        const int32_t start = suspicious.GetState();
+        float time = 0.0f;
+        for (int frame = 0; frame < limit && suspicious.GetState() == start; ++frame) {
+            if (start == kRunning || start == kSteppingBack) {
+                m_pxNPC->SetPosition(kCover);
+            } else if (start == kSteppingOut) {
+                m_pxNPC->SetPosition(kEmerge);
+            }
+            Frame();
+            time += Tavik_Timers::s_fGameTime;
+        }
+        return time;
+    }
+    bool Crouched() const { return m_pxAI->GetMovementSystem().HasFlag(KX_AI_Movement_System::FLAG_CROUCHED); }
+    bool DirectionalMoves() const {
+        return m_pxAI->GetMovementSystem().HasFlag(KX_AI_Movement_System::FLAG_DIRECTIONAL_ANIMS);
+    }
+};
+
+// A high cover always sends the NPC out to its emerge point when a watch ends: out, a watch there,
+// back, a watch in cover, and out again.
+TEST_F(SuspiciousInCover, ItRunsToCoverWatchesStepsOutToLookAndBack) {
+    Suspicious* const suspicious = GrowSuspicious();
+    ASSERT_NE(suspicious, nullptr);
+    ASSERT_EQ(suspicious->GetState(), kRunning);
+    EXPECT_EQ(suspicious->GetCoverpointIndex(), 0);
+    EXPECT_TRUE(Coverpoint().IsOccupied());
+    EXPECT_EQ(m_pxAI->GetMovementSystem().GetMovementMode(), KX_AI_MOVE_RUN) << "a high cover is run to upright";
+    const float frame = Tavik_Timers::s_fGameTime;
+
+    Watch(*suspicious);
+    ASSERT_EQ(suspicious->GetState(), kCrouched);
+    EXPECT_EQ(m_pxAI->GetAction(0), nullptr) << "the run's action is gone";
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        SCOPED_TRACE(cycle);
+        EXPECT_NEAR(Watch(*suspicious), Suspicious::kWatchTime, 2.0f * frame) << "a watch in cover";
+        ASSERT_EQ(suspicious->GetState(), kSteppingOut);
+        EXPECT_TRUE(DirectionalMoves());
+        Watch(*suspicious);
+        ASSERT_EQ(suspicious->GetState(), kStanding) << "at the emerge point";
+        EXPECT_FALSE(DirectionalMoves());
+        EXPECT_NEAR(Watch(*suspicious), Suspicious::kWatchTime, 2.0f * frame) << "a watch at the emerge point";
+        ASSERT_EQ(suspicious->GetState(), kSteppingBack) << "exposed: back into cover";
+        EXPECT_TRUE(DirectionalMoves());
+        Watch(*suspicious);
+        ASSERT_EQ(suspicious->GetState(), kCrouched);
+        EXPECT_FALSE(DirectionalMoves());
+    }
+    EXPECT_FALSE(suspicious->IsFinished());
+    EXPECT_TRUE(Coverpoint().IsOccupied());
+    // The goal ends the behaviour: the coverpoint is let go.
+    m_pxAI->DeleteAllBehaviours();
+    EXPECT_FALSE(Coverpoint().IsOccupied());
+}
+
+// A low cover sends the NPC out at the end of a watch on one coin in two, and otherwise has it stand up
+// in cover. A stand-up at the emerge point always ends with the step back; one in cover, even the first
+// after a step back, ends crouching again in cover.
+TEST_F(SuspiciousInCover, AfterAStepOutAndBackTheNextStandUpInCoverCrouchesAgain) {
+    Coverpoint().m_ucLowCover = 1;
+    Suspicious* const suspicious = GrowSuspicious();
+    ASSERT_NE(suspicious, nullptr);
+    ASSERT_EQ(suspicious->GetState(), kRunning);
+    EXPECT_EQ(m_pxAI->GetMovementSystem().GetMovementMode(), KX_AI_MOVE_CROUCH_RUN)
+        << "a low cover is run to crouching";
+    Watch(*suspicious);
+    ASSERT_EQ(suspicious->GetState(), kCrouched);
+
+    int32_t enteredStandingFrom = -1;
+    int32_t lastCrouchedFrom = kRunning;
+    int standUpsInCover = 0;
+    int standUpsRightAfterAStepBack = 0;
+    int stepsOut = 0;
+    for (int change = 0; change < 80 && !suspicious->IsFinished(); ++change) {
+        const int32_t from = suspicious->GetState();
+        Watch(*suspicious);
+        const int32_t to = suspicious->GetState();
+        SCOPED_TRACE(testing::Message() << "change " << change << ": " << from << " to " << to);
+        if (from == kCrouched) {
+            ASSERT_TRUE(to == kSteppingOut || to == kStanding);
+            stepsOut += to == kSteppingOut ? 1 : 0;
+            if (to == kStanding) {
+                EXPECT_FALSE(Crouched()) << "it stands up in cover";
+            }
+        }
+        if (to == kStanding) {
+            enteredStandingFrom = from;
+        }
+        if (from == kStanding) {
+            if (enteredStandingFrom == kSteppingOut) {
+                EXPECT_EQ(to, kSteppingBack);
+            } else {
+                EXPECT_EQ(to, kCrouched) << "not exposed: it crouches where it stands";
+                EXPECT_TRUE(Crouched());
+                ++standUpsInCover;
+                standUpsRightAfterAStepBack += lastCrouchedFrom == kSteppingBack ? 1 : 0;
+            }
+        }
+        if (to == kCrouched) {
+            lastCrouchedFrom = from;
+        }
+    }
+    EXPECT_FALSE(suspicious->IsFinished());
+    EXPECT_GT(stepsOut, 0);
+    EXPECT_GT(standUpsInCover, 0);
+    EXPECT_GT(standUpsRightAfterAStepBack, 0) << "the case after a step back was reached";
+}
+
+// Coverpoints that go while the NPC stands at its emerge point: at the end of that watch it crouches
+// where it is and watches from there.
+TEST_F(SuspiciousInCover, ACoverThatWentLeavesItCrouchingInTheOpen) {
+    Suspicious* const suspicious = GrowSuspicious();
+    ASSERT_NE(suspicious, nullptr);
+    Watch(*suspicious);
+    Watch(*suspicious);
+    Watch(*suspicious);
+    ASSERT_EQ(suspicious->GetState(), kStanding);
+    ASSERT_TRUE(KX_AI_Location_System::SetSizeOfCoverpointArray(0, 0));
+    Watch(*suspicious);
+    EXPECT_EQ(suspicious->GetState(), Suspicious::STATE_CROUCHED_IN_OPEN);
+    EXPECT_EQ(suspicious->GetCoverpointIndex(), -1);
+    EXPECT_FALSE(suspicious->IsFinished());
 }
 
 }  // namespace KX_AI_Behaviour_IM_test_scope
