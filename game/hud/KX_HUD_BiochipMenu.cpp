@@ -317,7 +317,10 @@ void KX_HUD_BiochipMenu_Panel::Render(const Tavik_Vector_2& position, int32_t in
         Tavik_Bounding_Rectangle box = index == 0   ? KX_HUD_BiochipMenu::dbg_xTextBBTop
                                        : index == 2 ? KX_HUD_BiochipMenu::dbg_xTextBBBottom
                                                     : KX_HUD_BiochipMenu::dbg_xTextBBSide;
-        const float horizontal = KX_HUD_System::s_xScale.x * KX_HUD_System::s_xGraphicScale.x;
+        // The box narrows with the widescreen squash as the disc and the petals' places do; unsquashed,
+        // a side label in 16:9 reached past the disc's rim.
+        const float horizontal = KX_HUD_System::s_xScale.x * KX_HUD_System::s_xGraphicScale.x *
+                                 KX_HUD_System::GetScreenXScaleFactor();
         box.m_fLeft *= horizontal;
         box.m_fRight *= horizontal;
         box.m_fTop *= fontScale;
