@@ -856,12 +856,12 @@ void PaintPetalBackground(Canvas& c) {
         if (r < 62.0f && r > 59.0f) return Faint(200);
         if (r >= 62.0f && std::fabs(dx - dy) < 1.5f) return Faint(170);
         // Nearly opaque: the petals' labels read on it over a white sky as well as a dark corridor.
-        return r < 59.0f ? Texel{20, 30, 30, 235} : Texel{20, 40, 36, 230};
+        return r < 59.0f ? Texel{20, 30, 30, 245} : Texel{20, 40, 36, 240};
     });
 }
 // The highlight lights the whole of the petal's sector of the disc, between the disc's middle ring and
 // its rim and between the dividers either side, so the petal's icon and label lie inside it: a faint
-// fill that keeps the label at 3:1 and more, and a bright edge along the sector's border that crosses
+// fill that keeps a label at 3:1 and more, even the half-faded label of a petal that is off, and a bright edge along the sector's border that crosses
 // no text. The HUD turns it about the middle of its left edge at 1.375 times its size, 111 units out
 // from the disc's middle, and draws it again mirrored for the sector's other half.
 void PaintPetalHighlight(Canvas& c) {
@@ -879,7 +879,7 @@ void PaintPetalHighlight(Canvas& c) {
         const float toDivider = (out - across) * 0.70710678f;
         if (r < kInner || r > kOuter || toDivider < 0.0f) return kClear;
         const bool edge = r < kInner + kEdge || r > kOuter - kEdge || toDivider < kEdge;
-        return edge ? kWhite : Faint(28);
+        return edge ? kWhite : Faint(16);
     });
 }
 void PaintPetalSilencer(Canvas& c) {
