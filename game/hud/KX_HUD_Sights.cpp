@@ -170,6 +170,27 @@ void KX_HUD::UpdateEmplacementBlinks() {
 
 // ---- Sniper scope ----------------------------------------------------------------------------------------
 
+namespace {
+constexpr float kBodyScale = 1.225f;
+}  // namespace
+
+bool KX_HUD::GetScopeBodyLeft(float& left) const {
+    if (m_pxOwner == nullptr || !m_pxOwner->IsSniping() || m_pxOwner->GetCamera() == nullptr ||
+        m_pxOwner->GetWeapon() == nullptr || m_pxOwner->GetWeapon()->GetType() != kSniperModeType) {
+        return false;
+    }
+    float bodyWidth = 0.0f;
+    float bodyHeight = 0.0f;
+    if (!GetUsableTileSize(kScopeBodyTile, bodyWidth, bodyHeight, true)) {
+        return false;
+    }
+    Tavik_Vector_2 edge = GetReticleAimPoint();
+    edge.x -= bodyWidth * kBodyScale * KX_HUD_System::GetScreenXScaleFactor();
+    KX_HUD_System::ConvertRelativeCoordinates(edge, kSightFlags);
+    left = edge.x;
+    return true;
+}
+
 void KX_HUD::RenderScope() {
     if (m_pxOwner == nullptr || !m_pxOwner->IsSniping() || m_pxOwner->GetCamera() == nullptr ||
         m_pxOwner->GetWeapon() == nullptr || m_pxOwner->GetWeapon()->GetType() != kSniperModeType) {
@@ -271,7 +292,6 @@ void KX_HUD::RenderScope() {
         0x1030009, zoomMark, colour, 1.0f);
 
     // The body, with everything of the view outside it masked.
-    constexpr float kBodyScale = 1.225f;
     KX_HUD_System::RenderHUDTile(aim, kScopeBodyTile, 0x107000C, colour, kBodyScale);
     KX_HUD_System::RenderHUDTile(aim, kScopeBodyTile, 0x103000A, colour, kBodyScale);
     float bodyWidth = 0.0f;

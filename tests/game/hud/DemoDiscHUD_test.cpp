@@ -1005,8 +1005,8 @@ constexpr std::array<uint8_t, 4> kOpaqueWhite = {255, 255, 255, 255};
 class TextReading {
 public:
     TextReading(const LoadedTiles& tiles, const std::vector<Tavik_Overlay_Quad>& drawn,
-                std::function<bool(const Tavik_Overlay_Quad&)> isGlyph)
-        : m_xTiles(tiles), m_xDrawn(drawn), m_fnIsGlyph(std::move(isGlyph)) {}
+                std::function<bool(const Tavik_Overlay_Quad&)> isGlyph, bool byShadow = false)
+        : m_xTiles(tiles), m_xDrawn(drawn), m_fnIsGlyph(std::move(isGlyph)), m_bByShadow(byShadow) {}
 
     // The lowest contrast of the quads the choice picks as the text, and where it was found.
     float Lowest(const std::function<bool(const Tavik_Overlay_Quad&)>& isText, std::string& where) const {
@@ -1053,8 +1053,14 @@ private:
     Shade GroundAt(size_t before, float x, float y, Shade ground) const {
         for (size_t index = 0; index < before; ++index) {
             const Tavik_Overlay_Quad& quad = m_xDrawn[index];
+            const bool inside = ExtentOf(quad).Contains(Extent{x, y, x, y}, 0.0f);
             if (m_fnIsGlyph(quad)) {
-                continue;  // another text, or this one's shadow
+                // A text with no plate reads by its shadow: the shadow's own glyph stands in at its full
+                // strength, as it does at the glyph's edge.
+                if (m_bByShadow && inside && (quad.m_uColour & 0xFFFFFFu) == 0) {
+                    ground = Over(ground, Shade{}, static_cast<float>(quad.m_uColour >> 24) / 255.0f);
+                }
+                continue;  // another text, or (on a plate) this one's shadow
             }
             std::array<uint8_t, 4> texel = kOpaqueWhite;
             if (quad.m_iTextureIndex >= 0) {
@@ -1062,7 +1068,7 @@ private:
                     continue;
                 }
                 texel = m_xTiles.TexelAt(quad, x, y);
-            } else if (!ExtentOf(quad).Contains(Extent{x, y, x, y}, 0.0f)) {
+            } else if (!inside) {
                 continue;
             }
             const auto [colour, alpha] = Tinted(quad.m_uColour, texel);
@@ -1074,6 +1080,7 @@ private:
     const LoadedTiles& m_xTiles;
     const std::vector<Tavik_Overlay_Quad>& m_xDrawn;
     std::function<bool(const Tavik_Overlay_Quad&)> m_fnIsGlyph;
+    bool m_bByShadow;
 };
 constexpr float kLeastContrast = 3.0f;
 
@@ -1131,8 +1138,9 @@ public:
         Tavik_Camera::s_axCameraStorage[0].m_xViewingArea = KX_GameCamera::GetSplitScreenViewingArea(0);
         KX_HUD_System::Platform_Initialise();
     }
-    TextReading Reading() const {
-        return TextReading(m_xTiles, g_xDrawn, [](const Tavik_Overlay_Quad& quad) { return IsText(quad); });
+    TextReading Reading(bool byShadow = false) const {
+        return TextReading(
+            m_xTiles, g_xDrawn, [](const Tavik_Overlay_Quad& quad) { return IsText(quad); }, byShadow);
     }
 };
 
@@ -1160,6 +1168,59 @@ TEST_P(DemoDiscHUDPlates, TextsOnPlatesReadOverAnyWorld) {
 
 INSTANTIATE_TEST_SUITE_P(Table, DemoDiscHUDPlates, ::testing::ValuesIn(kPlateCases),
                          [](const ::testing::TestParamInfo<PlateCase>& info) { return std::string(info.param.name); });
+
+// The texts with no plate (the automatic hints, the use prompts, the listed hints, the messages) are drawn
+// with a shadow that makes them read at 3:1 or more over any world, in every layout.
+struct ShadowCase {
+    const char* name;
+    std::function<void(DemoDiscHUD&)> draw;
+};
+
+// The situation's automatic hints raised for long enough to show, then drawn.
+void DrawAutomaticHints(DemoDiscHUD& test, KX_PLAYER_STATE state) {
+    test.Hold(state == KX_PLAYER_STATE_SNIPING ? 4 : 3);
+    test.m_pxPlayer->m_ePlayerState = state;
+    for (int frame = 0; frame < 20; ++frame) {
+        test.m_pxHUD->Update();
+    }
+    test.m_pxHUD->RenderHints();
+    test.m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_NORMAL;
+}
+
+const ShadowCase kShadowCases[] = {
+    {"ScopeHints", [](DemoDiscHUD& test) { DrawAutomaticHints(test, KX_PLAYER_STATE_SNIPING); }},
+    {"GrenadeHints", [](DemoDiscHUD& test) { DrawAutomaticHints(test, KX_PLAYER_STATE_AIMING_GRENADE); }},
+    {"ListedHint",
+     [](DemoDiscHUD& test) {
+         ASSERT_TRUE(test.m_pxHUD->ShowHintMessage(1));
+         test.m_pxHUD->Update();
+         test.m_pxHUD->RenderHints();
+     }},
+    {"Messages",
+     [](DemoDiscHUD& test) {
+         test.m_pxHUD->AddMessage(u"Salvage: 50", nullptr, nullptr, 0);
+         test.m_pxHUD->RenderMessages();
+     }},
+};
+
+class DemoDiscHUDShadows : public DemoDiscHUDLayouts, public ::testing::WithParamInterface<ShadowCase> {};
+
+TEST_P(DemoDiscHUDShadows, TextsWithNoPlateReadByTheirShadow) {
+    for (const Layout& layout : kLayouts) {
+        SCOPED_TRACE(layout.name);
+        UseLayout(layout);
+        m_pxHUD->Reset();
+        m_pxHUD->Update();
+        DrawnTiles([&] { GetParam().draw(*this); });
+        auto isText = [](const Tavik_Overlay_Quad& quad) { return IsText(quad) && (quad.m_uColour & 0xFFFFFFu) != 0; };
+        ASSERT_TRUE(std::any_of(g_xDrawn.begin(), g_xDrawn.end(), isText)) << "the text is drawn";
+        std::string where;
+        EXPECT_GE(Reading(true).Lowest(isText, where), kLeastContrast) << "at " << where;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DemoDiscHUDShadows, ::testing::ValuesIn(kShadowCases),
+                         [](const ::testing::TestParamInfo<ShadowCase>& info) { return std::string(info.param.name); });
 
 // Letters and digits drawn into the tiles (the speakers' names, the heat warning, the scope's range
 // numbers) stand 9 pixels tall or more at 640 x 480: measured as the tallest mark of the tile's picture
@@ -1318,6 +1379,42 @@ TEST_F(DemoDiscHUDLayouts, TheScopeShowsTheWorldOnlyThroughItsLens) {
         walk(middleX, 0.5f, 0.0f, 1.0f, "top");
         walk(middleX, height - 0.5f, 0.0f, -1.0f, "bottom");
     }
+}
+
+// The scope's hints, in every language, in 4:3 and 16:9, keep to the dark side of the view left of the
+// scope's body: none runs across the bright rim into the lens.
+TEST_F(DemoDiscHUDLayouts, TheScopesHintsKeepLeftOfItsBody) {
+    for (const Layout& layout : {kLayouts[0], kLayouts[1]}) {
+        UseLayout(layout);
+        for (const auto& [file, language] : kDiscLanguages) {
+            SCOPED_TRACE(testing::Message() << layout.name << ", " << file);
+            ASSERT_TRUE(Tavik_LocalisedText::Initialise(file, language)) << file;
+            m_pxHUD->Reset();
+            Hold(4);
+            m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_SNIPING;
+            m_pxPlayer->m_xAimPosition = Tavik_Vector_2(0.5f, 0.5f);
+            for (int frame = 0; frame < 20; ++frame) {
+                m_pxHUD->Update();
+            }
+            g_xDrawn.clear();
+            m_pxHUD->RenderScope();
+            m_pxHUD->RenderHints();
+            m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_NORMAL;
+            Extent body;
+            Extent hints;
+            for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
+                if (m_xTiles.IsHUDTexture(quad.m_iTextureIndex) && m_xTiles.TileOf(quad) == KX_HUD::kScopeBodyTile) {
+                    body.Add(quad);
+                } else if (IsText(quad) && ExtentOf(quad).top < 0.5f * static_cast<float>(Tavik_Viewport::Height) - 30.0f) {
+                    hints.Add(quad);  // above the range read-out
+                }
+            }
+            ASSERT_FALSE(body.Empty());
+            ASSERT_FALSE(hints.Empty()) << "the scope's hints are shown";
+            EXPECT_LE(hints.right, body.left) << "the hints reach " << hints << ", the body begins at " << body;
+        }
+    }
+    LoadAmericanAgain();
 }
 
 // The bio-chip menu's labels, in every language, with the pointer on each petal in turn and in the
