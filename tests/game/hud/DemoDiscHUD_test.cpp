@@ -49,6 +49,8 @@
 #include "game/actors/KX_ClientActor_DodezaTurret.h"
 #include "game/actors/KX_Msg_Actor_Create.h"
 #include "game/core/KX_Game_Core.h"
+#include "game/core/KX_GameRules.h"
+#include "game/core/KX_GameStats.h"
 #include "game/core/KX_MP_Scoring.h"
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Settings.h"
@@ -1415,6 +1417,46 @@ TEST_F(DemoDiscHUDLayouts, TheScopesHintsKeepLeftOfItsBody) {
         }
     }
     LoadAmericanAgain();
+}
+
+// The map clock of a multiplayer game, as the one local player who draws it draws it: its digits stand
+// clear inside the plate, over and under them, and the plate's frame shows on all four sides, in 4:3, in
+// 16:9 and at the smaller size of a split screen.
+TEST_F(DemoDiscHUDLayouts, TheClocksPlateFramesItsDigits) {
+    KX_Settings::s_eGameType = 1;
+    KX_GameRules::s_uProgressiveTimeLimit = 1;
+    KX_GameStats::s_fTimeTaken = 61.25f;
+    for (const Layout& layout : kLayouts) {
+        SCOPED_TRACE(layout.name);
+        UseLayout(layout);
+        DrawnTiles([&] { m_pxHUD->RenderMultiplayerTimer(); });
+        const Tavik_Overlay_Quad* plate = nullptr;
+        Extent digits;
+        for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
+            const KX_HUD_TILE tile = m_xTiles.IsHUDTexture(quad.m_iTextureIndex) ? m_xTiles.TileOf(quad) : -1;
+            if (tile == 157) {
+                plate = &quad;
+            } else if (tile == 104) {
+                digits.Add(m_xTiles.LitExtent(quad));
+            }
+        }
+        ASSERT_NE(plate, nullptr);
+        ASSERT_FALSE(digits.Empty());
+        const Extent lit = m_xTiles.LitExtent(*plate);
+        EXPECT_GE(digits.top - lit.top, 4.0f) << "digits " << digits << " on the plate " << lit;
+        EXPECT_GE(lit.bottom - digits.bottom, 4.0f) << "digits " << digits << " on the plate " << lit;
+        // Through the plate's middle, the first and last lit pixels each way are its frame's, not its fill's.
+        auto bright = [&](float x, float y) { return m_xTiles.TexelAt(*plate, x, y)[0] >= 128; };
+        const float middleX = std::floor(0.5f * (lit.left + lit.right)) + 0.5f;
+        const float middleY = std::floor(0.5f * (digits.top + digits.bottom)) + 0.5f;
+        EXPECT_TRUE(bright(middleX, lit.top + 0.5f)) << "the top line";
+        EXPECT_TRUE(bright(middleX, lit.bottom - 0.5f)) << "the bottom line";
+        EXPECT_TRUE(bright(lit.left + 0.5f, middleY)) << "the left line";
+        EXPECT_TRUE(bright(lit.right - 0.5f, middleY)) << "the right line";
+    }
+    KX_Settings::s_eGameType = 0;
+    KX_GameRules::s_uProgressiveTimeLimit = 0;
+    KX_GameStats::s_fTimeTaken = 0.0f;
 }
 
 // The bio-chip menu's labels, in every language, with the pointer on each petal in turn and in the
