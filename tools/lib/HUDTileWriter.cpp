@@ -975,7 +975,11 @@ void PaintScopeTick(Canvas& c, char digit) {
     const char text[2] = {digit, 0};
     c.Text(2, 4, text, 2, kWhite);
 }
-void PaintScopeTick1(Canvas& c) { PaintScopeTick(c, '1'); }
+// The top mark's digit stands beside it: under it lies the zoom marker's place at the lowest zoom.
+void PaintScopeTick1(Canvas& c) {
+    c.Rect(0, 0, 10, 2, kWhite);
+    c.Text(12, 1, "1", 2, kWhite);
+}
 void PaintScopeTick2(Canvas& c) { PaintScopeTick(c, '2'); }
 void PaintScopeTick3(Canvas& c) { PaintScopeTick(c, '3'); }
 void PaintScopeTick4(Canvas& c) { PaintScopeTick(c, '4'); }
@@ -1196,7 +1200,7 @@ const TileArt kTiles[] = {
     {"ss_outer_ring_bottom_left.tga", 132, 132, PaintOuterRingBottomLeft},
     {"ss_outer_zoom_triangle.tga", 10, 10, PaintOuterZoomTriangle},
     {"ss_target_brackets.tga", 24, 24, PaintTargetBrackets},
-    {"ss_ticks_01.tga", 10, 16, PaintScopeTick1},
+    {"ss_ticks_01.tga", 19, 12, PaintScopeTick1},
     {"ss_ticks_02.tga", 10, 16, PaintScopeTick2},
     {"ss_ticks_03.tga", 10, 16, PaintScopeTick3},
     {"ss_ticks_04.tga", 10, 16, PaintScopeTick4},
