@@ -1104,9 +1104,12 @@ void KX_HUD::RenderHints() {
             KX_SpecialCharSystem::PrintLongControlText(
                 keys, text, &column, 0.0f, y, 1.0f, fontScale, colour,
                 0x2002 | Tavik_Font_System::FORMAT_WORD_WRAP | Tavik_Font_System::FORMAT_IN_RECTANGLE);
-        } else {
-            KX_SpecialCharSystem::PrintControlText(keys, automatic.x, y, fontScale, colour, 0x2002, text);
+            // Half a line between wrapped hints, so that each reads as one.
+            y = Tavik_Font_System::s_fLastPrintedYHeight +
+                (text[0] != 0 ? 0.5f * fontScale * Tavik_Font_System::GetFontHeight() : 0.0f);
+            continue;
         }
+        KX_SpecialCharSystem::PrintControlText(keys, automatic.x, y, fontScale, colour, 0x2002, text);
         y = Tavik_Font_System::s_fLastPrintedYHeight;
     }
 

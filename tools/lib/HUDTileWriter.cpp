@@ -798,22 +798,24 @@ void PaintHeatFrame(Canvas& c) {
     constexpr float kTubeHeight = 50.0f;
     c.Frame(kTubeLeft, kTubeTop, kTubeWidth, kTubeHeight, 1, kWhite);
     for (float y = kTubeTop + 8.0f; y < c.Height() - 2.0f; y += 8.0f) c.Rect(12, y, 2, 1, Faint(170));
-    c.Polygon({{7, 1}, {11, 7}, {11, 10}, {9, 13}, {5, 13}, {3, 10}, {3, 7}, {5, 9}}, kWhite);
-    c.Polygon({{7, 7}, {9, 10}, {8, 12}, {6, 12}, {5, 10}}, Grey(60, 255));
+    // The flame keeps below the frame's top four rows, which the warning over the gauge covers.
+    c.Polygon({{7, 4}, {11, 9}, {11, 11.5f}, {9, 14}, {5, 14}, {3, 11.5f}, {3, 9}, {5, 10.7f}}, kWhite);
+    c.Polygon({{7, 9}, {9, 11.5f}, {8, 13}, {6, 13}, {5, 11.5f}}, Grey(60, 255));
 }
 void PaintHeatBar(Canvas& c) {
     c.Shade([&c](float, float y) { return Faint(static_cast<uint8_t>(255.0f - 120.0f * y / c.Height())); });
 }
-// The warning's word in capitals ten texels tall; unlit it stands on a dark plate of its own, as every
-// word in the HUD's art does, so it reads over a bright level too.
+// The warning's word in capitals fifteen texels tall, so that they stand over 9 pixels even at the size
+// of a split screen's HUD (0.7); unlit it stands on a dark plate of its own, as every word in the HUD's
+// art does, so it reads over a bright level too.
 void PaintOverheat(Canvas& c) {
     c.Fill(kPanel);
     c.Frame(0, 0, c.Width(), c.Height(), 1, kWhite);
-    c.Text(3, 2, "HOT", 2, kWhite, 1);
+    c.Text(2, 2, "HOT", 3, kWhite, 2);
 }
 void PaintOverheatLit(Canvas& c) {
     c.Fill(kWhite);
-    c.Text(3, 2, "HOT", 2, Grey(30, 255), 1);
+    c.Text(2, 2, "HOT", 3, Grey(30, 255), 2);
 }
 // The vehicle bar: the left half of its frame (the HUD draws this one mirrored for the right half),
 // centred 64 units over the view's bottom. The HUD puts the vehicle's icon 8 units above that middle
@@ -1179,8 +1181,8 @@ const TileArt kTiles[] = {
     {"hack_numbers.tga", 80, 14, PaintHackNumbers},
     {"weapons_emplacement_frame.tga", 14, 66, PaintHeatFrame},
     {"weapons_emplacement_bar.tga", 8, 48, PaintHeatBar},
-    {"weapons_emplacement_overheat_1.tga", 26, 14, PaintOverheat},
-    {"weapons_emplacement_overheat_2.tga", 26, 14, PaintOverheatLit},
+    {"weapons_emplacement_overheat_1.tga", 35, 19, PaintOverheat},
+    {"weapons_emplacement_overheat_2.tga", 35, 19, PaintOverheatLit},
     {"vehicle_health_background.tga", 64, 46, PaintVehicleBackground},
     {"vehicle_health_bar.tga", 110, 6, PaintVehicleBar},
     {"vehicle_health_train_icon.tga", 24, 12, PaintTrainIcon},

@@ -1233,6 +1233,7 @@ struct LetteringCase {
     std::function<void(DemoDiscHUD&)> draw;
     std::vector<KX_HUD_TILE> tiles;
     bool darkInk;  // dark letters on a lit tile
+    bool splitScreenToo;  // shown in a multiplayer game, whose split screen draws the HUD smaller
 };
 
 void DrawHeatWarning(DemoDiscHUD& test, bool lit) {
@@ -1242,18 +1243,10 @@ void DrawHeatWarning(DemoDiscHUD& test, bool lit) {
 }
 
 const LetteringCase kLetteringCases[] = {
-    {"SpeakersNames", DrawSpeechIcons, {10, 12}, false},
-    {"HeatWarning", [](DemoDiscHUD& test) { DrawHeatWarning(test, false); }, {118}, false},
-    {"HeatWarningLit", [](DemoDiscHUD& test) { DrawHeatWarning(test, true); }, {119}, true},
-    {"ScopeRangeNumbers", DrawScope, {139, 140, 141, 142, 143, 144, 145}, false},
-};
-
-class DemoDiscHUDLettering : public DemoDiscHUD, public ::testing::WithParamInterface<LetteringCase> {
-protected:
-    void TearDown() override {
-        Tavik_Timers::s_fLocalScaledTime = 0.0f;
-        DemoDiscHUD::TearDown();
-    }
+    {"SpeakersNames", DrawSpeechIcons, {10, 12}, false, false},
+    {"HeatWarning", [](DemoDiscHUD& test) { DrawHeatWarning(test, false); }, {118}, false, true},
+    {"HeatWarningLit", [](DemoDiscHUD& test) { DrawHeatWarning(test, true); }, {119}, true, true},
+    {"ScopeRangeNumbers", DrawScope, {139, 140, 141, 142, 143, 144, 145}, false, true},
 };
 
 // The tallest mark, in texel rows, of a tile's picture that touches none of its edges.
@@ -1302,25 +1295,40 @@ uint32_t TallestMark(const std::vector<uint8_t>& texels, uint32_t width, uint32_
     return tallest;
 }
 
+class DemoDiscHUDLettering : public DemoDiscHUDLayouts, public ::testing::WithParamInterface<LetteringCase> {
+protected:
+    void TearDown() override {
+        Tavik_Timers::s_fLocalScaledTime = 0.0f;
+        DemoDiscHUDLayouts::TearDown();
+    }
+};
+
 TEST_P(DemoDiscHUDLettering, StandsNinePixelsTall) {
     const LetteringCase& row = GetParam();
-    DrawnTiles([&] { row.draw(*this); });
-    std::set<KX_HUD_TILE> measured;
-    for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
-        const KX_HUD_TILE tile = m_xTiles.IsHUDTexture(quad.m_iTextureIndex) ? m_xTiles.TileOf(quad) : -1;
-        if (std::find(row.tiles.begin(), row.tiles.end(), tile) == row.tiles.end()) {
+    for (const Layout& layout : kLayouts) {
+        if (layout.players > 1 && !row.splitScreenToo) {
             continue;
         }
-        const TexelRect& rect = m_xTiles.RectOf(tile);
-        const uint32_t rows = rect.bottom - rect.top;
-        const uint32_t mark = TallestMark(m_xTiles.Picture(tile), rect.right - rect.left, rows, row.darkInk);
-        const Extent extent = ExtentOf(quad);
-        const float pixels = static_cast<float>(mark) * (extent.bottom - extent.top) / static_cast<float>(rows);
-        EXPECT_GE(pixels, 9.0f) << LoadedTiles::Name(tile);
-        measured.insert(tile);
-    }
-    for (const KX_HUD_TILE tile : row.tiles) {
-        EXPECT_TRUE(measured.count(tile) != 0) << LoadedTiles::Name(tile) << " is not drawn";
+        SCOPED_TRACE(layout.name);
+        UseLayout(layout);
+        DrawnTiles([&] { row.draw(*this); });
+        std::set<KX_HUD_TILE> measured;
+        for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
+            const KX_HUD_TILE tile = m_xTiles.IsHUDTexture(quad.m_iTextureIndex) ? m_xTiles.TileOf(quad) : -1;
+            if (std::find(row.tiles.begin(), row.tiles.end(), tile) == row.tiles.end()) {
+                continue;
+            }
+            const TexelRect& rect = m_xTiles.RectOf(tile);
+            const uint32_t rows = rect.bottom - rect.top;
+            const uint32_t mark = TallestMark(m_xTiles.Picture(tile), rect.right - rect.left, rows, row.darkInk);
+            const Extent extent = ExtentOf(quad);
+            const float pixels = static_cast<float>(mark) * (extent.bottom - extent.top) / static_cast<float>(rows);
+            EXPECT_GE(pixels, 9.0f) << LoadedTiles::Name(tile);
+            measured.insert(tile);
+        }
+        for (const KX_HUD_TILE tile : row.tiles) {
+            EXPECT_TRUE(measured.count(tile) != 0) << LoadedTiles::Name(tile) << " is not drawn";
+        }
     }
 }
 
