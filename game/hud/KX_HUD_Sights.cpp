@@ -222,9 +222,11 @@ void KX_HUD::RenderScope() {
     KX_HUD_System::RenderHUDTile(aim, 136, 0x1030014, colour);
     KX_HUD_System::RenderHUDTile(aim, 131, 0x103000C, colour);
     KX_HUD_System::RenderHUDTile(aim, 131, 0x107000A, colour);
+    // The marks' places take the widescreen squash, as the ring they stand round does: unsquashed, the
+    // marks at the sides fell behind the squashed body in 16:9.
     for (uint32_t tick = 0; tick < kNumScopeTicks; ++tick) {
-        KX_HUD_System::RenderHUDTile(aim + g_axTickPositions[tick], 139 + static_cast<KX_HUD_TILE>(tick), 0x1030012,
-                                     colour);
+        const Tavik_Vector_2 at(aim.x + g_axTickPositions[tick].x * scaleX, aim.y + g_axTickPositions[tick].y);
+        KX_HUD_System::RenderHUDTile(at, 139 + static_cast<KX_HUD_TILE>(tick), 0x1030012, colour);
     }
 
     float compassWidth = 0.0f;

@@ -1337,8 +1337,9 @@ INSTANTIATE_TEST_SUITE_P(Table, DemoDiscHUDLettering, ::testing::ValuesIn(kLette
 
 // The scope's body and the mask round it leave none of the world showing outside the lens: from each edge
 // of the view to the middle, along the lines through the aim point, every pixel is masked or under an
-// opaque texel of the body until the lens begins; in 4:3 and in 16:9, where the body is drawn squashed.
-TEST_F(DemoDiscHUDLayouts, TheScopeShowsTheWorldOnlyThroughItsLens) {
+// opaque texel of the body until the lens begins; and the range marks all show in the lens; in 4:3 and in
+// 16:9, where the body is drawn squashed.
+TEST_F(DemoDiscHUDLayouts, TheScopeShowsTheWorldAndItsMarksOnlyThroughItsLens) {
     for (const Layout& layout : {kLayouts[0], kLayouts[1]}) {
         SCOPED_TRACE(layout.name);
         UseLayout(layout);
@@ -1388,6 +1389,23 @@ TEST_F(DemoDiscHUDLayouts, TheScopeShowsTheWorldOnlyThroughItsLens) {
         walk(width - 0.5f, middleY, -1.0f, 0.0f, "right");
         walk(middleX, 0.5f, 0.0f, 1.0f, "top");
         walk(middleX, height - 0.5f, 0.0f, -1.0f, "bottom");
+        // The range marks and their numbers show in the lens, none of them behind the body.
+        for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
+            const KX_HUD_TILE tile = m_xTiles.IsHUDTexture(quad.m_iTextureIndex) ? m_xTiles.TileOf(quad) : -1;
+            if (tile < 139 || tile > 145) {
+                continue;
+            }
+            const Extent lit = m_xTiles.LitExtent(quad);
+            for (float y = lit.top + 0.5f; y < lit.bottom; y += 1.0f) {
+                for (float x = lit.left + 0.5f; x < lit.right; x += 1.0f) {
+                    if (m_xTiles.AlphaAt(quad, x, y) != 0 && covered(x, y) == 1) {
+                        ADD_FAILURE() << LoadedTiles::Name(tile) << " lies behind the body at (" << x << ", " << y << ")";
+                        y = lit.bottom;
+                        break;
+                    }
+                }
+            }
+        }
     }
 }
 
