@@ -6,7 +6,10 @@
 // in it in every layout; the aimed-at player's name hangs clear below the reticle in every split-screen
 // layout; and every text the HUD asks for, as the look-ups show, has words in every language, the petals'
 // words each fitting its label's box. The texts are reached as a player meets them: the objects he may
-// use made from their create messages, cover, the announcer's line, the rifle turret unfolding.
+// use made from their create messages, cover, the announcer's line, the rifle turret unfolding. How they
+// read is measured too: every text on a plate at 3:1 or more over any world, every text with no plate by
+// its shadow, the letters drawn into tiles 9 pixels tall, the petals' labels inside the disc's rim, the
+// scope's hints clear of its lens, and the scope and its mask leaving no world showing round it in 16:9.
 #include <gtest/gtest.h>
 
 #include <algorithm>
