@@ -1087,12 +1087,29 @@ void KX_HUD::RenderHints() {
 
     Tavik_Vector_2 automatic(areaLeft > 0.0f ? 25.0f : 50.0f, 30.0f);
     KX_HUD_System::ConvertRelativeCoordinates(automatic, 0x5000);
+    // While the scope is up its hints wrap in the column left of its body, on the dark mask: printed on
+    // one line they ran across the scope's bright rim into the lens, where they could not be read.
+    float scopeLeft = 0.0f;
+    constexpr float kScopeColumnMargin = 4.0f;
+    constexpr float kNarrowestColumn = 60.0f;
+    const bool wrapBesideScope = GetScopeBodyLeft(scopeLeft) && scopeLeft - kScopeColumnMargin - automatic.x >= kNarrowestColumn;
+    const Tavik_Bounding_Rectangle column{automatic.x, 0.0f, scopeLeft - kScopeColumnMargin,
+                                          static_cast<float>(Tavik_Viewport::Height)};
     float y = automatic.y;
     for (const AutomaticHint& shown : m_axAutomaticHints) {
         const float alpha = std::clamp(shown.m_fTime / dbg_fAutomaticHintDisplayTime * m_xOutlineColour.a, 0.0f, 1.0f);
         const uint32_t colour = HintColour(alpha);
-        KX_SpecialCharSystem::PrintControlText(keys, automatic.x, y, fontScale, colour, 0x2002,
-                                               shown.m_pwszText != nullptr ? shown.m_pwszText : u"");
+        const char16_t* const text = shown.m_pwszText != nullptr ? shown.m_pwszText : u"";
+        if (wrapBesideScope) {
+            KX_SpecialCharSystem::PrintLongControlText(
+                keys, text, &column, 0.0f, y, 1.0f, fontScale, colour,
+                0x2002 | Tavik_Font_System::FORMAT_WORD_WRAP | Tavik_Font_System::FORMAT_IN_RECTANGLE);
+            // Half a line between wrapped hints, so that each reads as one.
+            y = Tavik_Font_System::s_fLastPrintedYHeight +
+                (text[0] != 0 ? 0.5f * fontScale * Tavik_Font_System::GetFontHeight() : 0.0f);
+            continue;
+        }
+        KX_SpecialCharSystem::PrintControlText(keys, automatic.x, y, fontScale, colour, 0x2002, text);
         y = Tavik_Font_System::s_fLastPrintedYHeight;
     }
 

@@ -472,6 +472,8 @@ public:
     // Four small crosses around the aim point, pushed apart by the spread.
     void RenderCentreReticle(float spread) const;
     void RenderScope();
+    // Where the scope's body begins at its left, in pixels; false when the scope is not drawn.
+    bool GetScopeBodyLeft(float& left) const;
     void RenderSpeechIcons();
     void RenderMessages();
     // The health of the scripted vehicle the owner rides.

@@ -313,11 +313,15 @@ void KX_HUD_BiochipMenu_Panel::Render(const Tavik_Vector_2& position, int32_t in
         Tavik_Vector_2 labelPoint = hasIcon ? Tavik_Vector_2(position.x, position.y + 2.0f + 0.3f * iconHeight) : position;
 
         Tavik_Font_System::SetFont(KX_Menus::s_auFontHandles[0]);
-        const float fontScale = KX_Menus::s_fFontScale;
+        // In 16:9 the disc and the petals' places are squashed; the labels are printed smaller by the same
+        // factor, box and all, so that they wrap as in 4:3 and keep inside the squashed disc's rim and
+        // dividers (unsquashed, a side label crossed the rim).
+        const float squash = KX_HUD_System::GetScreenXScaleFactor();
+        const float fontScale = KX_Menus::s_fFontScale * squash;
         Tavik_Bounding_Rectangle box = index == 0   ? KX_HUD_BiochipMenu::dbg_xTextBBTop
                                        : index == 2 ? KX_HUD_BiochipMenu::dbg_xTextBBBottom
                                                     : KX_HUD_BiochipMenu::dbg_xTextBBSide;
-        const float horizontal = KX_HUD_System::s_xScale.x * KX_HUD_System::s_xGraphicScale.x;
+        const float horizontal = KX_HUD_System::s_xScale.x * KX_HUD_System::s_xGraphicScale.x * squash;
         box.m_fLeft *= horizontal;
         box.m_fRight *= horizontal;
         box.m_fTop *= fontScale;

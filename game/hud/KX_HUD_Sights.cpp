@@ -51,6 +51,8 @@ constexpr float kCompassStep = 0.15708f;
 constexpr float kCompassHalfWidth = 21.0f;
 constexpr float kCompassLetterInset = 6.0f;
 constexpr uint32_t kScopeMaskColour = 0xFF101210u;
+// Nearly the mask's colour, under the range read-out.
+constexpr uint32_t kScopeRangePlateColour = 0xF0101210u;
 // Centre-relative placements: without and with the widescreen squash of the position.
 constexpr uint32_t kSightFlags = 0x1030000;
 constexpr uint32_t kCentreFlags = 0x30000;
@@ -168,6 +170,27 @@ void KX_HUD::UpdateEmplacementBlinks() {
 
 // ---- Sniper scope ----------------------------------------------------------------------------------------
 
+namespace {
+constexpr float kBodyScale = 1.225f;
+}  // namespace
+
+bool KX_HUD::GetScopeBodyLeft(float& left) const {
+    if (m_pxOwner == nullptr || !m_pxOwner->IsSniping() || m_pxOwner->GetCamera() == nullptr ||
+        m_pxOwner->GetWeapon() == nullptr || m_pxOwner->GetWeapon()->GetType() != kSniperModeType) {
+        return false;
+    }
+    float bodyWidth = 0.0f;
+    float bodyHeight = 0.0f;
+    if (!GetUsableTileSize(kScopeBodyTile, bodyWidth, bodyHeight, true)) {
+        return false;
+    }
+    Tavik_Vector_2 edge = GetReticleAimPoint();
+    edge.x -= bodyWidth * kBodyScale * KX_HUD_System::GetScreenXScaleFactor();
+    KX_HUD_System::ConvertRelativeCoordinates(edge, kSightFlags);
+    left = edge.x;
+    return true;
+}
+
 void KX_HUD::RenderScope() {
     if (m_pxOwner == nullptr || !m_pxOwner->IsSniping() || m_pxOwner->GetCamera() == nullptr ||
         m_pxOwner->GetWeapon() == nullptr || m_pxOwner->GetWeapon()->GetType() != kSniperModeType) {
@@ -199,9 +222,11 @@ void KX_HUD::RenderScope() {
     KX_HUD_System::RenderHUDTile(aim, 136, 0x1030014, colour);
     KX_HUD_System::RenderHUDTile(aim, 131, 0x103000C, colour);
     KX_HUD_System::RenderHUDTile(aim, 131, 0x107000A, colour);
+    // The marks' places take the widescreen squash, as the ring they stand round does: unsquashed, the
+    // marks at the sides fell behind the squashed body in 16:9.
     for (uint32_t tick = 0; tick < kNumScopeTicks; ++tick) {
-        KX_HUD_System::RenderHUDTile(aim + g_axTickPositions[tick], 139 + static_cast<KX_HUD_TILE>(tick), 0x1030012,
-                                     colour);
+        const Tavik_Vector_2 at(aim.x + g_axTickPositions[tick].x * scaleX, aim.y + g_axTickPositions[tick].y);
+        KX_HUD_System::RenderHUDTile(at, 139 + static_cast<KX_HUD_TILE>(tick), 0x1030012, colour);
     }
 
     float compassWidth = 0.0f;
@@ -269,14 +294,16 @@ void KX_HUD::RenderScope() {
         0x1030009, zoomMark, colour, 1.0f);
 
     // The body, with everything of the view outside it masked.
-    constexpr float kBodyScale = 1.225f;
     KX_HUD_System::RenderHUDTile(aim, kScopeBodyTile, 0x107000C, colour, kBodyScale);
     KX_HUD_System::RenderHUDTile(aim, kScopeBodyTile, 0x103000A, colour, kBodyScale);
     float bodyWidth = 0.0f;
     float bodyHeight = 0.0f;
     if (GetUsableTileSize(kScopeBodyTile, bodyWidth, bodyHeight, true) && Tavik_Camera::s_pxCurrentCamera != nullptr) {
-        Tavik_Vector_2 topLeft(aim.x - bodyWidth * kBodyScale, aim.y - 0.5f * bodyHeight * kBodyScale);
-        Tavik_Vector_2 bottomRight(aim.x + bodyWidth * kBodyScale, aim.y + 0.5f * bodyHeight * kBodyScale);
+        // The body's width takes the widescreen squash as every tile's does (only its place is spared it),
+        // so the mask is cut at the squashed width, or bands of the world show beside the body in 16:9.
+        const float halfWidth = bodyWidth * kBodyScale * scaleX;
+        Tavik_Vector_2 topLeft(aim.x - halfWidth, aim.y - 0.5f * bodyHeight * kBodyScale);
+        Tavik_Vector_2 bottomRight(aim.x + halfWidth, aim.y + 0.5f * bodyHeight * kBodyScale);
         KX_HUD_System::ConvertRelativeCoordinates(topLeft, kSightFlags);
         KX_HUD_System::ConvertRelativeCoordinates(bottomRight, kSightFlags);
         const Tavik_ViewingArea& area = Tavik_Camera::s_pxCurrentCamera->m_xViewingArea;
@@ -288,11 +315,14 @@ void KX_HUD::RenderScope() {
         const float right = std::clamp(bottomRight.x, viewLeft, viewRight);
         const float top = std::clamp(topLeft.y, viewTop, viewBottom);
         const float bottom = std::clamp(bottomRight.y, viewTop, viewBottom);
+        // Each strip reaches one pixel under the body's dark edge: the filtered edge texels of the body
+        // are half clear, and without the overlap a seam of the world shows round it.
+        constexpr float kOverlap = 1.0f;
         const float strips[4][4] = {
-            {viewLeft, viewTop, left - viewLeft, viewBottom - viewTop},
-            {right, viewTop, viewRight - right, viewBottom - viewTop},
-            {left, viewTop, right - left, top - viewTop},
-            {left, bottom, right - left, viewBottom - bottom},
+            {viewLeft, viewTop, left - viewLeft + kOverlap, viewBottom - viewTop},
+            {right - kOverlap, viewTop, viewRight - right + kOverlap, viewBottom - viewTop},
+            {left, viewTop, right - left, top - viewTop + kOverlap},
+            {left, bottom - kOverlap, right - left, viewBottom - bottom + kOverlap},
         };
         Tavik_Overlay_Quad& quad = Tavik_Render::Overlay;
         for (const float(&strip)[4] : strips) {
@@ -316,7 +346,23 @@ void KX_HUD::RenderScope() {
     Tavik_Vector_2 printAt(aim.x - 84.0f * scaleX, aim.y - 18.0f);
     KX_HUD_System::ConvertRelativeCoordinates(printAt, kSightFlags);
     Tavik_Font_System::SetFont(KX_Menus::s_auFontHandles[0]);
-    Tavik_Font_System::Print(printAt.x, printAt.y, KX_Menus::s_fFontScale * scaleX, 0xFFFF0000u, 0x1008, "%s", range);
+    const float rangeScale = KX_Menus::s_fFontScale * scaleX;
+    // The red read-out lies in the lens, over whatever the scope looks at: pure red on a bright wall
+    // is under 2:1, so it stands on a dark plate of its own, a little larger than the text.
+    const float rangeWidth = Tavik_Font_System::GetWidthOfString(range, rangeScale);
+    const float rangeHeight = rangeScale * Tavik_Font_System::GetFontHeight();
+    if (rangeWidth > 0.0f && rangeHeight > 0.0f) {
+        constexpr float kPlateMargin = 2.0f;
+        Tavik_Overlay_Quad& quad = Tavik_Render::Overlay;
+        quad.m_iTextureIndex = -1;
+        quad.m_uColour = kScopeRangePlateColour;
+        quad.m_eBlendMode = 1;
+        quad.SetRectUV(0.0f, 0.0f, 1.0f, 1.0f);
+        quad.SetRectXY(printAt.x - rangeWidth - kPlateMargin, printAt.y - kPlateMargin, rangeWidth + 2.0f * kPlateMargin,
+                       rangeHeight + 2.0f * kPlateMargin);
+        quad.Render(true);
+    }
+    Tavik_Font_System::Print(printAt.x, printAt.y, rangeScale, 0xFFFF0000u, 0x1008, "%s", range);
     Tavik_Render::Platform_FlushDisplay();
 }
 

@@ -371,9 +371,11 @@ constexpr DemoString kStrings[] = {
     {759, u"Let go to lay the mines",
      u"Rel\u00E2chez pour poser les mines",
      u"Suelta para colocar las minas"},
-    {760, u"Cancel to put it away",
-     u"Annulez pour ranger",
-     u"Cancela para guardarla"},
+    // The scope button puts the grenade or the mines away (the default scheme binds no cancel key), so
+    // the hint shows its glyph.
+    {760, u"\uE908 to put it away",
+     u"\uE908 pour ranger",
+     u"\uE908 para guardarla"},
     {761, u"Detonate your mines",
      u"Faites sauter vos mines",
      u"Detona tus minas"},

@@ -18,13 +18,17 @@ namespace {
 using Texel = std::array<uint8_t, 4>;
 const Texel kClear = {255, 255, 255, 0};
 const Texel kWhite = {255, 255, 255, 255};
-// A dark translucent panel: stays dark whatever tint the HUD gives it.
-const Texel kPanel = {32, 40, 40, 140};
+// A dark panel: stays dark whatever tint the HUD gives it. It is opaque: the texts and read-outs printed
+// on it must read as well over a white sky as over a dark corridor, and a panel that lets the level
+// through took the red and mint digits below 3:1 in the bright hall.
+const Texel kPanel = {24, 30, 30, 255};
 
 Texel Faint(uint8_t alpha) { return {255, 255, 255, alpha}; }
 Texel Grey(uint8_t value, uint8_t alpha) { return {value, value, value, alpha}; }
 
 constexpr float kPi = 3.14159265f;
+// The bio-chip menu's disc: its radius in texels, each quarter a tile of that size.
+constexpr uint32_t kPetalDiscRadius = 176;
 
 // ---- A tiny pixel font for the letters and digits drawn into tiles ------------------------------------------
 
@@ -153,8 +157,10 @@ public:
             return inside;
         });
     }
-    // Capital letters, digits and '-' of the pixel font, each cell 4 x 6 texels at scale 1.
-    void Text(float x, float y, const char* text, int32_t scale, const Texel& texel) {
+    // Capital letters, digits and '-' of the pixel font, each cell 4 x 6 texels at scale 1; a gap of its own
+    // between letters (in texels) packs a long word tighter.
+    void Text(float x, float y, const char* text, int32_t scale, const Texel& texel, int32_t gap = -1) {
+        const int32_t advance = 3 * scale + (gap < 0 ? scale : gap);
         for (int32_t index = 0; text[index] != 0; ++index) {
             const char* const* rows = GlyphRows(text[index]);
             if (rows == nullptr) continue;
@@ -163,7 +169,7 @@ public:
                     if (rows[row][column] != '#') continue;
                     for (int32_t dy = 0; dy < scale; ++dy) {
                         for (int32_t dx = 0; dx < scale; ++dx) {
-                            Put(static_cast<int32_t>(x) + (index * 4 + column) * scale + dx,
+                            Put(static_cast<int32_t>(x) + index * advance + column * scale + dx,
                                 static_cast<int32_t>(y) + row * scale + dy, texel);
                         }
                     }
@@ -219,20 +225,22 @@ void Distorted(Canvas& canvas, Painter base, uint32_t variant) {
 // 22.5 to the left (hair above, eyes, mouth below), the nine speech bars from 5.5 to 45.5 to the right
 // and 6.5 up, the name plate 24 to the right and 15 down; the panel frames them all, a window round the
 // face and a slot under the bars, with pins along its edges beside the window as on a chip.
+// The panel is wide and tall enough for the name plate's letters at ten pixels: the plate reaches from
+// 5.5 to 53.5 right of the middle and from 8 to 22 under it.
 void PaintChip(Canvas& c) {
     const float width = c.Width();
     const float height = c.Height();
+    const float cx = 0.5f * width;
+    const float cy = 0.5f * height;
     c.Rect(0, 0, width, height, kPanel);
     c.Frame(0, 0, width, height, 2, kWhite);
-    for (float x = 48; x + 2 < width - 4; x += 8) {
-        c.Rect(x, 3, 2, 1, Faint(150));
-        c.Rect(x, height - 4, 2, 1, Faint(150));
-    }
-    // The face's window (the face's parts lie between 19.5 and 39.5 across, 6 and 38 down).
-    c.Rect(16, 5, 28, 38, Texel{10, 20, 20, 170});
-    c.Frame(15, 4, 30, 40, 1, Faint(170));
-    // The speech bars' slot (the bars lie between 56 and 99 across, 11.5 and 23.5 down).
-    c.Frame(53, 9, 48, 17, 1, Faint(110));
+    for (float x = cx - 4; x + 2 < width - 4; x += 8) c.Rect(x, 3, 2, 1, Faint(150));
+    // The face's window (the face's parts lie between 32.5 and 12.5 left of the middle, 18 over and 14
+    // under it).
+    c.Rect(cx - 36, cy - 19, 28, 38, Texel{10, 20, 20, 255});
+    c.Frame(cx - 37, cy - 20, 30, 40, 1, Faint(170));
+    // The speech bars' slot (the bars lie between 4 and 47 right of the middle, 12.5 and 0.5 over it).
+    c.Frame(cx + 1, cy - 15, 48, 17, 1, Faint(110));
 }
 void PaintChipDistorted(Canvas& c) { Distorted(c, PaintChip, 0); }
 void PaintChipDistorted2(Canvas& c) { Distorted(c, PaintChip, 1); }
@@ -266,10 +274,12 @@ void PaintRozodadiFace(Canvas& c) {
     c.Rect(8, 18, 4, 1, kWhite);
 }
 void PaintSpeechBar(Canvas& c) { c.Fill(kWhite); }
+// The speaker's name in capitals ten texels tall (the HUD draws the plate at its own size, so they stand
+// ten pixels tall at 640 x 480), packed a texel apart so the longest name keeps to its panel.
 void PaintNamePlate(Canvas& c, const char* name) {
     c.Frame(0, 0, c.Width(), c.Height(), 1, Faint(160));
-    const float width = static_cast<float>(std::strlen(name) * 4 - 1);
-    c.Text(std::floor((c.Width() - width) * 0.5f), 1, name, 1, kWhite);
+    const float width = static_cast<float>(std::strlen(name) * 7 - 1);
+    c.Text(std::floor((c.Width() - width) * 0.5f), 2, name, 2, kWhite, 1);
 }
 void PaintPlateDazidi(Canvas& c) { PaintNamePlate(c, "DAZIDI"); }
 void PaintPlateDodeza(Canvas& c) { PaintNamePlate(c, "DODEZA"); }
@@ -667,9 +677,10 @@ void PaintIconMine(Canvas& c) {
     for (float x = 2; x < 11; x += 4) c.Rect(x, 2, 1, 4, kWhite);
 }
 
-// The weapon box: a dark translucent panel with a bright rim and a notch at its top left.
+// The weapon box: a dark panel with a bright rim and a notch at its top left. Opaque, as every panel
+// that carries numbers or names.
 void PaintWeaponBox(Canvas& c) {
-    c.Rect(0, 0, c.Width(), c.Height(), Texel{20, 40, 36, 140});
+    c.Rect(0, 0, c.Width(), c.Height(), Texel{20, 34, 32, 255});
     c.Frame(0, 0, c.Width(), c.Height(), 2, kWhite);
     c.Rect(2, 2, 30, 2, Faint(160));
     c.Rect(c.Width() - 2 - 30, c.Height() - 4, 30, 2, Faint(160));
@@ -787,19 +798,24 @@ void PaintHeatFrame(Canvas& c) {
     constexpr float kTubeHeight = 50.0f;
     c.Frame(kTubeLeft, kTubeTop, kTubeWidth, kTubeHeight, 1, kWhite);
     for (float y = kTubeTop + 8.0f; y < c.Height() - 2.0f; y += 8.0f) c.Rect(12, y, 2, 1, Faint(170));
-    c.Polygon({{7, 1}, {11, 7}, {11, 10}, {9, 13}, {5, 13}, {3, 10}, {3, 7}, {5, 9}}, kWhite);
-    c.Polygon({{7, 7}, {9, 10}, {8, 12}, {6, 12}, {5, 10}}, Grey(60, 255));
+    // The flame keeps below the frame's top four rows, which the warning over the gauge covers.
+    c.Polygon({{7, 4}, {11, 9}, {11, 11.5f}, {9, 14}, {5, 14}, {3, 11.5f}, {3, 9}, {5, 10.7f}}, kWhite);
+    c.Polygon({{7, 9}, {9, 11.5f}, {8, 13}, {6, 13}, {5, 11.5f}}, Grey(60, 255));
 }
 void PaintHeatBar(Canvas& c) {
     c.Shade([&c](float, float y) { return Faint(static_cast<uint8_t>(255.0f - 120.0f * y / c.Height())); });
 }
+// The warning's word in capitals fifteen texels tall, so that they stand over 9 pixels even at the size
+// of a split screen's HUD (0.7); unlit it stands on a dark plate of its own, as every word in the HUD's
+// art does, so it reads over a bright level too.
 void PaintOverheat(Canvas& c) {
+    c.Fill(kPanel);
     c.Frame(0, 0, c.Width(), c.Height(), 1, kWhite);
-    c.Text(6, 2, "HOT", 1, kWhite);
+    c.Text(2, 2, "HOT", 3, kWhite, 2);
 }
 void PaintOverheatLit(Canvas& c) {
     c.Fill(kWhite);
-    c.Text(6, 2, "HOT", 1, Grey(30, 255));
+    c.Text(2, 2, "HOT", 3, Grey(30, 255), 2);
 }
 // The vehicle bar: the left half of its frame (the HUD draws this one mirrored for the right half),
 // centred 64 units over the view's bottom. The HUD puts the vehicle's icon 8 units above that middle
@@ -830,6 +846,7 @@ void PaintVirudIcon(Canvas& c) {
     c.Rect(2, 11, 20, 1, Faint(150));
 }
 // The bio-chip menu: a quarter of its round background, with the petal dividers; half a petal's glow.
+// The disc's rim lies past the side petals' label boxes, which reach 159 units out.
 void PaintPetalBackground(Canvas& c) {
     const float size = c.Width();
     c.Shade([size](float x, float y) -> Texel {
@@ -840,14 +857,31 @@ void PaintPetalBackground(Canvas& c) {
         if (r > size - 3.0f) return kWhite;
         if (r < 62.0f && r > 59.0f) return Faint(200);
         if (r >= 62.0f && std::fabs(dx - dy) < 1.5f) return Faint(170);
-        return r < 59.0f ? Texel{20, 30, 30, 170} : Texel{20, 40, 36, 120};
+        // Nearly opaque: the petals' labels read on it over a white sky as well as a dark corridor.
+        return r < 59.0f ? Texel{20, 30, 30, 245} : Texel{20, 40, 36, 240};
     });
 }
+// The highlight lights the whole of the petal's sector of the disc, between the disc's middle ring and
+// its rim and between the dividers either side, so the petal's icon and label lie inside it: a faint
+// fill that keeps a label at 3:1 and more, even the half-faded label of a petal that is off, and a bright edge along the sector's border that crosses
+// no text. The HUD turns it about the middle of its left edge at 1.375 times its size, 111 units out
+// from the disc's middle, and draws it again mirrored for the sector's other half.
 void PaintPetalHighlight(Canvas& c) {
-    c.Shade([&c](float x, float y) -> Texel {
-        const float r = std::hypot(x / c.Width(), (y - c.Height() * 0.5f) / (c.Height() * 0.5f));
-        if (r > 1.0f) return kClear;
-        return Faint(static_cast<uint8_t>(r > 0.9f ? 255.0f : 60.0f + 100.0f * r));
+    constexpr float kScale = 1.375f;
+    constexpr float kPivotOut = 111.0f;
+    constexpr float kInner = 64.0f;
+    constexpr float kOuter = static_cast<float>(kPetalDiscRadius) - 4.0f;
+    constexpr float kEdge = 2.5f;
+    const float height = c.Height();
+    c.Shade([=](float x, float y) -> Texel {
+        // From the disc's middle: across the sector, and out along its middle line.
+        const float across = x * kScale;
+        const float out = kPivotOut - (y - 0.5f * height) * kScale;
+        const float r = std::hypot(across, out);
+        const float toDivider = (out - across) * 0.70710678f;
+        if (r < kInner || r > kOuter || toDivider < 0.0f) return kClear;
+        const bool edge = r < kInner + kEdge || r > kOuter - kEdge || toDivider < kEdge;
+        return edge ? kWhite : Faint(16);
     });
 }
 void PaintPetalSilencer(Canvas& c) {
@@ -901,7 +935,8 @@ void PaintGlassHighlight(Canvas& c) {
         return Faint(static_cast<uint8_t>(40.0f + 60.0f * x / c.Width()));
     });
 }
-// A quarter of the outer ring, its centre at the tile's bottom right, with a tick every 10 degrees.
+// A quarter of the outer ring, its centre at the tile's bottom right, with a tick every 10 degrees; the
+// tile's size is the ticks' outer radius.
 void PaintOuterRing(Canvas& c) {
     const float size = c.Width();
     c.Ring(size, size, size - 8.0f, size - 5.0f, kWhite);
@@ -935,13 +970,18 @@ void PaintTargetBrackets(Canvas& c) {
         }
     }
 }
-// The range marks round the scope, each numbered.
+// The range marks round the scope, each numbered in a digit ten texels tall under its mark. The marks
+// nearest the ring lie 130 units from the middle, so the ring keeps inside 131 with its own ticks.
 void PaintScopeTick(Canvas& c, char digit) {
     c.Rect(0, 0, 10, 2, kWhite);
     const char text[2] = {digit, 0};
-    c.Text(3, 4, text, 1, kWhite);
+    c.Text(2, 4, text, 2, kWhite);
 }
-void PaintScopeTick1(Canvas& c) { PaintScopeTick(c, '1'); }
+// The top mark's digit stands beside it: under it lies the zoom marker's place at the lowest zoom.
+void PaintScopeTick1(Canvas& c) {
+    c.Rect(0, 0, 10, 2, kWhite);
+    c.Text(12, 1, "1", 2, kWhite);
+}
 void PaintScopeTick2(Canvas& c) { PaintScopeTick(c, '2'); }
 void PaintScopeTick3(Canvas& c) { PaintScopeTick(c, '3'); }
 void PaintScopeTick4(Canvas& c) { PaintScopeTick(c, '4'); }
@@ -997,13 +1037,18 @@ void PaintHitGlow(Canvas& c) {
         return Faint(static_cast<uint8_t>(alpha));
     });
 }
-// The map clock: a frame with the colons between minutes, seconds and hundredths.
+// The map clock: a frame with the colons between minutes, seconds and hundredths. The HUD centres the
+// tile 5 units over the digits' middle, so the plate shows only in the tile's lower part (rows 10 to
+// 36), where it holds the digits with 6 clear rows over and under them. Its lines are two texels thick:
+// in split screen the HUD draws it at 0.7 of its size, and one-texel lines drop out there.
 void PaintTimer(Canvas& c) {
-    c.Rect(0, 0, c.Width(), c.Height(), kPanel);
-    c.Frame(0, 0, c.Width(), c.Height(), 1, kWhite);
+    constexpr float kPlateTop = 10.0f;
+    const float plateHeight = c.Height() - kPlateTop;
+    c.Rect(0, kPlateTop, c.Width(), plateHeight, kPanel);
+    c.Frame(0, kPlateTop, c.Width(), plateHeight, 2, kWhite);
     for (const float x : {36.0f, 72.0f}) {
-        c.Rect(x, 14, 2, 2, kWhite);
-        c.Rect(x, 20, 2, 2, kWhite);
+        c.Rect(x, 19, 2, 2, kWhite);
+        c.Rect(x, 25, 2, 2, kWhite);
     }
 }
 // Over another player: a chevron pointing down at him, drawn at a third of its size (14 pixels across
@@ -1018,9 +1063,9 @@ struct TileArt {
 };
 
 const TileArt kTiles[] = {
-    {"chip_background.tga", 104, 48, PaintChip},
-    {"chip_distorted.tga", 104, 48, PaintChipDistorted},
-    {"chip_distorted_2.tga", 104, 48, PaintChipDistorted2},
+    {"chip_background.tga", 112, 52, PaintChip},
+    {"chip_distorted.tga", 112, 52, PaintChipDistorted},
+    {"chip_distorted_2.tga", 112, 52, PaintChipDistorted2},
     {"chip_eyes_open.tga", 16, 5, PaintEyes},
     {"chip_hair_dazidi.tga", 20, 10, PaintHairSpiky},
     {"chip_hair_dodeza.tga", 20, 10, PaintHairFlat},
@@ -1028,10 +1073,10 @@ const TileArt kTiles[] = {
     {"chip_mouth_shut.tga", 10, 3, PaintMouth},
     {"chip_rozodadi_babe.tga", 20, 28, PaintRozodadiFace},
     {"chip_speech_bar.tga", 3, 12, PaintSpeechBar},
-    {"chip_text_dazidi.tga", 34, 7, PaintPlateDazidi},
-    {"chip_text_dodeza.tga", 34, 7, PaintPlateDodeza},
-    {"chip_text_zoru.tga", 34, 7, PaintPlateZoru},
-    {"chip_text_rozodadi.tga", 34, 7, PaintPlateRozodadi},
+    {"chip_text_dazidi.tga", 59, 14, PaintPlateDazidi},
+    {"chip_text_dodeza.tga", 59, 14, PaintPlateDodeza},
+    {"chip_text_zoru.tga", 59, 14, PaintPlateZoru},
+    {"chip_text_rozodadi.tga", 59, 14, PaintPlateRozodadi},
     {"chip_extras_background.tga", 36, 36, PaintExtrasBackground},
     {"chip_extras_dodeza_up.tga", 20, 20, PaintTurretUp},
     {"chip_extras_dodeza_down.tga", 20, 20, PaintTurretDown},
@@ -1136,14 +1181,14 @@ const TileArt kTiles[] = {
     {"hack_numbers.tga", 80, 14, PaintHackNumbers},
     {"weapons_emplacement_frame.tga", 14, 66, PaintHeatFrame},
     {"weapons_emplacement_bar.tga", 8, 48, PaintHeatBar},
-    {"weapons_emplacement_overheat_1.tga", 24, 9, PaintOverheat},
-    {"weapons_emplacement_overheat_2.tga", 24, 9, PaintOverheatLit},
+    {"weapons_emplacement_overheat_1.tga", 35, 19, PaintOverheat},
+    {"weapons_emplacement_overheat_2.tga", 35, 19, PaintOverheatLit},
     {"vehicle_health_background.tga", 64, 46, PaintVehicleBackground},
     {"vehicle_health_bar.tga", 110, 6, PaintVehicleBar},
     {"vehicle_health_train_icon.tga", 24, 12, PaintTrainIcon},
     {"vehicle_health_virud_icon.tga", 24, 12, PaintVirudIcon},
-    {"petal_background.tga", 160, 160, PaintPetalBackground},
-    {"petal_highlight_up.tga", 24, 48, PaintPetalHighlight},
+    {"petal_background.tga", kPetalDiscRadius, kPetalDiscRadius, PaintPetalBackground},
+    {"petal_highlight_up.tga", 90, 98, PaintPetalHighlight},
     {"petal_icon_barrel_silencer.tga", 24, 24, PaintPetalSilencer},
     {"petal_icon_decoy.tga", 24, 24, PaintPetalDecoy},
     {"petal_icon_decoy_holo.tga", 24, 24, PaintPetalDecoyHolo},
@@ -1153,17 +1198,17 @@ const TileArt kTiles[] = {
     {"ss_compass_ticks.tga", 42, 8, PaintCompassTicks},
     {"ss_dot_overlay.tga", 16, 16, PaintDotOverlay},
     {"ss_glass_highlight.tga", 64, 14, PaintGlassHighlight},
-    {"ss_outer_ring.tga", 146, 146, PaintOuterRing},
-    {"ss_outer_ring_bottom_left.tga", 146, 146, PaintOuterRingBottomLeft},
+    {"ss_outer_ring.tga", 132, 132, PaintOuterRing},
+    {"ss_outer_ring_bottom_left.tga", 132, 132, PaintOuterRingBottomLeft},
     {"ss_outer_zoom_triangle.tga", 10, 10, PaintOuterZoomTriangle},
     {"ss_target_brackets.tga", 24, 24, PaintTargetBrackets},
-    {"ss_ticks_01.tga", 10, 9, PaintScopeTick1},
-    {"ss_ticks_02.tga", 10, 9, PaintScopeTick2},
-    {"ss_ticks_03.tga", 10, 9, PaintScopeTick3},
-    {"ss_ticks_04.tga", 10, 9, PaintScopeTick4},
-    {"ss_ticks_05.tga", 10, 9, PaintScopeTick5},
-    {"ss_ticks_06.tga", 10, 9, PaintScopeTick6},
-    {"ss_ticks_07.tga", 10, 9, PaintScopeTick7},
+    {"ss_ticks_01.tga", 19, 12, PaintScopeTick1},
+    {"ss_ticks_02.tga", 10, 16, PaintScopeTick2},
+    {"ss_ticks_03.tga", 10, 16, PaintScopeTick3},
+    {"ss_ticks_04.tga", 10, 16, PaintScopeTick4},
+    {"ss_ticks_05.tga", 10, 16, PaintScopeTick5},
+    {"ss_ticks_06.tga", 10, 16, PaintScopeTick6},
+    {"ss_ticks_07.tga", 10, 16, PaintScopeTick7},
     {"ss_outer_body.tga", 150, 300, PaintScopeBody},
     {"ss_compass_north.tga", 8, 10, PaintCompassNorth},
     {"ss_compass_east.tga", 8, 10, PaintCompassEast},
@@ -1175,7 +1220,7 @@ const TileArt kTiles[] = {
     {"vizaz_lo_ticks.tga", 24, 8, PaintVizazTicks},
     {"vizaz_lo_tracking_circle.tga", 24, 24, PaintVizazTracking},
     {"hit_location_half.tga", 32, 32, PaintHitGlow},
-    {"multiplayer_timer.tga", 110, 24, PaintTimer},
+    {"multiplayer_timer.tga", 110, 36, PaintTimer},
     {HUDTileWriter::kPlayerMarkerTileName, 40, 34, PaintPlayerMarker},
 };
 constexpr uint32_t kNumTiles = sizeof(kTiles) / sizeof(kTiles[0]);

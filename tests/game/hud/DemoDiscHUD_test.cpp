@@ -6,10 +6,14 @@
 // in it in every layout; the aimed-at player's name hangs clear below the reticle in every split-screen
 // layout; and every text the HUD asks for, as the look-ups show, has words in every language, the petals'
 // words each fitting its label's box. The texts are reached as a player meets them: the objects he may
-// use made from their create messages, cover, the announcer's line, the rifle turret unfolding.
+// use made from their create messages, cover, the announcer's line, the rifle turret unfolding. How they
+// read is measured too: every text on a plate at 3:1 or more over any world, every text with no plate by
+// its shadow, the letters drawn into tiles 9 pixels tall, the petals' labels inside the disc's rim, the
+// scope's hints clear of its lens, and the scope and its mask leaving no world showing round it in 16:9.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -48,6 +52,8 @@
 #include "game/actors/KX_ClientActor_DodezaTurret.h"
 #include "game/actors/KX_Msg_Actor_Create.h"
 #include "game/core/KX_Game_Core.h"
+#include "game/core/KX_GameRules.h"
+#include "game/core/KX_GameStats.h"
 #include "game/core/KX_MP_Scoring.h"
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Settings.h"
@@ -65,6 +71,7 @@
 #include "game/machines/KX_Msg_GunEmplacement.h"
 #include "game/menus/KX_Menus.h"
 #include "game/menus/KX_OptionsMenu.h"
+#include "game/menus/KX_SpecialCharSystem.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_GameCamera.h"
 #include "game/player/KX_Msg_PlayerEvents.h"
@@ -96,6 +103,8 @@ const std::pair<const char*, Tavik_LocalisedText_Language> kDiscLanguages[] = {
 };
 // The extra pixels the menus put between letters once the front end starts.
 constexpr float kMenuLetterSpacing = 0.51f;
+// Widths on a 16:9 screen, as the tile renderer squashes them (and the chip menu its labels).
+constexpr float kWidescreenSquash = 0.75f;
 constexpr uint32_t kMarkerTileHash = 0x3D36CC35u;
 // The texts the flows below must reach: the use prompts of a plain usable object, a salvage pile and a
 // micro-mine placement volume; an emplacement switched off and on; blind fire from cover, a peek from it
@@ -286,24 +295,36 @@ public:
         }
         return texels;
     }
-    // The alpha of the texel an unturned quad shows at a point of the screen; 0 off the quad.
-    uint8_t AlphaAt(const Tavik_Overlay_Quad& quad, float x, float y) const {
-        // The corners run top left, top right, bottom right, bottom left; mirrored and clipped quads
-        // carry their texture coordinates with them.
-        const float across = (x - quad.m_afX[0]) / (quad.m_afX[1] - quad.m_afX[0]);
-        const float down = (y - quad.m_afY[0]) / (quad.m_afY[3] - quad.m_afY[0]);
+    // The texel a quad of the HUD's textures shows at a point of the screen (the nearest); clear off the
+    // quad. The corners run top left, top right, bottom right, bottom left, the quad a parallelogram
+    // however it is turned; mirrored and clipped quads carry their texture coordinates with them.
+    std::array<uint8_t, 4> TexelAt(const Tavik_Overlay_Quad& quad, float x, float y) const {
+        const float acrossX = quad.m_afX[1] - quad.m_afX[0];
+        const float acrossY = quad.m_afY[1] - quad.m_afY[0];
+        const float downX = quad.m_afX[3] - quad.m_afX[0];
+        const float downY = quad.m_afY[3] - quad.m_afY[0];
+        const float determinant = acrossX * downY - acrossY * downX;
+        const float dx = x - quad.m_afX[0];
+        const float dy = y - quad.m_afY[0];
+        if (std::fabs(determinant) < 1.0e-6f) {
+            return {0, 0, 0, 0};
+        }
+        const float across = (dx * downY - dy * downX) / determinant;
+        const float down = (acrossX * dy - acrossY * dx) / determinant;
         if (!(across >= 0.0f && across < 1.0f && down >= 0.0f && down < 1.0f)) {
-            return 0;
+            return {0, 0, 0, 0};
         }
         const Texture& texture = m_axTextures.at(quad.m_iTextureIndex);
-        const float u = quad.m_afU[0] + across * (quad.m_afU[1] - quad.m_afU[0]);
-        const float v = quad.m_afV[0] + down * (quad.m_afV[3] - quad.m_afV[0]);
+        const float u = quad.m_afU[0] + across * (quad.m_afU[1] - quad.m_afU[0]) + down * (quad.m_afU[3] - quad.m_afU[0]);
+        const float v = quad.m_afV[0] + across * (quad.m_afV[1] - quad.m_afV[0]) + down * (quad.m_afV[3] - quad.m_afV[0]);
         const auto column = static_cast<uint32_t>(std::clamp(u * static_cast<float>(texture.width), 0.0f,
                                                              static_cast<float>(texture.width - 1)));
         const auto row = static_cast<uint32_t>(std::clamp(v * static_cast<float>(texture.height), 0.0f,
                                                           static_cast<float>(texture.height - 1)));
-        return texture.rgba[(static_cast<size_t>(row) * texture.width + column) * 4 + 3];
+        const size_t at = (static_cast<size_t>(row) * texture.width + column) * 4;
+        return {texture.rgba[at], texture.rgba[at + 1], texture.rgba[at + 2], texture.rgba[at + 3]};
     }
+    uint8_t AlphaAt(const Tavik_Overlay_Quad& quad, float x, float y) const { return TexelAt(quad, x, y)[3]; }
     // The pixels of the screen where a quad shows a lit texel.
     Extent LitExtent(const Tavik_Overlay_Quad& quad) const {
         const Extent whole = ExtentOf(quad);
@@ -761,7 +782,7 @@ const ElementCase kElementCases[] = {
 };
 
 // The icons of the weapons, the grenades and the bio-chips' abilities (their petals and the extras by
-// their faces): a player makes each out only at 8 pixels across or more.
+// their faces): a player makes each out only at 8 pixels across and 8 high or more.
 bool IsIcon(KX_HUD_TILE tile) { return (tile >= 76 && tile <= 89) || (tile >= 126 && tile <= 129) || (tile >= 15 && tile <= 20); }
 
 std::set<int32_t> g_xAskedTexts;
@@ -798,8 +819,10 @@ TEST_P(DemoDiscHUDElement, DrawsTilesWithPicturesOfTheirOwn) {
     for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
         const KX_HUD_TILE tile = m_xTiles.IsHUDTexture(quad.m_iTextureIndex) ? m_xTiles.TileOf(quad) : -1;
         if (IsIcon(tile)) {
-            const Extent extent = ExtentOf(quad);
+            // What the icon lights, both ways: a flat sliver across a wide tile is no icon.
+            const Extent extent = m_xTiles.LitExtent(quad);
             EXPECT_GE(extent.right - extent.left, 8.0f) << LoadedTiles::Name(tile) << " across";
+            EXPECT_GE(extent.bottom - extent.top, 8.0f) << LoadedTiles::Name(tile) << " high";
         }
     }
     ExpectWordsInEveryLanguage(g_xAskedTexts);
@@ -949,6 +972,623 @@ TEST_F(DemoDiscHUD, ThePlayerMarkerIsAtLeastEightPixelsAcross) {
         EXPECT_GE(extent.bottom - extent.top, 8.0f);
     }
     Tavik_Camera::s_bIsWidescreen = false;
+}
+
+// ---- How well the texts read ------------------------------------------------------------------------------
+
+// A colour as the screen shows it, each channel 0 to 1.
+struct Shade {
+    float r = 0.0f, g = 0.0f, b = 0.0f;
+};
+float Linear(float channel) {
+    return channel <= 0.04045f ? channel / 12.92f : std::pow((channel + 0.055f) / 1.055f, 2.4f);
+}
+float Luminance(const Shade& shade) {
+    return 0.2126f * Linear(shade.r) + 0.7152f * Linear(shade.g) + 0.0722f * Linear(shade.b);
+}
+float ContrastOf(const Shade& one, const Shade& other) {
+    const float a = Luminance(one);
+    const float b = Luminance(other);
+    return (std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f);
+}
+Shade Over(const Shade& ground, const Shade& colour, float alpha) {
+    return {ground.r + (colour.r - ground.r) * alpha, ground.g + (colour.g - ground.g) * alpha,
+            ground.b + (colour.b - ground.b) * alpha};
+}
+// A quad's colour word (alpha in the top byte) times a texel.
+std::pair<Shade, float> Tinted(uint32_t colour, const std::array<uint8_t, 4>& texel) {
+    auto channel = [colour](int shift) { return static_cast<float>((colour >> shift) & 0xFFu) / 255.0f; };
+    return {Shade{channel(16) * static_cast<float>(texel[0]) / 255.0f, channel(8) * static_cast<float>(texel[1]) / 255.0f,
+                  channel(0) * static_cast<float>(texel[2]) / 255.0f},
+            channel(24) * static_cast<float>(texel[3]) / 255.0f};
+}
+constexpr std::array<uint8_t, 4> kOpaqueWhite = {255, 255, 255, 255};
+
+// How a text the drawing printed reads against what lies under it: every lit point of it is measured
+// over a white world, a black one and one of the text's own colour, what was drawn before it in between (plates, panels, glows; the
+// text's own shadow is left out, so only a plate counts as its ground).
+class TextReading {
+public:
+    TextReading(const LoadedTiles& tiles, const std::vector<Tavik_Overlay_Quad>& drawn,
+                std::function<bool(const Tavik_Overlay_Quad&)> isGlyph, bool byShadow = false)
+        : m_xTiles(tiles), m_xDrawn(drawn), m_fnIsGlyph(std::move(isGlyph)), m_bByShadow(byShadow) {}
+
+    // The lowest contrast of the quads the choice picks as the text, and where it was found.
+    float Lowest(const std::function<bool(const Tavik_Overlay_Quad&)>& isText, std::string& where) const {
+        float lowest = 1.0e9f;
+        for (size_t index = 0; index < m_xDrawn.size(); ++index) {
+            const Tavik_Overlay_Quad& quad = m_xDrawn[index];
+            if (!isText(quad)) {
+                continue;
+            }
+            for (const auto& [x, y] : LitPoints(quad)) {
+                const std::array<uint8_t, 4> texel = m_fnIsGlyph(quad) ? kOpaqueWhite : m_xTiles.TexelAt(quad, x, y);
+                const auto [colour, alpha] = Tinted(quad.m_uColour, texel);
+                // A world of the text's own colour is the worst a plate must stand up to.
+                for (const Shade& world : {Shade{1.0f, 1.0f, 1.0f}, Shade{0.0f, 0.0f, 0.0f}, colour}) {
+                    const Shade ground = GroundAt(index, x, y, world);
+                    const float contrast = ContrastOf(Over(ground, colour, alpha), ground);
+                    if (contrast < lowest) {
+                        lowest = contrast;
+                        where = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+                    }
+                }
+            }
+        }
+        return lowest;
+    }
+
+private:
+    std::vector<std::pair<float, float>> LitPoints(const Tavik_Overlay_Quad& quad) const {
+        std::vector<std::pair<float, float>> points;
+        const Extent whole = ExtentOf(quad);
+        if (m_fnIsGlyph(quad)) {
+            points.emplace_back(0.5f * (whole.left + whole.right), 0.5f * (whole.top + whole.bottom));
+            return points;
+        }
+        for (float y = std::floor(whole.top) + 0.5f; y < whole.bottom; y += 1.0f) {
+            for (float x = std::floor(whole.left) + 0.5f; x < whole.right; x += 1.0f) {
+                if (m_xTiles.AlphaAt(quad, x, y) != 0) {
+                    points.emplace_back(x, y);
+                }
+            }
+        }
+        return points;
+    }
+    Shade GroundAt(size_t before, float x, float y, Shade ground) const {
+        for (size_t index = 0; index < before; ++index) {
+            const Tavik_Overlay_Quad& quad = m_xDrawn[index];
+            const bool inside = ExtentOf(quad).Contains(Extent{x, y, x, y}, 0.0f);
+            if (m_fnIsGlyph(quad)) {
+                // A text with no plate reads by its shadow: the shadow's own glyph stands in at its full
+                // strength, as it does at the glyph's edge.
+                if (m_bByShadow && inside && (quad.m_uColour & 0xFFFFFFu) == 0) {
+                    ground = Over(ground, Shade{}, static_cast<float>(quad.m_uColour >> 24) / 255.0f);
+                }
+                continue;  // another text, or (on a plate) this one's shadow
+            }
+            std::array<uint8_t, 4> texel = kOpaqueWhite;
+            if (quad.m_iTextureIndex >= 0) {
+                if (!m_xTiles.IsHUDTexture(quad.m_iTextureIndex)) {
+                    continue;
+                }
+                texel = m_xTiles.TexelAt(quad, x, y);
+            } else if (!inside) {
+                continue;
+            }
+            const auto [colour, alpha] = Tinted(quad.m_uColour, texel);
+            ground = Over(ground, colour, alpha);
+        }
+        return ground;
+    }
+
+    const LoadedTiles& m_xTiles;
+    const std::vector<Tavik_Overlay_Quad>& m_xDrawn;
+    std::function<bool(const Tavik_Overlay_Quad&)> m_fnIsGlyph;
+    bool m_bByShadow;
+};
+constexpr float kLeastContrast = 3.0f;
+
+// A text on a plate of its own (digits drawn from a strip, a word printed on a banner or a bar) reads at
+// 3:1 or more over any world behind it, in 4:3, in 16:9 and in a half of a split screen.
+struct PlateCase {
+    const char* name;
+    std::function<void(DemoDiscHUD&)> draw;
+    std::vector<KX_HUD_TILE> text;  // kText: the printed text
+};
+
+void DrawEmptyClip(DemoDiscHUD& test) {
+    test.Hold(6);
+    test.m_xWeapon->SetAmmoInWeapon(0);
+    test.m_pxHUD->RenderWeapon();
+}
+
+void DrawScope(DemoDiscHUD& test) {
+    test.Hold(4);
+    test.m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_SNIPING;
+    test.m_pxPlayer->m_xAimPosition = Tavik_Vector_2(0.5f, 0.5f);
+    ASSERT_NE(test.m_pxPlayer->GetCamera(), nullptr);
+    test.m_pxPlayer->GetCamera()->SetZoom(3.0f);
+    test.m_pxHUD->RenderScope();
+    test.m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_NORMAL;
+}
+
+const PlateCase kPlateCases[] = {
+    {"WeaponBoxDigits", [](DemoDiscHUD& test) { DrawWeaponBox(test, 3); }, {104}},
+    {"EmptyClipInRed", DrawEmptyClip, {104}},
+    {"ReloadingWord", DrawFlakReloading, {kText}},
+    {"WeaponSelectorName", DrawWeaponSelector, {kText}},
+    {"GrenadeSelectorName", DrawGrenadeSelector, {kText}},
+    {"ProgressDigits", DrawProgress, {115}},
+    {"SpeakersNames", DrawSpeechIcons, {10, 12}},
+    {"ScopeRange", DrawScope, {kText}},
+};
+
+class DemoDiscHUDLayouts : public DemoDiscHUD {
+protected:
+    void TearDown() override {
+        Tavik_Camera::s_bIsWidescreen = false;
+        Tavik_Camera::s_iNumberOfCameras = 1;
+        Tavik_Camera::s_axCameraStorage[0].m_xViewingArea = Tavik_ViewingArea{};
+        KX_Settings::s_uNumberOfLocalPlayers = 1;
+        KX_HUD_System::Platform_Initialise();
+        DemoDiscHUD::TearDown();
+    }
+
+public:
+    void UseLayout(const Layout& layout) {
+        Tavik_Camera::s_bIsWidescreen = layout.widescreen;
+        Tavik_Camera::s_iNumberOfCameras = static_cast<int32_t>(layout.players);
+        KX_Settings::s_uNumberOfLocalPlayers = layout.players;
+        Tavik_Camera::s_axCameraStorage[0].m_xViewingArea = KX_GameCamera::GetSplitScreenViewingArea(0);
+        KX_HUD_System::Platform_Initialise();
+    }
+    TextReading Reading(bool byShadow = false) const {
+        return TextReading(
+            m_xTiles, g_xDrawn, [](const Tavik_Overlay_Quad& quad) { return IsText(quad); }, byShadow);
+    }
+};
+
+class DemoDiscHUDPlates : public DemoDiscHUDLayouts, public ::testing::WithParamInterface<PlateCase> {};
+
+TEST_P(DemoDiscHUDPlates, TextsOnPlatesReadOverAnyWorld) {
+    const PlateCase& row = GetParam();
+    for (const Layout& layout : kLayouts) {
+        SCOPED_TRACE(layout.name);
+        UseLayout(layout);
+        DrawnTiles([&] { row.draw(*this); });
+        auto isText = [&](const Tavik_Overlay_Quad& quad) {
+            if (IsText(quad)) {
+                return std::find(row.text.begin(), row.text.end(), kText) != row.text.end() &&
+                       (quad.m_uColour & 0xFFFFFFu) != 0;  // not the shadow
+            }
+            const KX_HUD_TILE tile = m_xTiles.IsHUDTexture(quad.m_iTextureIndex) ? m_xTiles.TileOf(quad) : -1;
+            return std::find(row.text.begin(), row.text.end(), tile) != row.text.end();
+        };
+        ASSERT_TRUE(std::any_of(g_xDrawn.begin(), g_xDrawn.end(), isText)) << "the text is drawn";
+        std::string where;
+        EXPECT_GE(Reading().Lowest(isText, where), kLeastContrast) << "at " << where;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DemoDiscHUDPlates, ::testing::ValuesIn(kPlateCases),
+                         [](const ::testing::TestParamInfo<PlateCase>& info) { return std::string(info.param.name); });
+
+// The texts with no plate (the automatic hints, the use prompts, the listed hints, the messages) are drawn
+// with a shadow that makes them read at 3:1 or more over any world, in every layout.
+struct ShadowCase {
+    const char* name;
+    std::function<void(DemoDiscHUD&)> draw;
+};
+
+// The situation's automatic hints raised for long enough to show, then drawn.
+void DrawAutomaticHints(DemoDiscHUD& test, KX_PLAYER_STATE state) {
+    test.Hold(state == KX_PLAYER_STATE_SNIPING ? 4 : 3);
+    test.m_pxPlayer->m_ePlayerState = state;
+    for (int frame = 0; frame < 20; ++frame) {
+        test.m_pxHUD->Update();
+    }
+    test.m_pxHUD->RenderHints();
+    test.m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_NORMAL;
+}
+
+const ShadowCase kShadowCases[] = {
+    {"ScopeHints", [](DemoDiscHUD& test) { DrawAutomaticHints(test, KX_PLAYER_STATE_SNIPING); }},
+    {"GrenadeHints", [](DemoDiscHUD& test) { DrawAutomaticHints(test, KX_PLAYER_STATE_AIMING_GRENADE); }},
+    {"ListedHint",
+     [](DemoDiscHUD& test) {
+         ASSERT_TRUE(test.m_pxHUD->ShowHintMessage(1));
+         test.m_pxHUD->Update();
+         test.m_pxHUD->RenderHints();
+     }},
+    {"Messages",
+     [](DemoDiscHUD& test) {
+         test.m_pxHUD->AddMessage(u"Salvage: 50", nullptr, nullptr, 0);
+         test.m_pxHUD->RenderMessages();
+     }},
+};
+
+class DemoDiscHUDShadows : public DemoDiscHUDLayouts, public ::testing::WithParamInterface<ShadowCase> {};
+
+TEST_P(DemoDiscHUDShadows, TextsWithNoPlateReadByTheirShadow) {
+    for (const Layout& layout : kLayouts) {
+        SCOPED_TRACE(layout.name);
+        UseLayout(layout);
+        m_pxHUD->Reset();
+        m_pxHUD->Update();
+        DrawnTiles([&] { GetParam().draw(*this); });
+        auto isText = [](const Tavik_Overlay_Quad& quad) { return IsText(quad) && (quad.m_uColour & 0xFFFFFFu) != 0; };
+        ASSERT_TRUE(std::any_of(g_xDrawn.begin(), g_xDrawn.end(), isText)) << "the text is drawn";
+        std::string where;
+        EXPECT_GE(Reading(true).Lowest(isText, where), kLeastContrast) << "at " << where;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DemoDiscHUDShadows, ::testing::ValuesIn(kShadowCases),
+                         [](const ::testing::TestParamInfo<ShadowCase>& info) { return std::string(info.param.name); });
+
+// Letters and digits drawn into the tiles (the speakers' names, the heat warning, the scope's range
+// numbers) stand 9 pixels tall or more at 640 x 480: measured as the tallest mark of the tile's picture
+// that keeps off the tile's edges (a frame or a mark line touches them), in the tile's ink, times the
+// size the HUD draws the tile at.
+struct LetteringCase {
+    const char* name;
+    std::function<void(DemoDiscHUD&)> draw;
+    std::vector<KX_HUD_TILE> tiles;
+    bool darkInk;  // dark letters on a lit tile
+    bool splitScreenToo;  // shown in a multiplayer game, whose split screen draws the HUD smaller
+};
+
+void DrawHeatWarning(DemoDiscHUD& test, bool lit) {
+    // The warning alternates every tenth of a second of scaled local time.
+    Tavik_Timers::s_fLocalScaledTime = lit ? 0.15f : 0.05f;
+    DrawHeatGauge(test);
+}
+
+const LetteringCase kLetteringCases[] = {
+    {"SpeakersNames", DrawSpeechIcons, {10, 12}, false, false},
+    {"HeatWarning", [](DemoDiscHUD& test) { DrawHeatWarning(test, false); }, {118}, false, true},
+    {"HeatWarningLit", [](DemoDiscHUD& test) { DrawHeatWarning(test, true); }, {119}, true, true},
+    {"ScopeRangeNumbers", DrawScope, {139, 140, 141, 142, 143, 144, 145}, false, true},
+};
+
+// The tallest mark, in texel rows, of a tile's picture that touches none of its edges.
+uint32_t TallestMark(const std::vector<uint8_t>& texels, uint32_t width, uint32_t height, bool darkInk) {
+    auto ink = [&](uint32_t x, uint32_t y) {
+        const size_t at = (static_cast<size_t>(y) * width + x) * 4;
+        return texels[at + 3] != 0 && (darkInk ? texels[at] < 128 : texels[at] >= 128);
+    };
+    std::vector<bool> seen(static_cast<size_t>(width) * height, false);
+    uint32_t tallest = 0;
+    for (uint32_t startY = 0; startY < height; ++startY) {
+        for (uint32_t startX = 0; startX < width; ++startX) {
+            if (seen[startY * width + startX] || !ink(startX, startY)) {
+                continue;
+            }
+            std::vector<std::pair<uint32_t, uint32_t>> open = {{startX, startY}};
+            seen[startY * width + startX] = true;
+            uint32_t top = startY, bottom = startY;
+            bool touchesEdge = false;
+            while (!open.empty()) {
+                const auto [x, y] = open.back();
+                open.pop_back();
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                touchesEdge = touchesEdge || x == 0 || y == 0 || x + 1 == width || y + 1 == height;
+                // Corner to corner counts: the pixel font's strokes join diagonally (a 7, a Z).
+                const int32_t steps[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+                for (const auto& step : steps) {
+                    const int32_t nx = static_cast<int32_t>(x) + step[0];
+                    const int32_t ny = static_cast<int32_t>(y) + step[1];
+                    if (nx < 0 || ny < 0 || nx >= static_cast<int32_t>(width) || ny >= static_cast<int32_t>(height)) {
+                        continue;
+                    }
+                    const size_t at = static_cast<size_t>(ny) * width + static_cast<size_t>(nx);
+                    if (!seen[at] && ink(static_cast<uint32_t>(nx), static_cast<uint32_t>(ny))) {
+                        seen[at] = true;
+                        open.emplace_back(static_cast<uint32_t>(nx), static_cast<uint32_t>(ny));
+                    }
+                }
+            }
+            if (!touchesEdge) {
+                tallest = std::max(tallest, bottom - top + 1);
+            }
+        }
+    }
+    return tallest;
+}
+
+class DemoDiscHUDLettering : public DemoDiscHUDLayouts, public ::testing::WithParamInterface<LetteringCase> {
+protected:
+    void TearDown() override {
+        Tavik_Timers::s_fLocalScaledTime = 0.0f;
+        DemoDiscHUDLayouts::TearDown();
+    }
+};
+
+TEST_P(DemoDiscHUDLettering, StandsNinePixelsTall) {
+    const LetteringCase& row = GetParam();
+    for (const Layout& layout : kLayouts) {
+        if (layout.players > 1 && !row.splitScreenToo) {
+            continue;
+        }
+        SCOPED_TRACE(layout.name);
+        UseLayout(layout);
+        DrawnTiles([&] { row.draw(*this); });
+        std::set<KX_HUD_TILE> measured;
+        for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
+            const KX_HUD_TILE tile = m_xTiles.IsHUDTexture(quad.m_iTextureIndex) ? m_xTiles.TileOf(quad) : -1;
+            if (std::find(row.tiles.begin(), row.tiles.end(), tile) == row.tiles.end()) {
+                continue;
+            }
+            const TexelRect& rect = m_xTiles.RectOf(tile);
+            const uint32_t rows = rect.bottom - rect.top;
+            const uint32_t mark = TallestMark(m_xTiles.Picture(tile), rect.right - rect.left, rows, row.darkInk);
+            const Extent extent = ExtentOf(quad);
+            const float pixels = static_cast<float>(mark) * (extent.bottom - extent.top) / static_cast<float>(rows);
+            EXPECT_GE(pixels, 9.0f) << LoadedTiles::Name(tile);
+            measured.insert(tile);
+        }
+        for (const KX_HUD_TILE tile : row.tiles) {
+            EXPECT_TRUE(measured.count(tile) != 0) << LoadedTiles::Name(tile) << " is not drawn";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DemoDiscHUDLettering, ::testing::ValuesIn(kLetteringCases),
+                         [](const ::testing::TestParamInfo<LetteringCase>& info) { return std::string(info.param.name); });
+
+// The scope's body and the mask round it leave none of the world showing outside the lens: from each edge
+// of the view to the middle, along the lines through the aim point, every pixel is masked or under an
+// opaque texel of the body until the lens begins; and the range marks all show in the lens; in 4:3 and in
+// 16:9, where the body is drawn squashed.
+TEST_F(DemoDiscHUDLayouts, TheScopeShowsTheWorldAndItsMarksOnlyThroughItsLens) {
+    for (const Layout& layout : {kLayouts[0], kLayouts[1]}) {
+        SCOPED_TRACE(layout.name);
+        UseLayout(layout);
+        DrawnTiles([&] { DrawScope(*this); });
+        std::vector<const Tavik_Overlay_Quad*> body;
+        std::vector<Extent> mask;
+        for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
+            if (quad.m_iTextureIndex < 0 && (quad.m_uColour >> 24) == 0xFF) {
+                mask.push_back(ExtentOf(quad));
+            } else if (m_xTiles.IsHUDTexture(quad.m_iTextureIndex) && m_xTiles.TileOf(quad) == KX_HUD::kScopeBodyTile) {
+                body.push_back(&quad);
+            }
+        }
+        ASSERT_EQ(body.size(), 2u);
+        ASSERT_FALSE(mask.empty());
+        auto covered = [&](float x, float y) {
+            for (const Extent& strip : mask) {
+                if (x >= strip.left && x < strip.right && y >= strip.top && y < strip.bottom) {
+                    return 1;
+                }
+            }
+            for (const Tavik_Overlay_Quad* const quad : body) {
+                const uint8_t alpha = m_xTiles.AlphaAt(*quad, x, y);
+                if (alpha == 255) {
+                    return 1;
+                }
+                if (ExtentOf(*quad).Contains(Extent{x, y, x, y}, 0.0f) && alpha == 0) {
+                    return 0;  // the lens
+                }
+            }
+            return -1;  // the world
+        };
+        const float width = static_cast<float>(Tavik_Viewport::Width);
+        const float height = static_cast<float>(Tavik_Viewport::Height);
+        const float middleX = 0.5f * width;
+        const float middleY = 0.5f * height;
+        auto walk = [&](float x, float y, float stepX, float stepY, const char* from) {
+            for (; x > 0.0f && x < width && y > 0.0f && y < height; x += stepX, y += stepY) {
+                const int state = covered(x, y);
+                ASSERT_NE(state, -1) << "the world shows at (" << x << ", " << y << "), walking in from the " << from;
+                if (state == 0) {
+                    return;
+                }
+            }
+        };
+        walk(0.5f, middleY, 1.0f, 0.0f, "left");
+        walk(width - 0.5f, middleY, -1.0f, 0.0f, "right");
+        walk(middleX, 0.5f, 0.0f, 1.0f, "top");
+        walk(middleX, height - 0.5f, 0.0f, -1.0f, "bottom");
+        // The range marks and their numbers show in the lens, none of them behind the body.
+        for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
+            const KX_HUD_TILE tile = m_xTiles.IsHUDTexture(quad.m_iTextureIndex) ? m_xTiles.TileOf(quad) : -1;
+            if (tile < 139 || tile > 145) {
+                continue;
+            }
+            const Extent lit = m_xTiles.LitExtent(quad);
+            for (float y = lit.top + 0.5f; y < lit.bottom; y += 1.0f) {
+                for (float x = lit.left + 0.5f; x < lit.right; x += 1.0f) {
+                    if (m_xTiles.AlphaAt(quad, x, y) != 0 && covered(x, y) == 1) {
+                        ADD_FAILURE() << LoadedTiles::Name(tile) << " lies behind the body at (" << x << ", " << y << ")";
+                        y = lit.bottom;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The scope's hints, in every language, in 4:3 and 16:9, keep to the dark side of the view left of the
+// scope's body: none runs across the bright rim into the lens.
+TEST_F(DemoDiscHUDLayouts, TheScopesHintsKeepLeftOfItsBody) {
+    for (const Layout& layout : {kLayouts[0], kLayouts[1]}) {
+        UseLayout(layout);
+        for (const auto& [file, language] : kDiscLanguages) {
+            SCOPED_TRACE(testing::Message() << layout.name << ", " << file);
+            ASSERT_TRUE(Tavik_LocalisedText::Initialise(file, language)) << file;
+            m_pxHUD->Reset();
+            Hold(4);
+            m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_SNIPING;
+            m_pxPlayer->m_xAimPosition = Tavik_Vector_2(0.5f, 0.5f);
+            for (int frame = 0; frame < 20; ++frame) {
+                m_pxHUD->Update();
+            }
+            g_xDrawn.clear();
+            m_pxHUD->RenderScope();
+            m_pxHUD->RenderHints();
+            m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_NORMAL;
+            Extent body;
+            Extent hints;
+            for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
+                if (m_xTiles.IsHUDTexture(quad.m_iTextureIndex) && m_xTiles.TileOf(quad) == KX_HUD::kScopeBodyTile) {
+                    body.Add(quad);
+                } else if (IsText(quad) && ExtentOf(quad).top < 0.5f * static_cast<float>(Tavik_Viewport::Height) - 30.0f) {
+                    hints.Add(quad);  // above the range read-out
+                }
+            }
+            ASSERT_FALSE(body.Empty());
+            ASSERT_FALSE(hints.Empty()) << "the scope's hints are shown";
+            EXPECT_LE(hints.right, body.left) << "the hints reach " << hints << ", the body begins at " << body;
+        }
+    }
+    LoadAmericanAgain();
+}
+
+// The map clock of a multiplayer game, as the one local player who draws it draws it: its digits stand
+// clear inside the plate, over and under them, and the plate's frame shows on all four sides, in 4:3, in
+// 16:9 and at the smaller size of a split screen.
+TEST_F(DemoDiscHUDLayouts, TheClocksPlateFramesItsDigits) {
+    KX_Settings::s_eGameType = 1;
+    KX_GameRules::s_uProgressiveTimeLimit = 1;
+    KX_GameStats::s_fTimeTaken = 61.25f;
+    for (const Layout& layout : kLayouts) {
+        SCOPED_TRACE(layout.name);
+        UseLayout(layout);
+        DrawnTiles([&] { m_pxHUD->RenderMultiplayerTimer(); });
+        const Tavik_Overlay_Quad* plate = nullptr;
+        Extent digits;
+        for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
+            const KX_HUD_TILE tile = m_xTiles.IsHUDTexture(quad.m_iTextureIndex) ? m_xTiles.TileOf(quad) : -1;
+            if (tile == 157) {
+                plate = &quad;
+            } else if (tile == 104) {
+                digits.Add(m_xTiles.LitExtent(quad));
+            }
+        }
+        ASSERT_NE(plate, nullptr);
+        ASSERT_FALSE(digits.Empty());
+        const Extent lit = m_xTiles.LitExtent(*plate);
+        EXPECT_GE(digits.top - lit.top, 4.0f) << "digits " << digits << " on the plate " << lit;
+        EXPECT_GE(lit.bottom - digits.bottom, 4.0f) << "digits " << digits << " on the plate " << lit;
+        // Through the plate's middle, the first and last lit pixels each way are its frame's, not its fill's.
+        auto bright = [&](float x, float y) { return m_xTiles.TexelAt(*plate, x, y)[0] >= 128; };
+        const float middleX = std::floor(0.5f * (lit.left + lit.right)) + 0.5f;
+        const float middleY = std::floor(0.5f * (digits.top + digits.bottom)) + 0.5f;
+        EXPECT_TRUE(bright(middleX, lit.top + 0.5f)) << "the top line";
+        EXPECT_TRUE(bright(middleX, lit.bottom - 0.5f)) << "the bottom line";
+        EXPECT_TRUE(bright(lit.left + 0.5f, middleY)) << "the left line";
+        EXPECT_TRUE(bright(lit.right - 0.5f, middleY)) << "the right line";
+    }
+    KX_Settings::s_eGameType = 0;
+    KX_GameRules::s_uProgressiveTimeLimit = 0;
+    KX_GameStats::s_fTimeTaken = 0.0f;
+}
+
+// The bio-chip menu's labels, in every language, with the pointer on each petal in turn and in the
+// rifle petal's states, in 4:3 and 16:9: each label lies whole inside the disc's rim (an ellipse in 16:9,
+// where the disc is squashed) and reads at 3:1 over any world, on the disc and the highlight's glow,
+// whether its petal is enabled or not.
+TEST_F(DemoDiscHUDLayouts, PetalLabelsReadInsideTheRing) {
+    KX_HUD_BiochipMenu* const menu = m_pxHUD->GetBiochipMenu();
+    ASSERT_NE(menu, nullptr);
+    KX_Upgradeable_Object::SetUpgradeLevel(KX_Upgradeable_Object::UPGRADEABLE_DODEZA, 1, 1, m_pxPlayer->GetGUID());
+    const Tavik_Vector_2 pointers[] = {{0.0f, -110.0f}, {110.0f, 0.0f}, {0.0f, 110.0f}, {-110.0f, 0.0f}, {0.0f, 0.0f}};
+    auto check = [&](const char* state) {
+        for (const Layout& layout : {kLayouts[0], kLayouts[1]}) {
+            UseLayout(layout);
+            for (const auto& [file, language] : kDiscLanguages) {
+                ASSERT_TRUE(Tavik_LocalisedText::Initialise(file, language)) << file;
+                for (const Tavik_Vector_2& pointer : pointers) {
+                    SCOPED_TRACE(testing::Message() << state << ", " << layout.name << ", " << file << ", pointer at ("
+                                                    << pointer.x << ", " << pointer.y << ")");
+                    g_xDrawn.clear();
+                    menu->OpenMenu();
+                    menu->PointAt(pointer);
+                    menu->Update();
+                    menu->Render();
+                    menu->ExitMenu();
+                    Extent disc;
+                    for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
+                        if (m_xTiles.IsHUDTexture(quad.m_iTextureIndex) && m_xTiles.TileOf(quad) == 124) {
+                            disc.Add(quad);
+                        }
+                    }
+                    ASSERT_FALSE(disc.Empty());
+                    // The rim's inner edge: three texels in from the disc's edge.
+                    const float rimShare = (static_cast<float>(m_xTiles.RectOf(124).right - m_xTiles.RectOf(124).left) - 3.0f) /
+                                           static_cast<float>(m_xTiles.RectOf(124).right - m_xTiles.RectOf(124).left);
+                    const float middleX = 0.5f * (disc.left + disc.right);
+                    const float middleY = 0.5f * (disc.top + disc.bottom);
+                    const float radiusX = 0.5f * (disc.right - disc.left) * rimShare;
+                    const float radiusY = 0.5f * (disc.bottom - disc.top) * rimShare;
+                    size_t glyphs = 0;
+                    for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
+                        if (!IsText(quad)) {
+                            continue;
+                        }
+                        ++glyphs;
+                        for (int corner = 0; corner < 4; ++corner) {
+                            const float across = (quad.m_afX[corner] - middleX) / radiusX;
+                            const float down = (quad.m_afY[corner] - middleY) / radiusY;
+                            EXPECT_LE(across * across + down * down, 1.0f)
+                                << "a letter's corner at (" << quad.m_afX[corner] << ", " << quad.m_afY[corner]
+                                << ") lies past the rim";
+                        }
+                    }
+                    ASSERT_GT(glyphs, 0u);
+                    std::string where;
+                    EXPECT_GE(Reading().Lowest([](const Tavik_Overlay_Quad& quad) { return IsText(quad); }, where),
+                              kLeastContrast)
+                        << "at " << where;
+                }
+            }
+        }
+    };
+    check("the rifle chip carried");
+    Tavik_Message lose{};
+    lose.m_usID = 0x8033;  // the script takes the rifle chip: planted
+    m_pxPlayer->HandleMessage(&lose);
+    check("the rifle planted, no turret standing");
+    Tavik_Entity_System::NextClientGuid = 240000;
+    {
+        KX_ClientActor_DodezaTurret turret;
+        check("the turret deploying");
+    }
+    LoadAmericanAgain();
+}
+
+// Every button a hint names by its glyph is one the default control scheme binds: a hint never tells the
+// player to press a button that does nothing (aiming a grenade, the scope button puts it away, not the
+// cancel key, which the scheme leaves unbound).
+TEST_F(DemoDiscHUD, EveryButtonAHintShowsIsBound) {
+    const KX_PlayerKeyConfig& keys = KX_Settings::GetPlayerProfile(0)->GetKeyConfig();
+    std::set<int32_t> texts = {760};
+    for (const auto& hint : KX_HUD::g_axHintData) {
+        texts.insert(static_cast<int32_t>(hint.m_uTextID));
+    }
+    for (int32_t automatic = 736; automatic <= 767; ++automatic) {
+        texts.insert(automatic);
+    }
+    for (const auto& [file, language] : kDiscLanguages) {
+        ASSERT_TRUE(Tavik_LocalisedText::Initialise(file, language)) << file;
+        for (const int32_t id : texts) {
+            const char16_t* const text = Tavik_LocalisedText::GetString(id);
+            for (const char16_t* at = text; at != nullptr && *at != 0; ++at) {
+                if (*at < KX_SpecialCharSystem::kFirstGlyphControl || *at > KX_SpecialCharSystem::kLastPhraseControl) {
+                    continue;
+                }
+                bool isAxis = false;
+                bool alternative = false;
+                EXPECT_NE(KX_SpecialCharSystem::ConvertSpecialCharToKey(*at, keys, isAxis, alternative), 0u)
+                    << file << ", text " << id << ", control " << std::hex << static_cast<uint32_t>(*at);
+            }
+        }
+    }
+    LoadAmericanAgain();
 }
 
 // ---- The tile set as a whole --------------------------------------------------------------------------------
@@ -1430,8 +2070,8 @@ std::string Utf8(const std::u16string& text) {
 }
 
 // A petal's label wraps inside its box, at most between words: every word of it, in every language and in
-// each of the rifle petal's states, fits the width of its box in the menu font (a longer word would be cut
-// and hyphenated).
+// each of the rifle petal's states, fits the width of its box in the menu font, in 4:3 and in 16:9, where
+// box and font are both squashed (a longer word would be cut and hyphenated).
 TEST_F(DemoDiscHUD, EveryPetalLabelWrapsOnlyBetweenWords) {
     KX_HUD_BiochipMenu* const menu = m_pxHUD->GetBiochipMenu();
     ASSERT_NE(menu, nullptr);
@@ -1465,22 +2105,26 @@ TEST_F(DemoDiscHUD, EveryPetalLabelWrapsOnlyBetweenWords) {
             const Tavik_Bounding_Rectangle& box = petal == 0   ? KX_HUD_BiochipMenu::dbg_xTextBBTop
                                                   : petal == 2 ? KX_HUD_BiochipMenu::dbg_xTextBBBottom
                                                                : KX_HUD_BiochipMenu::dbg_xTextBBSide;
-            const float width = (box.m_fRight - box.m_fLeft) * KX_HUD_System::s_xScale.x * KX_HUD_System::s_xGraphicScale.x;
-            const char16_t* const label = Tavik_LocalisedText::GetString(static_cast<int32_t>(text));
-            ASSERT_NE(label, nullptr);
-            std::u16string word;
-            for (const char16_t* at = label;; ++at) {
-                if (*at == u' ' || *at == 0) {
-                    if (!word.empty()) {
-                        EXPECT_LE(Tavik_Font_System::GetWidthOfString(word.c_str(), KX_Menus::s_fFontScale), width)
-                            << file << ", text " << text << ": " << Utf8(word);
+            for (const float squash : {1.0f, kWidescreenSquash}) {
+                const float width = (box.m_fRight - box.m_fLeft) * KX_HUD_System::s_xScale.x *
+                                    KX_HUD_System::s_xGraphicScale.x * squash;
+                const char16_t* const label = Tavik_LocalisedText::GetString(static_cast<int32_t>(text));
+                ASSERT_NE(label, nullptr);
+                std::u16string word;
+                for (const char16_t* at = label;; ++at) {
+                    if (*at == u' ' || *at == 0) {
+                        if (!word.empty()) {
+                            const float wordWidth =
+                                Tavik_Font_System::GetWidthOfString(word.c_str(), KX_Menus::s_fFontScale * squash);
+                            EXPECT_LE(wordWidth, width) << file << ", text " << text << ": " << Utf8(word);
+                        }
+                        word.clear();
+                        if (*at == 0) {
+                            break;
+                        }
+                    } else {
+                        word.push_back(*at);
                     }
-                    word.clear();
-                    if (*at == 0) {
-                        break;
-                    }
-                } else {
-                    word.push_back(*at);
                 }
             }
         }
