@@ -436,7 +436,7 @@ TEST_F(ConsoleFlash, APipeOrAFolderUnderTheNameIsRefusedWithoutWaiting) {
 // child, which takes the limit (and the signal's default action) with it.
 TEST_F(ConsoleFlash, AWritePastTheFileSizeLimitIsAFullStoreNotASignal) {
     const std::string style = GTEST_FLAG_GET(death_test_style);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    GTEST_FLAG_SET(death_test_style, "fast");  // the child works in this test's folder and leaves it to it
     const auto writeUnderTheLimit = [] {
         struct rlimit limit {};
         limit.rlim_cur = 20000;
