@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/disc.h"
 #include "console/flash.h"
 #include "tools/lib/ScratchDisc.h"
 
@@ -23,9 +24,13 @@ protected:
         flash::ResetForTests();
         m_scratch.WriteFile("disc/graphics/tools_fonts.tvkBE", std::string("font"));
         m_scratch.WriteFile("disc/misc/american.tvkBE", std::string("texts"));
+        // The disc library is pointed at the disc as the other console tests point it, rather than left
+        // to the boot option, which another test may have overridden.
+        console::disc::SetFolder(m_scratch.HostPath("disc"));
     }
     void TearDown() override {
         flash::ResetForTests();
+        console::disc::SetFolder("");
         console::MutableBootOptions() = m_savedOptions;
     }
     // The exit status a --check-only start ends with.
