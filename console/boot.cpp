@@ -81,16 +81,14 @@ bool CheckSaveFolder(std::string* problem) {
         *problem = named + ": cannot be made (" + error.message() + ")";
         return false;
     }
-    // Whether files can be made in it is found out by making one: permission bits say nothing of a
-    // read-only file system, and nothing at all for the superuser.
-    std::string probe = folder + "/.tolvo-write-test-XXXXXX";
-    const int descriptor = mkstemp(probe.data());
-    if (descriptor < 0) {
-        *problem = named + ": cannot be written (" + std::strerror(errno) + ")";
+    // Whether files can be made in it is found out by making one. A folder that is only full (no block
+    // or no file entry left) is a full store, not a refusal: its profiles still load and save in place,
+    // and without them the game itself tells the player there is no room.
+    const int probeError = flash::ProbeFolder();
+    if (probeError != 0 && probeError != ENOSPC && probeError != EDQUOT) {
+        *problem = named + ": cannot be written (" + std::strerror(probeError) + ")";
         return false;
     }
-    close(descriptor);
-    unlink(probe.c_str());
     return true;
 }
 
@@ -239,6 +237,9 @@ bool ParseCommandLine(int argc, char** argv, int* exitCode) {
 
     std::signal(SIGINT, OnTerminationSignal);
     std::signal(SIGTERM, OnTerminationSignal);
+    // A write past the host's file-size limit then fails with EFBIG, which the flash store reports as
+    // a full memory, instead of ending the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     // From here on this process is the game starting: the memory manager's start-up lines are its own.
     os::ReleaseStartUpReports();
     *exitCode = 0;

@@ -32,7 +32,8 @@ struct BootOptions {
 
 // Parses the command line into the boot options and the console settings, and checks the files it
 // names: the disc folder must exist and hold the game's start-up files, an input script must be a
-// file that parses, the save folder must be one that can be made and written. Returns false when the
+// file that parses, the save folder must be one that can be made and written (one that is merely full
+// passes: the game tells the player, or saves in place into its profile file). Returns false when the
 // program should end at once (help shown, or a bad option or file with its message on standard error
 // and kExitBadCommandLine), with the status in exitCode.
 bool ParseCommandLine(int argc, char** argv, int* exitCode);

@@ -2,7 +2,9 @@
 #include "console/flash.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +32,12 @@ struct Fault {
     uint32_t count;
 };
 
+struct HostError {
+    HostCall call;
+    int error;
+    uint32_t count;
+};
+
 struct Request {
     std::function<int32_t()> work;
     Callback callback;
@@ -43,6 +51,8 @@ struct State {
     std::string folderOverride;
     Capacity capacity;
     std::vector<Fault> faults;
+    std::vector<HostError> hostErrors;
+    HostRoomQuery hostRoomQuery = nullptr;
     uint32_t lastCheckBlocks = 0;
     uint32_t lastCheckFiles = 0;
 
@@ -97,6 +107,22 @@ int32_t TakeFault(Operation operation) {
     return kResultOk;
 }
 
+// Takes one injected host error for this call, if any is waiting: 0 when none.
+int TakeHostError(HostCall call) {
+    State& state = GetState();
+    std::lock_guard guard(state.lock);
+    for (auto fault = state.hostErrors.begin(); fault != state.hostErrors.end(); ++fault) {
+        if (fault->call == call) {
+            const int error = fault->error;
+            if (--fault->count == 0) {
+                state.hostErrors.erase(fault);
+            }
+            return error;
+        }
+    }
+    return 0;
+}
+
 // A plain name inside the home directory: no separators, no "." or "..", no control characters.
 bool IsValidName(const char* name) {
     if (name == nullptr) {
@@ -127,26 +153,81 @@ struct Usage {
     uint64_t files = 0;
 };
 
-// Every regular file in the folder counts; links and folders do not.
+// Every regular file in the folder counts; links and folders do not. The walk reports its errors
+// rather than throwing them, so an entry that vanishes or cannot be read meanwhile is only skipped.
 Usage MeasureUsage() {
     Usage usage;
     std::error_code error;
     std::filesystem::directory_iterator entries(Folder(), error);
-    if (error) {
-        return usage;
-    }
-    for (const auto& entry : entries) {
-        if (entry.is_symlink(error) || !entry.is_regular_file(error)) {
+    const std::filesystem::directory_iterator end;
+    for (; !error && entries != end; entries.increment(error)) {
+        const std::filesystem::directory_entry& entry = *entries;
+        std::error_code entryError;
+        if (entry.is_symlink(entryError) || !entry.is_regular_file(entryError)) {
             continue;
         }
-        const uintmax_t size = entry.file_size(error);
-        if (error) {
+        const uintmax_t size = entry.file_size(entryError);
+        if (entryError) {
             continue;
         }
         usage.blocks += BlocksFor(size);
         ++usage.files;
     }
     return usage;
+}
+
+// What the host disk under the folder holds free. A file system that keeps no count (no blocks or no
+// file entries reported at all) and a folder that cannot be asked limit nothing: the store's own
+// capacity still does.
+HostRoom MeasureHostRoom() {
+    State& state = GetState();
+    HostRoom room;
+    HostRoomQuery query = nullptr;
+    {
+        std::lock_guard guard(state.lock);
+        query = state.hostRoomQuery;
+    }
+    if (query != nullptr) {
+        if (!query(Folder(), &room)) {
+            room = HostRoom{};
+        }
+        return room;
+    }
+    struct statvfs status {};
+    if (statvfs(Folder().c_str(), &status) != 0) {
+        return room;
+    }
+    if (status.f_blocks != 0) {
+        room.freeBytes = static_cast<uint64_t>(status.f_bavail) * status.f_frsize;
+    }
+    if (status.f_files != 0) {
+        room.freeFiles = status.f_favail;
+    }
+    return room;
+}
+
+// The largest file this process may write (its file-size limit), in bytes.
+uint64_t FileSizeLimit() {
+    struct rlimit limit {};
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return UINT64_MAX;
+    }
+    return static_cast<uint64_t>(limit.rlim_cur);
+}
+
+// Forces a folder's entries (a rename into it) to the disk: 0, or the host's error.
+int SyncFolder(const std::string& folder) {
+    if (const int error = TakeHostError(HostCall::Sync); error != 0) {
+        return error;
+    }
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return errno;
+    }
+    const int error = fsync(descriptor) == 0 ? 0 : errno;
+    close(descriptor);
+    // A file system whose folders cannot be synced (EINVAL) commits its entries by itself.
+    return error == EINVAL ? 0 : error;
 }
 
 int32_t FromErrno(int error) {
@@ -162,6 +243,7 @@ int32_t FromErrno(int error) {
             return kResultAccess;
         case ENOSPC:
         case EDQUOT:
+        case EFBIG:  // past the host's file-size limit: as full as the store will ever be for this file
             return kResultMaxBlocks;
         default:
             return kResultUnknown;
@@ -245,16 +327,22 @@ int32_t Create(const char* name, uint8_t /*permission*/, uint8_t /*attributes*/)
         return kResultExists;
     }
     const Usage usage = MeasureUsage();
-    if (usage.files + 1 > state.capacity.homeFiles || usage.files + 1 > state.capacity.systemFiles) {
+    if (usage.files + 1 > state.capacity.homeFiles || usage.files + 1 > state.capacity.systemFiles ||
+        MeasureHostRoom().freeFiles < 1) {
         return kResultMaxFiles;
     }
     std::error_code error;
     std::filesystem::create_directories(Folder(), error);
     // The host file is always ours to read and write; the console's permission bits have no host meaning.
-    const int descriptor =
-        open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    int descriptor = -1;
+    int hostError = TakeHostError(HostCall::Create);
+    if (hostError == 0) {
+        descriptor = open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        hostError = descriptor < 0 ? errno : 0;
+    }
     if (descriptor < 0) {
-        return FromErrno(errno);
+        // An empty file needs no block: a host out of room here is out of file entries.
+        return hostError == ENOSPC || hostError == EDQUOT ? kResultMaxFiles : FromErrno(hostError);
     }
     close(descriptor);
     return kResultOk;
@@ -270,14 +358,22 @@ int32_t Open(const char* name, FileInfo* info, uint8_t mode) {
     State& state = GetState();
     std::lock_guard guard(state.lock);
     const int flags = mode == kModeRead ? O_RDONLY : mode == kModeWrite ? O_WRONLY : O_RDWR;
-    const int descriptor = open(PathOf(name).c_str(), flags | O_NOFOLLOW | O_CLOEXEC);
+    // Without blocking: a pipe or a device under the name must not hold the game in the open. Only a
+    // regular file is kept, and it is then switched back to blocking transfers.
+    const int descriptor = open(PathOf(name).c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (descriptor < 0) {
-        return FromErrno(errno);
+        // A pipe opened for writing with no reader refuses with ENXIO: not a file the store can hold.
+        return errno == ENXIO ? kResultAccess : FromErrno(errno);
     }
     struct stat status {};
     if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         close(descriptor);
         return kResultAccess;
+    }
+    const int statusFlags = fcntl(descriptor, F_GETFL);
+    if (statusFlags < 0 || fcntl(descriptor, F_SETFL, statusFlags & ~O_NONBLOCK) != 0) {
+        close(descriptor);
+        return kResultUnknown;
     }
     info->hostDescriptor = descriptor;
     info->mode = mode;
@@ -292,10 +388,27 @@ int32_t Close(FileInfo* info) {
         return kResultInvalid;
     }
     std::lock_guard guard(GetState().lock);
-    close(info->hostDescriptor);
+    // A file written to reaches the disk before its close reports success, so a rename after it never
+    // puts a name over bytes still in the host's cache; a close that fails (EIO from a network or
+    // failing disk) is a failed write.
+    int error = 0;
+    int closeError = 0;
+    if ((info->mode & kModeWrite) != 0) {
+        error = TakeHostError(HostCall::Sync);
+        if (error == 0 && fsync(info->hostDescriptor) != 0) {
+            error = errno;
+        }
+        closeError = TakeHostError(HostCall::Close);
+    }
+    if (close(info->hostDescriptor) != 0 && errno != EINTR && error == 0) {
+        error = errno;
+    }
+    if (closeError != 0 && error == 0) {
+        error = closeError;
+    }
     info->hostDescriptor = -1;
     info->mode = 0;
-    return kResultOk;
+    return error == 0 ? kResultOk : FromErrno(error);
 }
 
 int32_t GetLength(FileInfo* info, uint32_t* length) {
@@ -410,6 +523,19 @@ int32_t Write(FileInfo* info, const void* data, uint32_t length) {
     if (blocksAfter > state.capacity.homeBlocks || blocksAfter > state.capacity.systemBlocks) {
         return kResultMaxBlocks;
     }
+    // The host's own limits are asked before a byte moves: a write that would run out of disk or pass
+    // the file-size limit (which the host would otherwise answer with a signal that ends the program)
+    // is refused whole rather than cut short.
+    const uint64_t hostBytesAdded = (static_cast<uint64_t>(BlocksFor(newSize)) - BlocksFor(size)) * kBlockSize;
+    if (BlocksFor(newSize) > BlocksFor(size) && hostBytesAdded > MeasureHostRoom().freeBytes) {
+        return kResultMaxBlocks;
+    }
+    if (static_cast<uint64_t>(position) + length > FileSizeLimit()) {
+        return kResultMaxBlocks;
+    }
+    if (const int error = TakeHostError(HostCall::Write); error != 0) {
+        return FromErrno(error);
+    }
     const uint8_t* const bytes = static_cast<const uint8_t*>(data);
     uint32_t done = 0;
     while (done < length) {
@@ -468,11 +594,13 @@ int32_t Rename(const char* oldName, const char* newName) {
     if (lstat(newPath.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
         return kResultAccess;
     }
-    // The host's rename replaces the target in one step, as the console's move does.
+    // The host's rename replaces the target in one step, as the console's move does; the folder is then
+    // forced to the disk, so that a power cut cannot bring back the old name's file.
     if (rename(oldPath.c_str(), newPath.c_str()) != 0) {
         return FromErrno(errno);
     }
-    return kResultOk;
+    const int error = SyncFolder(Folder());
+    return error == 0 ? kResultOk : FromErrno(error);
 }
 
 int32_t Check(uint32_t blocks, uint32_t files, uint32_t* answer) {
@@ -503,6 +631,16 @@ int32_t Check(uint32_t blocks, uint32_t files, uint32_t* answer) {
         shortOf |= kCheckSystemBlocks;
     }
     if (filesAfter > state.capacity.systemFiles) {
+        shortOf |= kCheckSystemFiles;
+    }
+    // The host disk counts as the rest of the console's memory; the request's bytes might be one file,
+    // so a file-size limit below them is too few blocks as well.
+    const HostRoom host = MeasureHostRoom();
+    const uint64_t bytes = static_cast<uint64_t>(blocks) * kBlockSize;
+    if (bytes > host.freeBytes || bytes > FileSizeLimit()) {
+        shortOf |= kCheckSystemBlocks;
+    }
+    if (files > host.freeFiles) {
         shortOf |= kCheckSystemFiles;
     }
     *answer = shortOf;
@@ -594,6 +732,35 @@ void SetCapacity(const Capacity& capacity) {
 
 void ResetCapacity() { SetCapacity(Capacity{}); }
 
+void InjectHostError(HostCall call, int error, uint32_t count) {
+    if (count == 0 || error == 0) {
+        return;
+    }
+    State& state = GetState();
+    std::lock_guard guard(state.lock);
+    state.hostErrors.push_back(HostError{call, error, count});
+}
+
+void SetHostRoomQuery(HostRoomQuery query) {
+    State& state = GetState();
+    std::lock_guard guard(state.lock);
+    state.hostRoomQuery = query;
+}
+
+int ProbeFolder() {
+    if (const int error = TakeHostError(HostCall::Create); error != 0) {
+        return error;
+    }
+    std::string probe = Folder() + "/.tolvo-write-test-XXXXXX";
+    const int descriptor = mkstemp(probe.data());
+    if (descriptor < 0) {
+        return errno;
+    }
+    close(descriptor);
+    unlink(probe.c_str());
+    return 0;
+}
+
 void InjectFault(Operation operation, int32_t result, uint32_t count) {
     if (count == 0) {
         return;
@@ -643,6 +810,8 @@ void ResetForTests() {
     state.folderOverride.clear();
     state.capacity = Capacity{};
     state.faults.clear();
+    state.hostErrors.clear();
+    state.hostRoomQuery = nullptr;
     state.lastCheckBlocks = 0;
     state.lastCheckFiles = 0;
 }

@@ -18,7 +18,15 @@
 //   bytes after it.
 // - Opening does not truncate; writes change only the bytes they cover and may extend the file.
 //   Seeking beyond the file's end is refused.
-// - Room is counted in blocks of kBlockSize bytes per file, against the limits of the Capacity below.
+// - Room is counted in blocks of kBlockSize bytes per file, against the limits of the Capacity below
+//   and against what the host folder itself holds free: its disk's free blocks and file entries, and
+//   the process's file-size limit. A write the host could not hold is refused as a full store before a
+//   byte of it moves, so a save that does not fit never leaves a file cut short.
+// - A file written to is forced to the host disk when it is closed, and the folder when a file is
+//   renamed, as the console's library commits a file at its close: a power cut after either leaves
+//   the bytes the request reported written. A close or a rename that cannot commit fails.
+// - Only regular files are opened; anything else under a name (a pipe, a device, a folder) is refused
+//   without waiting on it.
 //
 // The banner file's layout (our console's own; all numbers big-endian, texts UTF-16 big-endian):
 //   offset      size    field
@@ -172,7 +180,30 @@ bool WaitUntilIdle();
 // The arguments of the last Check request, for tests of what a caller asked.
 void GetLastCheck(uint32_t* blocks, uint32_t* files);
 
-// Clears hooks, capacity, held requests and the last check; the folder returns to the default.
+// Host calls the stand-in makes on the folder. The next `count` calls of one kind fail with the host
+// error `error` (EIO at a close, ENOSPC at a write, ENOSPC for want of a free file entry...), as a
+// failing disk would report it. Sync and Close count only the closes of files open for writing (a
+// Sync also the folder's sync after a rename); a close that fails still releases its descriptor, as
+// the host's does.
+enum class HostCall { Create, Write, Sync, Close };
+void InjectHostError(HostCall call, int error, uint32_t count = 1);
+
+// What the host disk under the folder holds free. Tests stand in for the host's answer (a full disk,
+// no free file entry) with a query of their own; null returns to asking the host.
+struct HostRoom {
+    uint64_t freeBytes = UINT64_MAX;
+    uint64_t freeFiles = UINT64_MAX;
+};
+using HostRoomQuery = bool (*)(const std::string& folder, HostRoom* room);
+void SetHostRoomQuery(HostRoomQuery query);
+
+// Whether a file can be made in the folder now, found out by making one and removing it: 0 when it can,
+// otherwise the host's error (permission bits say nothing of a read-only file system, and nothing at
+// all for the superuser). The folder must exist.
+int ProbeFolder();
+
+// Clears hooks, capacity, held requests, host errors and the host room query, and the last check; the
+// folder returns to the default.
 void ResetForTests();
 
 }  // namespace console::flash

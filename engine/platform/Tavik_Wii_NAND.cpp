@@ -170,11 +170,17 @@ bool WriteFileSynchronous(const char* name, const uint8_t* data, uint32_t size, 
         return false;
     }
     flash::FileInfo file;
-    if (Checked(flash::Open(name, &file, flash::kModeWrite)) != flash::kResultOk) {
-        return false;
+    bool success = Checked(flash::Open(name, &file, flash::kModeWrite)) == flash::kResultOk;
+    if (success) {
+        success = SeekTo(&file, offset) && WriteAll(&file, data, size);
+        // The close commits the file: one that fails leaves bytes that may never reach the memory, so
+        // the write has failed too.
+        success = Checked(flash::Close(&file)) == flash::kResultOk && success;
     }
-    const bool success = SeekTo(&file, offset) && WriteAll(&file, data, size);
-    Checked(flash::Close(&file));
+    // A file this request made and could not fill would read later as a damaged or empty one.
+    if (!success && created == flash::kResultOk) {
+        Checked(flash::Delete(name));
+    }
     return success;
 }
 
@@ -539,33 +545,73 @@ bool Tavik_Wii_NAND::WriteBanner(const char16_t* title, const char16_t* subtitle
     uint8_t* const iconSpeed = g_xBanner + flash::kBannerIconSpeedOffset;
     Tavik_BigEndian::WriteU16(
         iconSpeed, static_cast<uint16_t>(Tavik_BigEndian::ReadU16(iconSpeed) & ~kIconSpeedFirstIconMask));
-    return WriteFile(szBANNER_FILENAME, g_xBanner, uBANNER_WRITE_SIZE, true, asynchronous, 0);
+    if (asynchronous) {
+        return WriteFile(szBANNER_FILENAME, g_xBanner, uBANNER_WRITE_SIZE, true, true, 0);
+    }
+    // Written whole under another name and renamed over the banner, so that a power cut leaves the old
+    // banner or the new one; where the memory has no room for the second file, written in place.
+    if (GetFileSize(szBANNER_TEMP_FILENAME) >= 0) {
+        DeleteFile(szBANNER_TEMP_FILENAME);
+    }
+    if (CheckAvailableSpaceForFile(uBANNER_WRITE_SIZE) == 0) {
+        if (!WriteFile(szBANNER_TEMP_FILENAME, g_xBanner, uBANNER_WRITE_SIZE, false, false, 0)) {
+            return false;
+        }
+        if (!RenameFile(szBANNER_TEMP_FILENAME, szBANNER_FILENAME)) {
+            DeleteFile(szBANNER_TEMP_FILENAME);
+            return false;
+        }
+        return true;
+    }
+    // A banner of another size goes first: writing over it would leave its tail behind.
+    const int32_t existing = GetFileSize(szBANNER_FILENAME);
+    if (existing >= 0 && existing != static_cast<int32_t>(uBANNER_WRITE_SIZE)) {
+        DeleteFile(szBANNER_FILENAME);
+    }
+    return WriteFile(szBANNER_FILENAME, g_xBanner, uBANNER_WRITE_SIZE, true, false, 0);
 }
 
 bool Tavik_Wii_NAND::DeleteBanner() {
     if (IsBusy()) {
         return false;
     }
+    // A copy left by an interrupted banner write goes with it.
+    Checked(flash::Delete(szBANNER_TEMP_FILENAME));
     return Checked(flash::Delete(szBANNER_FILENAME)) == flash::kResultOk;
 }
 
 bool Tavik_Wii_NAND::DoesBannerExist() {
     Checked(flash::ChangeDirToHome());
-    return GetFileSize(szBANNER_FILENAME) >= 0;
+    // A banner of any other size was cut short (a power cut between its creation and its write, a full
+    // disk): counted as missing, it is written again by the next save.
+    return GetFileSize(szBANNER_FILENAME) == static_cast<int32_t>(uBANNER_WRITE_SIZE);
 }
 
 uint32_t Tavik_Wii_NAND::CheckAvailableSpaceBytes(uint32_t bytes) {
     uint32_t blocks = static_cast<uint32_t>((static_cast<uint64_t>(bytes) + flash::kBlockSize - 1) / flash::kBlockSize);
     uint32_t files = 1;
     Checked(flash::ChangeDirToHome());
-    // A save without a banner also writes the banner: two more blocks and a second file.
-    if (GetFileSize(szBANNER_FILENAME) < 0) {
+    // A save without a whole banner also writes the banner: two more blocks, and a second file when
+    // there is none at all.
+    const int32_t bannerSize = GetFileSize(szBANNER_FILENAME);
+    if (bannerSize != static_cast<int32_t>(uBANNER_WRITE_SIZE)) {
         blocks += 2;
-        files = 2;
+        files = bannerSize < 0 ? 2 : 1;
     }
     uint32_t answer = 0;
     if (Checked(flash::Check(blocks, files, &answer)) != flash::kResultOk) {
         // Without an answer the save is not known to fit: report the blocks as short.
+        return flash::kCheckHomeBlocks;
+    }
+    return answer;
+}
+
+uint32_t Tavik_Wii_NAND::CheckAvailableSpaceForFile(uint32_t bytes) {
+    const uint32_t blocks =
+        static_cast<uint32_t>((static_cast<uint64_t>(bytes) + flash::kBlockSize - 1) / flash::kBlockSize);
+    Checked(flash::ChangeDirToHome());
+    uint32_t answer = 0;
+    if (Checked(flash::Check(blocks, 1, &answer)) != flash::kResultOk) {
         return flash::kCheckHomeBlocks;
     }
     return answer;

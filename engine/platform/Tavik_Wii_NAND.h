@@ -23,6 +23,8 @@ public:
     // The bytes of the banner record that are written: the header, the banner image and one icon.
     static constexpr uint32_t uBANNER_WRITE_SIZE = 29344;
     static constexpr const char* szBANNER_FILENAME = "banner.bin";
+    // Where a synchronous banner write puts the new banner before renaming it over the old one.
+    static constexpr const char* szBANNER_TEMP_FILENAME = "banner.tmp";
 
     // Do nothing: the flash-memory library needs no start or stop.
     static void Initialise();
@@ -35,7 +37,9 @@ public:
     static bool ReadFile(const char* name, void* buffer, uint32_t size, bool asynchronous = false,
                          uint32_t offset = 0);
     // Writes `size` bytes at `offset`, creating the file when needed; an existing file is written into
-    // only when `allowExisting` is set, and only the bytes covered change. The asynchronous form writes
+    // only when `allowExisting` is set, and only the bytes covered change. A synchronous write succeeds
+    // only when its close does too (the close commits the file), and a file it made and could not fill
+    // is removed again. The asynchronous form writes
     // from the file's start (a non-zero offset is refused) and returns true when the request started;
     // `data` must stay valid until the layer is idle again. Refused while busy.
     static bool WriteFile(const char* name, const void* data, uint32_t size, bool allowExisting,
@@ -50,19 +54,26 @@ public:
     static int32_t GetFileSize(const char* name);
 
     // Builds the save banner from the UTF-16 title and subtitle and the two texture files on the disc,
-    // and writes "banner.bin". The images are read through the file layer (Tavik_FileAccess must be
+    // and writes "banner.bin": the synchronous form writes "banner.tmp" and renames it over the banner,
+    // or, where the memory has no room for that second file, writes the banner in place (a banner of
+    // another size is deleted first). The images are read through the file layer (Tavik_FileAccess must be
     // started, with a handle free), so a disc error meanwhile shows the disc-error screen until the
     // disc is back. False when an image file cannot be opened or read (nothing is written) or the
     // write fails; an image file that holds no usable image leaves that image blank.
     static bool WriteBanner(const char16_t* title, const char16_t* subtitle, const char* bannerImagePath,
                             const char* iconImagePath, bool asynchronous);
-    // Refused while busy; otherwise whether "banner.bin" was deleted.
+    // Refused while busy; otherwise whether "banner.bin" was deleted (a "banner.tmp" left by an
+    // interrupted write goes too).
     static bool DeleteBanner();
-    // Whether "banner.bin" opens and its length can be read.
+    // Whether "banner.bin" opens and holds the 29,344 bytes a banner write leaves: one cut short is
+    // missing, so that the next save writes it again.
     static bool DoesBannerExist();
-    // Whether a save of this many bytes fits, counting the banner too when it is missing: 0 when it
+    // Whether a save of this many bytes fits, counting the banner too when it is not whole: 0 when it
     // fits, otherwise the library's bits for what falls short (0x1 or 0x4: blocks, 0x2 or 0x8: files).
     static uint32_t CheckAvailableSpaceBytes(uint32_t bytes);
+    // Whether one more file of this many bytes fits beside the files there now (the copy that a save
+    // writes before renaming it over the file it replaces); the same answer bits.
+    static uint32_t CheckAvailableSpaceForFile(uint32_t bytes);
 
     // 0 idle, 1 reading, 2 writing, 3 error (see Tavik_Wii_NAND_State). Only the asynchronous forms change
     // it; the graphics back end holds the reset and power buttons while it is 1 or 2. The completion

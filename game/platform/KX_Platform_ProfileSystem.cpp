@@ -1,11 +1,14 @@
 // The console half of the profile store: "profiles.bin" and the save banner in flash memory.
 //
-// A save or a delete never writes into the live file. The new file is made from the live file's bytes
-// with only the entries that change replaced (a file that was never read is never rebuilt from tables
-// that may not hold it), written whole under a second name and then renamed over the live file, which
-// replaces it in one step. A crash or power loss at any point leaves the previous file or the new one,
-// never a mixture. Failures are reported to the caller, and the tables change only once the new file is
-// in place.
+// A save or a delete does not write into the live file where the memory has room for a second one. The
+// new file is made from the live file's bytes with only the entries that change replaced (a file that
+// was never read is never rebuilt from tables that may not hold it), written whole under a second name
+// (forced to the memory at its close) and then renamed over the live file, which replaces it in one
+// step. A crash or power loss at any point leaves the previous file or the new one, never a mixture.
+// Where that second file does not fit (too few blocks or file entries left), the change is written
+// into the live file instead, as the console's own store is written: the change is kept rather than
+// lost, at the cost of that promise. Failures are reported to the caller, and the tables change only
+// once the new file is in place.
 #include "game/core/KX_ProfileSystem.h"
 
 #include <new>
@@ -78,12 +81,38 @@ bool LoadImage(uint8_t* image) {
     return Tavik_Wii_NAND::ReadFile(KX_ProfileSystem::szSAVE_FILENAME, image, KX_ProfileSystem::kFileSize);
 }
 
-// Writes the image beside the live file, then renames it over the live file.
-bool ReplaceLiveFile(const uint8_t* image) {
+// A stretch of the file that a change covers, for a write in place.
+struct ChangedBytes {
+    uint32_t offset;
+    uint32_t size;
+};
+
+// Writes the changed stretches of the image into the live file, in the order given. False when the
+// live file is missing (there is nothing to write into) or a write fails.
+bool WriteIntoLiveFile(const uint8_t* image, const ChangedBytes* changes, uint32_t count) {
+    const int32_t liveSize = Tavik_Wii_NAND::GetFileSize(KX_ProfileSystem::szSAVE_FILENAME);
+    if (liveSize != static_cast<int32_t>(KX_ProfileSystem::kFileSize)) {
+        return false;
+    }
+    for (uint32_t change = 0; change < count; ++change) {
+        if (!Tavik_Wii_NAND::WriteFile(KX_ProfileSystem::szSAVE_FILENAME, image + changes[change].offset,
+                                       changes[change].size, true, false, changes[change].offset)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Writes the image beside the live file, then renames it over the live file; where the memory has no
+// room for the second file, writes the changed stretches into the live file instead.
+bool ReplaceLiveFile(const uint8_t* image, const ChangedBytes* changes, uint32_t count) {
     // A copy left by an interrupted save goes first; a missing one is no failure.
     if (Tavik_Wii_NAND::GetFileSize(KX_ProfileSystem::szSAVE_TEMP_FILENAME) >= 0 &&
         !Tavik_Wii_NAND::DeleteFile(KX_ProfileSystem::szSAVE_TEMP_FILENAME)) {
         return false;
+    }
+    if (Tavik_Wii_NAND::CheckAvailableSpaceForFile(KX_ProfileSystem::kFileSize) != 0) {
+        return WriteIntoLiveFile(image, changes, count);
     }
     if (!Tavik_Wii_NAND::WriteFile(KX_ProfileSystem::szSAVE_TEMP_FILENAME, image, KX_ProfileSystem::kFileSize,
                                    false)) {
@@ -208,12 +237,16 @@ bool KX_ProfileSystem::Platform_SaveProfile(uint32_t slot, bool /*afterGameSave*
     // The stored copy keeps the changed flag the profile has now; the flag is cleared only once the new
     // file is in place.
     const KX_ProfileHeader header = MakeHeader(*profile);
+    // Written in place, the record goes before the header: a new entry shows in the list only once its
+    // record is there, so a write cut between the two leaves the entry unlisted rather than damaged.
+    const ChangedBytes changes[] = {{RecordOffset(fileIndex), KX_PlayerProfile::kRecordSize},
+                                    {HeaderOffset(fileIndex), KX_ProfileHeader::kSize}};
     if (!LoadImage(g_acFileImage) || !PutEntry(g_acFileImage, fileIndex, header, *profile) ||
-        !ReplaceLiveFile(g_acFileImage)) {
+        !ReplaceLiveFile(g_acFileImage, changes, 2)) {
         if (!g_bSaveFailureLogged) {
             g_bSaveFailureLogged = true;
             KX_Connection::Log(kLogFlags,
-                               u"Profiles: saving entry %u failed; the stored file is unchanged (later failures "
+                               u"Profiles: saving entry %u failed (later failures "
                                u"to save %S are not logged until one succeeds)",
                                entry, szSAVE_FILENAME);
         }
@@ -278,8 +311,10 @@ bool KX_ProfileSystem::Platform_DeleteProfile(uint32_t index) {
     for (uint32_t byte = 0; byte < KX_PlayerProfile::kRecordSize; ++byte) {
         g_acFileImage[RecordOffset(kMaxProfiles - 1) + byte] = 0;
     }
-    if (!ReplaceLiveFile(g_acFileImage)) {
-        KX_Connection::Log(kLogFlags, u"Profiles: deleting entry %u failed; the stored file is unchanged", index);
+    // Written in place, both tables go whole, as the console's store writes them.
+    const ChangedBytes wholeFile[] = {{0, kFileSize}};
+    if (!ReplaceLiveFile(g_acFileImage, wholeFile, 1)) {
+        KX_Connection::Log(kLogFlags, u"Profiles: deleting entry %u failed", index);
         return false;
     }
     for (uint32_t entry = index; entry + 1 < s_uNumProfiles; ++entry) {

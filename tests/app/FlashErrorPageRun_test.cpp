@@ -2,9 +2,10 @@
 // "profiles.bin" is damaged, the front end opens the flash-memory error page, and the frame the game
 // writes shows the page's message and both buttons' labels under an empty title. The same run on a disc
 // whose console texts lack their text page draws the page without them, so each part of the picture is
-// compared between the two frames.
+// compared between the two frames. A run whose save folder holds a pipe at the profile file plays on.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -150,6 +151,26 @@ TEST(FlashErrorPageRun, TheDamagedProfilePageShowsItsMessageAndBothButtonLabelsU
             EXPECT_LT(differing, 10u) << band.part << ": no console text in it";
         }
     }
+}
+
+// A pipe where the profile file belongs, which nobody writes to, neither holds the game at the profile
+// page (where a blocking open would wait for a writer, deaf to the power button) nor is taken for a
+// damaged file: the run reaches its last pass and ends as asked.
+TEST(FlashErrorPageRun, APipeAtTheProfileFileNeitherHoldsNorStopsTheGame) {
+    tools::ScratchDisc scratch;
+    ASSERT_TRUE(tools::WriteDemoDisc(scratch.HostPath("disc")));
+    scratch.WriteFile("idle.txt", std::string("*20 -\nA\n*700 -\n"));
+    const std::string save = scratch.HostPath("save");
+    std::filesystem::create_directories(save);
+    ASSERT_EQ(mkfifo((save + "/profiles.bin").c_str(), 0600), 0);
+    const app_test::RunResult run = app_test::RunGame(
+        scratch.HostPath("home"),
+        {"--disc", scratch.HostPath("disc"), "--save-dir", save, "--input", scratch.HostPath("idle.txt"), "--frames",
+         "720", "--headless-null"},
+        kTimeoutSeconds);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Profiles: no profiles.bin yet"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("top menu layer change: 87"), std::string::npos) << run.output;
 }
 
 }  // namespace FlashErrorPageRun_test_scope

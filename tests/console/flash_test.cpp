@@ -1,10 +1,15 @@
 #include "console/flash.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -310,6 +315,176 @@ TEST_F(ConsoleFlash, TheDefaultFolderFollowsTheBootOptionThenTheUsersDataFolder)
     if (savedXdg != nullptr) {
         setenv("XDG_DATA_HOME", xdgCopy.c_str(), 1);
     }
+}
+
+// ---- The host under the store -----------------------------------------------------------------------------
+
+// The host disk's answer the stand-in sees while a test stands in for a full disk.
+flash::HostRoom g_hostRoom;
+bool ReportHostRoom(const std::string& /*folder*/, flash::HostRoom* room) {
+    *room = g_hostRoom;
+    return true;
+}
+
+// A nearly full host disk or one without a free file entry is a full store: the room check says so,
+// and a request that would need the missing room is refused before it changes anything.
+TEST_F(ConsoleFlash, TheHostDisksFreeRoomLimitsTheStore) {
+    CreateWith("live.bin", Pattern(32384));  // two blocks already held
+    struct Case {
+        const char* label;
+        flash::HostRoom room;
+        uint32_t checkAnswer;  // for one more two-block file
+        int32_t create;
+        int32_t grow;  // a new file written with two blocks
+        bool rewriteFits;  // the live file's own blocks rewritten
+    };
+    const Case cases[] = {
+        {"room enough", {1u << 20, 100}, 0, flash::kResultOk, 32384, true},
+        {"under two blocks free", {2 * flash::kBlockSize - 1, 100}, flash::kCheckSystemBlocks, flash::kResultOk,
+         flash::kResultMaxBlocks, true},
+        {"no free file entry", {1u << 20, 0}, flash::kCheckSystemFiles, flash::kResultMaxFiles, flash::kResultNoExists,
+         true},
+        {"nothing free", {0, 0}, flash::kCheckSystemBlocks | flash::kCheckSystemFiles, flash::kResultMaxFiles,
+         flash::kResultNoExists, true},
+    };
+    flash::SetHostRoomQuery(ReportHostRoom);
+    alignas(32) static uint8_t data[32384];
+    for (const Case& test : cases) {
+        g_hostRoom = test.room;
+        uint32_t answer = 0xFFFF;
+        EXPECT_EQ(flash::Check(2, 1, &answer), flash::kResultOk) << test.label;
+        EXPECT_EQ(answer, test.checkAnswer) << test.label;
+
+        EXPECT_EQ(flash::Create("copy.bin", flash::kPermOwnerWrite, 0), test.create) << test.label;
+        flash::FileInfo info;
+        const int32_t opened = flash::Open("copy.bin", &info, flash::kModeWrite);
+        if (opened == flash::kResultOk) {
+            EXPECT_EQ(flash::Write(&info, data, sizeof data), test.grow) << test.label;
+            EXPECT_EQ(flash::Close(&info), flash::kResultOk) << test.label;
+            EXPECT_EQ(fs::file_size(fs::path(m_folder) / "copy.bin"), test.grow > 0 ? 32384u : 0u)
+                << test.label << ": a refused write changes nothing";
+            EXPECT_EQ(flash::Delete("copy.bin"), flash::kResultOk);
+        } else {
+            EXPECT_EQ(opened, test.grow) << test.label;
+        }
+
+        ASSERT_EQ(flash::Open("live.bin", &info, flash::kModeWrite), flash::kResultOk) << test.label;
+        EXPECT_EQ(flash::Write(&info, data, sizeof data) == 32384, test.rewriteFits) << test.label;
+        EXPECT_EQ(flash::Close(&info), flash::kResultOk) << test.label;
+    }
+}
+
+// A failing host disk reports itself at the close, when the file is forced to the disk, or at the
+// folder's sync after a rename: each is a failed request, and the descriptor is released all the same.
+TEST_F(ConsoleFlash, AFailedSyncOrCloseFailsTheRequest) {
+    CreateWith("data.bin", Pattern(64));
+    struct Case {
+        const char* label;
+        flash::HostCall call;
+        int error;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"EIO at the close", flash::HostCall::Close, EIO, flash::kResultUnknown},
+        {"EIO at the sync", flash::HostCall::Sync, EIO, flash::kResultUnknown},
+        {"no room found at the sync", flash::HostCall::Sync, ENOSPC, flash::kResultMaxBlocks},
+    };
+    for (const Case& test : cases) {
+        flash::InjectHostError(test.call, test.error);
+        // A file only read neither syncs nor reports a close error: the fault waits for a written one.
+        flash::FileInfo info;
+        ASSERT_EQ(flash::Open("data.bin", &info, flash::kModeRead), flash::kResultOk);
+        EXPECT_EQ(flash::Close(&info), flash::kResultOk) << test.label;
+        ASSERT_EQ(flash::Open("data.bin", &info, flash::kModeReadWrite), flash::kResultOk);
+        const int descriptor = info.hostDescriptor;
+        EXPECT_EQ(flash::Close(&info), test.result) << test.label;
+        EXPECT_EQ(info.hostDescriptor, -1) << test.label;
+        EXPECT_EQ(fcntl(descriptor, F_GETFD), -1) << test.label << ": the host descriptor is closed";
+    }
+    // The rename happens; that it is not known to be on the disk is reported.
+    flash::InjectHostError(flash::HostCall::Sync, EIO);
+    EXPECT_EQ(flash::Rename("data.bin", "moved.bin"), flash::kResultUnknown);
+    EXPECT_TRUE(fs::exists(fs::path(m_folder) / "moved.bin"));
+    EXPECT_EQ(flash::Rename("moved.bin", "data.bin"), flash::kResultOk);
+}
+
+// Only a regular file is opened: a pipe under a file's name neither holds the opener (nobody writes
+// to it) nor is taken for a file, and neither is a folder.
+TEST_F(ConsoleFlash, APipeOrAFolderUnderTheNameIsRefusedWithoutWaiting) {
+    fs::create_directories(m_folder);
+    ASSERT_EQ(mkfifo((fs::path(m_folder) / "pipe.bin").c_str(), 0600), 0);
+    fs::create_directories(fs::path(m_folder) / "folder.bin");
+    for (const char* name : {"pipe.bin", "folder.bin"}) {
+        for (const uint8_t mode : {flash::kModeRead, flash::kModeWrite, flash::kModeReadWrite}) {
+            flash::FileInfo info;
+            EXPECT_EQ(flash::Open(name, &info, mode), flash::kResultAccess) << name << " mode " << int{mode};
+            EXPECT_EQ(info.hostDescriptor, -1);
+        }
+        EXPECT_EQ(flash::Create(name, flash::kPermOwnerWrite, 0), flash::kResultExists) << name;
+        EXPECT_EQ(flash::Delete(name), flash::kResultAccess) << name;
+    }
+    uint32_t answer = 0xFFFF;
+    flash::Capacity capacity;
+    capacity.homeFiles = 1;
+    flash::SetCapacity(capacity);
+    EXPECT_EQ(flash::Check(1, 1, &answer), flash::kResultOk);
+    EXPECT_EQ(answer, 0u) << "neither counts as a file of the store";
+}
+
+// Under a file-size limit the host would end the program with a signal at the write that passes it;
+// the store refuses that write whole, as a full memory, and its room check says so first. Run in a
+// child, which takes the limit (and the signal's default action) with it.
+TEST_F(ConsoleFlash, AWritePastTheFileSizeLimitIsAFullStoreNotASignal) {
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "fast");  // the child works in this test's folder and leaves it to it
+    const auto writeUnderTheLimit = [] {
+        struct rlimit limit {};
+        limit.rlim_cur = 20000;
+        limit.rlim_max = 20000;
+        std::signal(SIGXFSZ, SIG_DFL);
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            _exit(10);
+        }
+        uint32_t answer = 0;
+        if (flash::Check(2, 1, &answer) != flash::kResultOk || answer != flash::kCheckSystemBlocks) {
+            _exit(11);
+        }
+        if (flash::Check(1, 1, &answer) != flash::kResultOk || answer != 0) {
+            _exit(12);
+        }
+        alignas(32) static uint8_t data[32384];
+        flash::FileInfo info;
+        if (flash::Create("big.bin", flash::kPermOwnerWrite, 0) != flash::kResultOk ||
+            flash::Open("big.bin", &info, flash::kModeWrite) != flash::kResultOk) {
+            _exit(13);
+        }
+        if (flash::Write(&info, data, sizeof data) != flash::kResultMaxBlocks) {
+            _exit(14);
+        }
+        if (flash::Write(&info, data, 20000) != 20000 || flash::Write(&info, data, 32) != flash::kResultMaxBlocks) {
+            _exit(15);
+        }
+        if (flash::Close(&info) != flash::kResultOk) {
+            _exit(16);
+        }
+        _exit(0);
+    };
+    EXPECT_EXIT(writeUnderTheLimit(), testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+}
+
+// The start-up probe reports the host's error, and leaves nothing behind.
+TEST_F(ConsoleFlash, TheFolderProbeReportsTheHostsError) {
+    fs::create_directories(m_folder);
+    EXPECT_EQ(flash::ProbeFolder(), 0);
+    EXPECT_TRUE(fs::is_empty(m_folder));
+    for (const int error : {ENOSPC, EDQUOT, EROFS}) {
+        flash::InjectHostError(flash::HostCall::Create, error);
+        EXPECT_EQ(flash::ProbeFolder(), error);
+    }
+    flash::InjectHostError(flash::HostCall::Create, ENOSPC);
+    EXPECT_EQ(flash::Create("new.bin", flash::kPermOwnerWrite, 0), flash::kResultMaxFiles)
+        << "a host out of room at a create is out of file entries";
 }
 
 TEST(ConsoleFatal, ShowsTheMessageAndStops) {

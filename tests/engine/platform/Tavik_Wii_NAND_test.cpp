@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -587,6 +588,100 @@ TEST_F(TavikWiiNAND, TheBannerIsWrittenOnce) {
     uint32_t files = 0;
     flash::GetLastCheck(&blocks, &files);
     EXPECT_EQ(files, 1u) << "with the banner present only the save's own file counts";
+}
+
+// A banner of any other size than a banner write leaves was cut short: it is missing, so that the next
+// save writes it again, and the room check counts its rewrite (a second file only when there is none).
+TEST_F(TavikWiiNAND, ATornBannerIsMissingAndItsRewriteIsCounted) {
+    struct Case {
+        const char* label;
+        int64_t size;  // -1: no banner
+        bool exists;
+        uint32_t files;
+    };
+    const Case cases[] = {
+        {"none", -1, false, 2},
+        {"created, never written", 0, false, 1},
+        {"half", 8192, false, 1},
+        {"one byte short", 29343, false, 1},
+        {"one byte long", 29345, false, 1},
+        {"whole", 29344, true, 1},
+    };
+    for (const Case& test : cases) {
+        fs::remove(Home("banner.bin"));
+        if (test.size >= 0) {
+            Spit(Home("banner.bin"), Pattern(static_cast<size_t>(test.size)));
+        }
+        EXPECT_EQ(Tavik_Wii_NAND::DoesBannerExist(), test.exists) << test.label;
+        Tavik_Wii_NAND::CheckAvailableSpaceBytes(kProfileFileSize);
+        uint32_t blocks = 0;
+        uint32_t files = 0;
+        flash::GetLastCheck(&blocks, &files);
+        EXPECT_EQ(blocks, test.exists ? 2u : 4u) << test.label;
+        EXPECT_EQ(files, test.files) << test.label;
+    }
+}
+
+// The banner goes in whole: written under another name and renamed over the old one where the memory
+// has room for the second file, written in place where it has not; a banner of another size never keeps
+// a tail of its old bytes, and nothing is left beside it.
+TEST_F(TavikWiiNAND, TheBannerIsReplacedWholeOrWrittenInPlaceWhereNoCopyFits) {
+    PutDiscImages(TexturePalette(Pattern(flash::kBannerImageSize, 3)),
+                  TexturePalette(Pattern(flash::kBannerIconSize, 4)));
+    ASSERT_TRUE(WriteTheGamesBanner());
+    const std::vector<uint8_t> expected = Slurp(Home("banner.bin"));
+    ASSERT_EQ(expected.size(), 29344u);
+    flash::Capacity noSecondFile;
+    noSecondFile.homeFiles = 1;
+    flash::Capacity noSecondBlocks;
+    noSecondBlocks.homeBlocks = 2;
+    struct Case {
+        const char* label;
+        int64_t oldSize;  // -1: none
+        flash::Capacity capacity;
+    };
+    const Case cases[] = {
+        {"room, none before", -1, flash::Capacity{}},
+        {"room, a torn banner", 8192, flash::Capacity{}},
+        {"no second file entry, a torn banner", 0, noSecondFile},
+        {"no second file entry, an over-long banner", 40000, noSecondFile},
+        {"too few blocks, a torn banner", 16384, noSecondBlocks},
+    };
+    for (const Case& test : cases) {
+        flash::ResetCapacity();
+        fs::remove(Home("banner.bin"));
+        if (test.oldSize >= 0) {
+            Spit(Home("banner.bin"), std::vector<uint8_t>(static_cast<size_t>(test.oldSize), 0xEE));
+        }
+        flash::SetCapacity(test.capacity);
+        EXPECT_TRUE(WriteTheGamesBanner()) << test.label;
+        EXPECT_EQ(Slurp(Home("banner.bin")), expected) << test.label;
+        EXPECT_FALSE(fs::exists(Home("banner.tmp"))) << test.label;
+        EXPECT_TRUE(Tavik_Wii_NAND::DoesBannerExist()) << test.label;
+    }
+}
+
+// A write whose close fails (the close commits the file) has failed: a file it made is removed, and the
+// banner's copy is never renamed over the banner.
+TEST_F(TavikWiiNAND, AWriteWhoseCloseFailsHasFailed) {
+    PutDiscImages(TexturePalette(Pattern(flash::kBannerImageSize)), TexturePalette(Pattern(flash::kBannerIconSize)));
+    const std::vector<uint8_t> data = Pattern(kProfileFileSize);
+    const std::vector<uint8_t> tornBanner(8192, 0xEE);
+    for (const flash::HostCall call : {flash::HostCall::Close, flash::HostCall::Sync}) {
+        const char* label = call == flash::HostCall::Close ? "EIO at the close" : "EIO at the sync";
+        flash::InjectHostError(call, EIO);
+        EXPECT_FALSE(Tavik_Wii_NAND::WriteFile("new.bin", data.data(), kProfileFileSize, false)) << label;
+        EXPECT_FALSE(fs::exists(Home("new.bin"))) << label << ": the file it made is gone";
+
+        Spit(Home("banner.bin"), tornBanner);
+        flash::InjectHostError(call, EIO);
+        EXPECT_FALSE(WriteTheGamesBanner()) << label;
+        EXPECT_EQ(Slurp(Home("banner.bin")), tornBanner) << label;
+        EXPECT_FALSE(fs::exists(Home("banner.tmp"))) << label;
+    }
+    EXPECT_TRUE(Tavik_Wii_NAND::WriteFile("new.bin", data.data(), kProfileFileSize, false));
+    EXPECT_TRUE(WriteTheGamesBanner());
+    EXPECT_TRUE(Tavik_Wii_NAND::DoesBannerExist());
 }
 
 }  // namespace Tavik_Wii_NAND_test_scope

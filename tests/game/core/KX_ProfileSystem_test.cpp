@@ -1,7 +1,12 @@
 #include "game/core/KX_ProfileSystem.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -77,6 +82,18 @@ std::vector<uint8_t> WithoutEntry(std::vector<uint8_t> file, uint32_t entry) {
     std::fill_n(file.begin() + HeaderAt(entry), kHeaderSize, 0xEE);
     std::fill_n(file.begin() + RecordAt(entry), kRecordSize, 0xEE);
     return file;
+}
+
+// The host disk's answer while a test stands in for a full one.
+flash::HostRoom g_hostRoom;
+bool ReportHostRoom(const std::string& /*folder*/, flash::HostRoom* room) {
+    *room = g_hostRoom;
+    return true;
+}
+void SetHostRoom(uint64_t freeBytes, uint64_t freeFiles) {
+    g_hostRoom.freeBytes = freeBytes;
+    g_hostRoom.freeFiles = freeFiles;
+    flash::SetHostRoomQuery(ReportHostRoom);
 }
 
 class KXProfileSystem : public testing::Test {
@@ -517,20 +534,26 @@ TEST_F(KXProfileSystem, TooLittleRoomOpensItsPageAndSwitchesSavingOff) {
     struct Case {
         const char* label;
         flash::Capacity capacity;
+        flash::HostRoom host;
         int32_t page;
     };
     flash::Capacity noBlocks;
     noBlocks.homeBlocks = 2;
     flash::Capacity noFiles;
     noFiles.homeFiles = 1;
+    const flash::HostRoom plenty;
     const Case cases[] = {
-        {"room enough", flash::Capacity{}, -1},
-        {"too few blocks", noBlocks, KX_ProfileSystem::kPageNoRoomBlocks},
-        {"too few files", noFiles, KX_ProfileSystem::kPageNoRoomFiles},
+        {"room enough", flash::Capacity{}, plenty, -1},
+        {"too few blocks", noBlocks, plenty, KX_ProfileSystem::kPageNoRoomBlocks},
+        {"too few files", noFiles, plenty, KX_ProfileSystem::kPageNoRoomFiles},
+        // The host disk under the store is the rest of the console's memory.
+        {"a nearly full host disk", flash::Capacity{}, {3 * flash::kBlockSize, 100}, KX_ProfileSystem::kPageNoRoomBlocks},
+        {"one free file entry on the host", flash::Capacity{}, {1u << 30, 1}, KX_ProfileSystem::kPageNoRoomFiles},
     };
     for (const Case& test : cases) {
         KX_ProfileSystem::Reset();
         flash::SetCapacity(test.capacity);
+        SetHostRoom(test.host.freeBytes, test.host.freeFiles);
         EXPECT_EQ(KX_ProfileSystem::Platform_IsEnoughSaveSpaceFree(), test.page == -1) << test.label;
         EXPECT_EQ(KX_ProfileSystem::s_iLastErrorPage, test.page) << test.label;
         EXPECT_EQ(KX_ProfileSystem::s_bLoadSaveDisabled, test.page != -1) << test.label;
@@ -539,6 +562,168 @@ TEST_F(KXProfileSystem, TooLittleRoomOpensItsPageAndSwitchesSavingOff) {
     Store(ProfileFile({Named(u"Ada")}));
     KX_ProfileSystem::Reset();
     EXPECT_TRUE(KX_ProfileSystem::Platform_IsEnoughSaveSpaceFree());
+}
+
+// ---- Saving where the memory is nearly full -------------------------------------------------------------------
+
+// Where the memory has no room for the second file a save writes and renames over the live one, the
+// change goes into the live file instead: a save lands wherever the console's own in-place write would.
+TEST_F(KXProfileSystem, WithoutRoomForTheCopyASaveOrDeleteIsWrittenIntoTheFile) {
+    struct Case {
+        const char* label;
+        uint32_t otherFiles;      // one-byte files beside profiles.bin and banner.bin
+        uint64_t bigFileBlocks;   // one file of this many blocks beside them
+        flash::HostRoom host;
+    };
+    const Case cases[] = {
+        {"30 other files", 30, 0, {}},
+        {"a 1,020-block file", 0, 1020, {}},
+        {"a host disk under two blocks free", 0, 0, {2 * flash::kBlockSize - 1, 100}},
+        {"no free file entry on the host", 0, 0, {1u << 30, 0}},
+    };
+    for (const Case& test : cases) {
+        for (const auto& entry : fs::directory_iterator(m_scratch.Path())) {
+            fs::remove_all(entry.path());
+        }
+        flash::ResetForTests();
+        flash::SetFolder(m_scratch.Path());
+        KX_ProfileSystem::Reset();
+        KX_Settings::DeleteAllPlayerProfiles();
+        const std::vector<uint8_t> file = ProfileFile({Named(u"Ada"), Named(u"Bram")});
+        Store(file);
+        Spit(Home("banner.bin"), std::vector<uint8_t>(Tavik_Wii_NAND::uBANNER_WRITE_SIZE, 0x42));
+        for (uint32_t other = 0; other < test.otherFiles; ++other) {
+            Spit(Home(("other" + std::to_string(other)).c_str()), {1});
+        }
+        if (test.bigFileBlocks != 0) {
+            Spit(Home("big.bin"), {});
+            fs::resize_file(Home("big.bin"), test.bigFileBlocks * flash::kBlockSize);  // sparse: no disk used
+        }
+        SetHostRoom(test.host.freeBytes, test.host.freeFiles);
+        uint32_t answer = 0;
+        ASSERT_EQ(flash::Check(2, 1, &answer), flash::kResultOk);
+        ASSERT_NE(answer, 0u) << test.label << ": the copy must not fit";
+
+        KX_ProfileSystem::Platform_GetProfileList(true);
+        ASSERT_TRUE(KX_ProfileSystem::Platform_LoadProfile(0, 1));
+        KX_PlayerProfile* bram = KX_Settings::GetPlayerProfile(0);
+        bram->m_iDifficulty = 2;
+        bram->m_bChanged = true;
+        EXPECT_TRUE(KX_ProfileSystem::Platform_SaveProfile(0, false)) << test.label;
+        EXPECT_FALSE(bram->m_bChanged) << test.label;
+        KX_PlayerProfile* cleo = InSlot(Named(u"Cleo"), 1);
+        EXPECT_TRUE(KX_ProfileSystem::Platform_SaveProfile(1, false)) << test.label;
+        EXPECT_FALSE(cleo->m_bChanged) << test.label;
+
+        std::vector<uint8_t> saved = StoredFile();
+        ASSERT_EQ(saved.size(), kFileSize) << test.label;
+        EXPECT_EQ(WithoutEntry(WithoutEntry(saved, 1), 2), WithoutEntry(WithoutEntry(file, 1), 2)) << test.label;
+        EXPECT_EQ(Tavik_BigEndian::ReadS32(saved.data() + RecordAt(1) + 332), 2) << test.label;
+        EXPECT_EQ(Tavik_BigEndian::ReadU16(saved.data() + HeaderAt(2) + 128), u'C') << test.label;
+        EXPECT_FALSE(fs::exists(Home("profiles.tmp"))) << test.label;
+
+        ASSERT_TRUE(KX_ProfileSystem::Platform_DeleteProfile(0)) << test.label;
+        saved = StoredFile();
+        EXPECT_EQ(Tavik_BigEndian::ReadU16(saved.data() + HeaderAt(0) + 128), u'B') << test.label;
+        EXPECT_EQ(Tavik_BigEndian::ReadU16(saved.data() + HeaderAt(1) + 128), u'C') << test.label;
+        EXPECT_EQ(Bytes(saved, HeaderAt(2), kHeaderSize), std::vector<uint8_t>(kHeaderSize, 0)) << test.label;
+
+        // What the next start reads.
+        KX_ProfileSystem::Reset();
+        KX_ProfileSystem::Platform_GetProfileList(true);
+        EXPECT_EQ(KX_ProfileSystem::s_uNumProfiles, 2u) << test.label;
+        EXPECT_EQ(KX_ProfileSystem::s_iLastErrorPage, -1) << test.label;
+        EXPECT_EQ(g_axProfiles[0].m_iDifficulty, 2) << test.label;
+    }
+}
+
+// A close or a sync that fails means the new file may never reach the disk: the save has failed, the old
+// file stays under its name, and the profile stays unsaved.
+TEST_F(KXProfileSystem, ASaveWhoseFileCannotBeCommittedHasFailed) {
+    const std::vector<uint8_t> file = ProfileFile({Named(u"Ada")});
+    Store(file);
+    KX_ProfileSystem::Platform_GetProfileList(true);
+    KX_PlayerProfile* profile = InSlot(Named(u"Bram"));
+    profile->m_bChanged = true;
+    for (const flash::HostCall call : {flash::HostCall::Close, flash::HostCall::Sync}) {
+        const char* label = call == flash::HostCall::Close ? "EIO at the close" : "EIO at the sync";
+        flash::InjectHostError(call, EIO);
+        EXPECT_FALSE(KX_ProfileSystem::Platform_SaveProfile(0, false)) << label;
+        EXPECT_TRUE(profile->m_bChanged) << label;
+        EXPECT_EQ(KX_ProfileSystem::s_uNumProfiles, 1u) << label;
+        EXPECT_EQ(StoredFile(), file) << label;
+        EXPECT_FALSE(fs::exists(Home("profiles.tmp"))) << label;
+    }
+    EXPECT_TRUE(KX_ProfileSystem::Platform_SaveProfile(0, false));
+    EXPECT_FALSE(profile->m_bChanged);
+}
+
+// A pipe where the profile file should be neither holds the profile page (nothing ever writes to it) nor
+// is read or replaced: it counts as no file, and a save is refused and logged.
+TEST_F(KXProfileSystem, APipeAtTheProfileFileNeitherHangsNorIsTaken) {
+    ASSERT_EQ(mkfifo(Home("profiles.bin").c_str(), 0600), 0);
+    KX_ProfileSystem::Platform_GetProfileList(true);
+    EXPECT_TRUE(KX_ProfileSystem::s_bProfileListRead);
+    EXPECT_EQ(KX_ProfileSystem::s_uNumProfiles, 0u);
+    EXPECT_EQ(KX_ProfileSystem::s_iLastErrorPage, -1);
+    EXPECT_TRUE(KX_ProfileSystem::Platform_IsEnoughSaveSpaceFree());
+    InSlot(Named(u"Ada"));
+    EXPECT_FALSE(KX_ProfileSystem::Platform_SaveProfile(0, false));
+    EXPECT_TRUE(fs::is_fifo(Home("profiles.bin")));
+    EXPECT_FALSE(fs::exists(Home("profiles.tmp")));
+}
+
+// Under a file-size limit the host would end the game at the save with a signal. The save lands in place
+// where its bytes lie under the limit, is refused whole (the header is never written without its record)
+// where they do not, and without a profile file the room check shows the full-memory page. Run in a child
+// process, which takes the limit and the signal's default action with it.
+TEST_F(KXProfileSystem, UnderAFileSizeLimitASaveLandsOrIsRefusedWholeWithoutASignal) {
+    std::vector<KX_PlayerProfile> twelve;
+    for (uint32_t entry = 0; entry < 12; ++entry) {
+        const char16_t name[] = {u'P', static_cast<char16_t>(u'0' + entry / 10),
+                                 static_cast<char16_t>(u'0' + entry % 10), 0};
+        twelve.push_back(Named(name));
+    }
+    const std::vector<uint8_t> file = ProfileFile({twelve[0], twelve[1], twelve[2], twelve[3], twelve[4], twelve[5],
+                                                   twelve[6], twelve[7], twelve[8], twelve[9], twelve[10], twelve[11]});
+    Store(file);
+    const auto saveUnderTheLimit = [&] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        struct rlimit limit {};
+        limit.rlim_cur = 16384;  // entries 0 to 11 lie below it, entry 12's record does not
+        limit.rlim_max = 16384;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            _exit(10);
+        }
+        KX_ProfileSystem::Platform_GetProfileList(true);
+        if (KX_ProfileSystem::s_uNumProfiles != 12 || !KX_ProfileSystem::Platform_LoadProfile(0, 1)) {
+            _exit(11);
+        }
+        KX_Settings::GetPlayerProfile(0)->m_iDifficulty = 2;
+        if (!KX_ProfileSystem::Platform_SaveProfile(0, false)) {
+            _exit(12);
+        }
+        const std::vector<uint8_t> afterFirst = StoredFile();
+        if (Tavik_BigEndian::ReadS32(afterFirst.data() + RecordAt(1) + 332) != 2 ||
+            WithoutEntry(afterFirst, 1) != WithoutEntry(file, 1)) {
+            _exit(13);
+        }
+        KX_Settings::GetPlayerProfile(0)->SetName(u"New");
+        if (KX_ProfileSystem::Platform_SaveProfile(0, false) || StoredFile() != afterFirst) {
+            _exit(14);
+        }
+        fs::remove(Home("profiles.bin"));
+        KX_ProfileSystem::Reset();
+        if (KX_ProfileSystem::Platform_IsEnoughSaveSpaceFree() ||
+            KX_ProfileSystem::s_iLastErrorPage != KX_ProfileSystem::kPageNoRoomBlocks) {
+            _exit(15);
+        }
+        _exit(0);
+    };
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(saveUnderTheLimit(), testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 // ---- Creating profiles -----------------------------------------------------------------------------------------
