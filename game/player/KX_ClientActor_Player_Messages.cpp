@@ -560,8 +560,10 @@ void KX_ClientActor_Player::HandlePlayerDeath(const Tavik_Message* message) {
 }
 
 void KX_ClientActor_Player::HandleBeginRespawn(const Tavik_Message* message) {
+    // Every float of it places the player, his camera or his pod: a message with one that is not a
+    // number is refused whole, before anything is moved.
     KX_Msg_BeginRespawn begin;
-    if (!Tavik_MessageData::Read(*message, begin)) {
+    if (!Tavik_MessageData::ReadFinite(*message, begin)) {
         return;
     }
     m_xRespawnFocus = begin.m_xFocus;
