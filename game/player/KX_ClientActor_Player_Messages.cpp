@@ -398,7 +398,7 @@ void KX_ClientActor_Player::DoPendingParentInsert() {
 
 void KX_ClientActor_Player::HandleRideParent(const Tavik_Message* message) {
     KX_Msg_RideParent ride;
-    if (!Tavik_MessageData::Read(*message, ride)) {
+    if (!Tavik_MessageData::ReadFinite(*message, ride)) {
         return;
     }
     m_uParentDynamicsGUID = ride.m_uParentGuid;
@@ -427,8 +427,10 @@ void KX_ClientActor_Player::HandleStopRiding() {
 // ---- The actor update ----------------------------------------------------------------------------------------
 
 void KX_ClientActor_Player::HandleActorUpdate(const Tavik_Message* message) {
+    // The first update places the player and turns his camera: one whose floats are not all finite is
+    // refused whole, as the respawn is.
     KX_Message_Actor_ClientUpdate update;
-    if (!Tavik_MessageData::Read(*message, update)) {
+    if (!Tavik_MessageData::ReadFinite(*message, update)) {
         return;
     }
     const float time = message->m_fTime;

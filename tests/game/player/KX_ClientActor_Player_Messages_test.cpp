@@ -334,6 +334,39 @@ TEST_P(PlayerUnsoundBeginRespawn, IsTakenAsNoRecord) {
 INSTANTIATE_TEST_SUITE_P(Cases, PlayerUnsoundBeginRespawn, ::testing::ValuesIn(kUnsoundBeginRespawns),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The first actor update places the player and turns his camera; a ride names where he stands on what
+// carries him. A record of either whose floats are not all finite is taken as no record: the player stays
+// unplaced where he was, his health and camera as they were, and a good update then places him.
+TEST_F(PlayerMessages, AnUpdateOrARideWithAFloatThatIsNotFiniteIsTakenAsNoRecord) {
+    m_pxPlayer->SetHealth(40.0f);
+    const Tavik_Vector_3 before = m_pxPlayer->GetCurrentPosition();
+    const Tavik_Matrix_3x3 facing = m_pxPlayer->GetCamera()->GetOrientation();
+    KX_Message_Actor_ClientUpdate update = Update({1.0f, 0.0f, 2.0f}, 100.0f);
+    update.m_fYaw = std::nanf("");
+    Deliver(update, 1.0f);
+    update = Update({INFINITY, 0.0f, 2.0f}, 100.0f);
+    Deliver(update, 1.5f);
+    update = Update({1.0f, 0.0f, 2.0f}, -INFINITY);
+    Deliver(update, 1.75f);
+    EXPECT_FALSE(m_pxPlayer->TestPlayerFlag(Player::kFlagPlaced));
+    EXPECT_EQ(m_pxPlayer->GetHealth(), 40.0f);
+    ExpectAt(m_pxPlayer->GetCurrentPosition(), before);
+    EXPECT_EQ(m_pxPlayer->GetCamera()->GetOrientation(), facing);
+
+    ASSERT_TRUE(Deliver(Update({1.0f, 0.0f, 2.0f}, 100.0f), 2.0f));
+    ASSERT_TRUE(m_pxPlayer->TestPlayerFlag(Player::kFlagPlaced));
+    KX_Msg_RideParent ride;
+    ride.m_uParentGuid = 4000;
+    ride.m_xPosition = Tavik_Vector_3(0.0f, std::nanf(""), 0.0f);
+    Deliver(ride, 2.5f);
+    ride.m_xPosition = Tavik_Vector_3();
+    ride.m_xOrientation.m[1][2] = INFINITY;
+    Deliver(ride, 2.75f);
+    ExpectAt(m_pxPlayer->GetCurrentPosition(), {1.0f, 0.0f, 2.0f});
+    EXPECT_TRUE(m_pxPlayer->GetCurrentPosition().IsFinite());
+    EXPECT_TRUE(m_pxPlayer->CanThrowGrenade());
+}
+
 TEST_F(PlayerMessages, ADropPodRespawnWatchesFromTheStartPointsCameraPlaceUntilTheArrival) {
     m_pxPlayer->SetHealth(0.0f);
     m_pxPlayer->GetCamera()->SetMode(KX_GameCamera::MODE_SPECTATOR);
