@@ -26,6 +26,7 @@
 // (a count that sizes an array) asks `Archive::kReading`, and a reader refuses the rest with `Fail()`.
 #pragma once
 
+#include <cmath>
 #include <type_traits>
 
 #include "engine/core/Tavik_Base.h"
@@ -177,6 +178,37 @@ private:
     uint32_t m_uFound = kNotFound;
 };
 
+// Looks at every float of a field list: false when any is not a number or infinite. A record whose
+// floats place, turn or size something is refused whole on that, where it is read.
+class Tavik_FieldFiniteCheck : public Tavik_FieldArchive<Tavik_FieldFiniteCheck> {
+public:
+    static constexpr bool kReading = false;
+
+    explicit Tavik_FieldFiniteCheck(uint32_t version = kNewestVersion) : Tavik_FieldArchive(version) {}
+
+    template <class T>
+    void Value(const T& value) {
+        static_assert(std::is_arithmetic_v<T> || std::is_same_v<T, char16_t>, "a single value");
+        if constexpr (std::is_floating_point_v<T>) {
+            m_bFinite = m_bFinite && std::isfinite(value);
+        }
+    }
+    void Pad(uint32_t) {}
+    void TrailingPad(uint32_t) {}
+    template <class Part>
+    void Optional(Part&& part) {
+        part(*this);
+    }
+    template <uint32_t N>
+    void Text(char16_t (&)[N]) {}
+    void String(const Tavik_String&) {}
+
+    bool AllFinite() const { return m_bFinite; }
+
+private:
+    bool m_bFinite = true;
+};
+
 // Reads a field list from a bounded cursor (a Tavik_DataReader, or a chunk stream for save data). A read
 // past the end latches the cursor's error; the caller checks it once at the end.
 template <class Cursor>
@@ -303,6 +335,14 @@ public:
         Tavik_FieldLocator locator(&field, version);
         const_cast<Record&>(record).Fields(locator);
         return locator.GetOffset();
+    }
+
+    // True when every float the record's list visits is finite.
+    template <class Record>
+    static bool AreFinite(const Record& record, uint32_t version = kNewestVersion) {
+        Tavik_FieldFiniteCheck check(version);
+        const_cast<Record&>(record).Fields(check);
+        return check.AllFinite();
     }
 
     // The whole record or nothing: the fields are read into a fresh record that is kept only when every

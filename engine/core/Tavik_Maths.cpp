@@ -22,6 +22,17 @@ float Tavik_Maths::WrapAngle(float fAngle, float fLow) {
     return fLow + fAbove;
 }
 
+int32_t Tavik_Maths::WholeStepsWithin(float fLength, float fStep, int32_t iMaxSteps) {
+    if (!(fStep > 0.0f) || iMaxSteps <= 0) {
+        return 0;
+    }
+    const float fSteps = fLength / fStep;
+    if (!(fSteps >= 1.0f)) {
+        return 0;
+    }
+    return fSteps >= static_cast<float>(iMaxSteps) ? iMaxSteps : static_cast<int32_t>(fSteps);
+}
+
 void Tavik_Maths::OrientationFromDirection(Tavik_Matrix_3x3& xMatrix, const Tavik_Vector_3& xDirection) {
     Tavik_Vector_3 xForward = xDirection;
     if (xForward.Normalise() <= 0.0f) {

@@ -41,6 +41,12 @@ public:
     // angle that is not finite counts as 0.
     static float WrapAngle(float fAngle, float fLow);
 
+    // How many whole steps of fStep fit in fLength, held to 0 to iMaxSteps: the count for a run laid
+    // piece by piece, where a length or a step from a file may be anything. Counting first means a step
+    // too small to change the length, or an infinite length, still gives a run that ends. A step that is
+    // not above 0, or a length or step that is not a number, gives 0.
+    static int32_t WholeStepsWithin(float fLength, float fStep, int32_t iMaxSteps);
+
     // The orientation looking along xDirection: its columns are the right, up and forward axes, with
     // forward the direction normalised and right horizontal. A zero direction gives the identity.
     static void OrientationFromDirection(Tavik_Matrix_3x3& xMatrix, const Tavik_Vector_3& xDirection);

@@ -5,6 +5,7 @@
 
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/net/Tavik_Message.h"
 
 class Tavik_MessageData {
@@ -21,6 +22,21 @@ public:
     static bool Read(const Tavik_Message& message, Payload& payload) {
         Tavik_DataReader reader = GetReader(message);
         return payload.Read(reader);
+    }
+
+    // As Read, and false too (the payload back at its defaults) when a float of it is not finite: for
+    // a payload that places, turns or sizes something, where one such value would spread to everything
+    // worked out from it.
+    template <class Payload>
+    static bool ReadFinite(const Tavik_Message& message, Payload& payload) {
+        if (!Read(message, payload)) {
+            return false;
+        }
+        if (!Tavik_FieldList::AreFinite(payload)) {
+            payload = Payload{};
+            return false;
+        }
+        return true;
     }
 
     // False when the message was made too small for the payload.

@@ -87,6 +87,11 @@ bool Tavik_Chunk_Font::Process(Tavik_Chunk_Stream& xStream) {
     if (!ReadFixedName(xStream, acName) || !xStream.ReadFloat(fHeight) || !xStream.ReadU32(uNumPages)) {
         return false;
     }
+    // Every box sized around text grows with the line height, and its frame is laid tile by tile: a
+    // height no texture could hold (or one that is not a number) would make that frame endless.
+    if (!(fHeight >= 0.0f && fHeight <= MAX_HEIGHT)) {
+        return false;
+    }
     if (uNumPages > xStream.GetChunkBytesLeft() / PAGE_HEADER_SIZE) {
         return false;
     }

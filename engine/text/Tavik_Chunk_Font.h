@@ -14,11 +14,14 @@ public:
     static constexpr uint32_t NAME_SIZE = 100;
     static constexpr uint32_t PAGE_HEADER_SIZE = 124;
     static constexpr uint32_t GLYPH_SIZE = 16;
+    // The tallest line a font may give, in pixels: a glyph is one line high on its page, and no page's
+    // texture is taller than this.
+    static constexpr float MAX_HEIGHT = 1024.0f;
 
     explicit Tavik_Chunk_Font(const Tavik_Chunk_Header& xHeader) : m_xHeader(xHeader) {}
 
     // Version 3 only. The first font loaded is kept; a later one is read and dropped. Pages without
-    // glyphs are left out.
+    // glyphs are left out. A line height that is not a number from 0 to MAX_HEIGHT refuses the chunk.
     bool Process(Tavik_Chunk_Stream& xStream);
 
     // The texture index of a page's texture: the registered texture of that name (its extension aside),

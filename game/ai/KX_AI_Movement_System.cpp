@@ -683,10 +683,12 @@ bool KX_AI_Movement_System::GetCoverpointsAlongRoute(int& count, int* out, int m
     float mark = 10.0f;
     int32_t entry = 0;
     while (entry < m_iRouteLength - 1) {
-        while (entry < m_iRouteLength - 1 && accumulated < mark) {
+        // At least one leg each time round: waypoints from a file may be so far apart (or not numbers)
+        // that adding ten no longer moves the mark past the distance walked.
+        do {
             accumulated += Vertex(m_ausRoute[entry])->m_xPosition.DistanceTo(Vertex(m_ausRoute[entry + 1])->m_xPosition);
             ++entry;
-        }
+        } while (entry < m_iRouteLength - 1 && accumulated < mark);
         mark = accumulated + 10.0f;
         if (entry >= m_iRouteLength - 1) {
             break;

@@ -26,6 +26,13 @@ constexpr uint16_t kBodyCollided = Tavik_Dynamic_Object::FLAG_COLLIDED;
 constexpr float kSmallestStep = 0.001f;
 // The texture runs outwards along the ribbon at this many units a second.
 constexpr float kPhaseSpeed = 1.5f;
+// The most moves one simulation makes: a minute of flight at 60 steps a second, with room for the
+// shrunken steps of collisions. A throw's speed and the world's gravity come from the game's data, and
+// a flight worked out from them may be far longer than a step can count (or a step too small to add).
+constexpr uint32_t kMaxSimulationMoves = 4096;
+// The most passes the ribbon's points take: a pass either lays a point or halves the span it tries,
+// and about twenty halvings bring the first span down to the shortest one split.
+constexpr uint32_t kMaxRibbonPasses = 32 * KX_HUD_AimArc::kMaxPoints;
 
 }  // namespace
 
@@ -140,7 +147,7 @@ void KX_HUD_AimArc::Simulate() {
         }
         m_pxBody->SetPosition(from);
         velocity.y = fromVertical;
-    } while (time < limit);
+    } while (time < limit && m_uSimulationMoves < kMaxSimulationMoves);
     m_pxBody->AddFlags(kBodyInactive);
     m_fFlightTime = std::min(time, limit);
     m_bDirty = false;
@@ -173,7 +180,9 @@ uint32_t KX_HUD_AimArc::BuildPoints(Point (&points)[kMaxPoints]) const {
     float start = 0.0f;
     float end = 0.0f;
     float length = 0.0f;
-    while (start < m_fShownTime && count < kMaxPoints) {
+    // Bounded by passes as well as points: once the times are so large that halving a span no longer
+    // shortens it, a span still judged too bent would be split for ever.
+    for (uint32_t pass = 0; pass < kMaxRibbonPasses && start < m_fShownTime && count < kMaxPoints; ++pass) {
         if (start == end) {
             end = std::min(end + 0.25f, m_fShownTime);
         }

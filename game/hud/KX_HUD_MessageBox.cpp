@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Tavik_Maths.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/menu/Tavik_MenuInputDevice.h"
 #include "engine/menu/Tavik_MenuSystem.h"
@@ -248,14 +249,19 @@ bool KX_HUD_MessageBox::DrawFrame(Tavik_Vector_2& origin) const {
     KX_HUD_System::RenderHUDTile(Tavik_Vector_2(right, bottom), kTileCorner, 0x40112, frameColour, 1.0f);
     KX_HUD_System::RenderHUDTile(Tavik_Vector_2(left, bottom), kTileCorner, 0x114, frameColour, 1.0f);
 
+    // Each side's whole pieces are counted before they are laid: a box sized from a font and a tile
+    // file may be far longer than its piece (or its piece far too small to shorten what is left), and
+    // a count held to a run's bound still ends. A side cut short by that bound gets no clipped piece.
     if (bottomWidth > 0.0f) {
+        const int32_t pieces =
+            Tavik_Maths::WholeStepsWithin(m_fCurrentWidth, bottomWidth, KX_HUD_System::kMaxPiecesInRun);
         float x = left;
         float remaining = m_fCurrentWidth;
-        for (; remaining >= bottomWidth; remaining -= bottomWidth, x += bottomWidth) {
+        for (int32_t piece = 0; piece < pieces; ++piece, remaining -= bottomWidth, x += bottomWidth) {
             KX_HUD_System::RenderHUDTile(Tavik_Vector_2(x, top), kTileBottom, 0x80122, frameColour, 1.0f);
             KX_HUD_System::RenderHUDTile(Tavik_Vector_2(x, bottom), kTileBottom, 0x112, frameColour, 1.0f);
         }
-        if (remaining > 0.0f) {
+        if (remaining > 0.0f && remaining < bottomWidth) {
             const float cut = 1.0f - remaining / bottomWidth;
             KX_HUD_System::RenderClippedHUDTile(Tavik_Vector_2(x, top), kTileBottom, cut, 1.0f, 0x880122,
                                                 frameColour, 1.0f);
@@ -264,13 +270,15 @@ bool KX_HUD_MessageBox::DrawFrame(Tavik_Vector_2& origin) const {
         }
     }
     if (rightHeight > 0.0f) {
+        const int32_t pieces =
+            Tavik_Maths::WholeStepsWithin(m_fCurrentHeight, rightHeight, KX_HUD_System::kMaxPiecesInRun);
         float y = top;
         float remaining = m_fCurrentHeight;
-        for (; remaining >= rightHeight; remaining -= rightHeight, y += rightHeight) {
+        for (int32_t piece = 0; piece < pieces; ++piece, remaining -= rightHeight, y += rightHeight) {
             KX_HUD_System::RenderHUDTile(Tavik_Vector_2(left, y), kTileRight, 0x40114, frameColour, 1.0f);
             KX_HUD_System::RenderHUDTile(Tavik_Vector_2(right, y), kTileRight, 0x112, frameColour, 1.0f);
         }
-        if (remaining > 0.0f) {
+        if (remaining > 0.0f && remaining < rightHeight) {
             const float cut = 1.0f - remaining / rightHeight;
             KX_HUD_System::RenderClippedHUDTile(Tavik_Vector_2(left, y), kTileRight, 1.0f, cut, 0x240114,
                                                 frameColour, 1.0f);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/core/Tavik_Maths.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/input/Tavik_UserInput.h"
 #include "engine/menu/Tavik_MenuSystem.h"
@@ -374,12 +375,16 @@ void KX_HUD_PullOutSelector::Render() {
     const float pieceLength = m_bHorizontal ? middleW : middleH;
     (m_bHorizontal ? cursor.x : cursor.y) += startLength;
     float rest = m_fCurrentSize - s_fMinSize;
-    while (pieceLength > 0.0f && rest >= pieceLength) {
+    // The bar is as long as its icons, whose sizes come from a tile file: its whole pieces are counted
+    // (and held to a run's bound) before they are laid, so a piece too small to shorten the rest still
+    // ends the bar. A bar cut short by the bound gets no clipped piece.
+    const int32_t pieces = Tavik_Maths::WholeStepsWithin(rest, pieceLength, KX_HUD_System::kMaxPiecesInRun);
+    for (int32_t piece = 0; piece < pieces; ++piece) {
         KX_HUD_System::RenderHUDTile(cursor, middle, flags, colour, 1.0f);
         (m_bHorizontal ? cursor.x : cursor.y) += pieceLength;
         rest -= pieceLength;
     }
-    if (pieceLength > 0.0f && rest > 0.0f) {
+    if (pieceLength > 0.0f && rest > 0.0f && rest < pieceLength) {
         const float cut = 1.0f - rest / pieceLength;
         if (m_bHorizontal) {
             KX_HUD_System::RenderClippedHUDTile(cursor, middle, cut, 0.0f, flags | KX_HUD_System::CLIP_LEFT, colour, 1.0f);

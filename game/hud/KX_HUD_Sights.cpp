@@ -394,7 +394,9 @@ void KX_HUD::RenderHellCannonReticle() {
     if (!GetUsableTileSize(60, edgeWidth, edgeHeight, false)) {
         return;
     }
-    for (float y = -kHalf + height; y + edgeHeight <= kHalf - h2 + 0.001f; y += edgeHeight) {
+    const int32_t edgePieces = StepsWithin(kHalf - h2 + 0.001f - (-kHalf + height), edgeHeight);
+    float y = -kHalf + height;
+    for (int32_t piece = 0; piece < edgePieces; ++piece, y += edgeHeight) {
         KX_HUD_System::RenderHUDTile(Tavik_Vector_2(-kHalf, y), 60, kCentreFlags | 0x12, outline);
     }
     // The bottom edge: top-right corner, bottom-right piece, the bottom piece filling between.
@@ -411,7 +413,9 @@ void KX_HUD::RenderHellCannonReticle() {
     float leftCornerWidth = 0.0f;
     float leftCornerHeight = 0.0f;
     GetUsableTileSize(57, leftCornerWidth, leftCornerHeight, false);
-    for (float x = -kHalf + leftCornerWidth; x + bottomWidth <= kHalf - w2 + 0.001f; x += bottomWidth) {
+    const int32_t bottomPieces = StepsWithin(kHalf - w2 + 0.001f - (-kHalf + leftCornerWidth), bottomWidth);
+    float x = -kHalf + leftCornerWidth;
+    for (int32_t piece = 0; piece < bottomPieces; ++piece, x += bottomWidth) {
         KX_HUD_System::RenderHUDTile(Tavik_Vector_2(x, kHalf), 55, kCentreFlags | 0x22, outline);
     }
 

@@ -18,6 +18,9 @@ class KX_HUD_System {
 public:
     static constexpr int32_t kNumTiles = 158;
     static constexpr KX_HUD_TILE kNoTile = -1;
+    // The most pieces one run of tiles laid edge to edge may hold (a frame's side, a selector's bar):
+    // one per pixel along the longest screen edge. A run counts its pieces against this before it draws.
+    static constexpr int32_t kMaxPiecesInRun = 1024;
 
     // Placement flags of every draw operation.
     enum : uint32_t {

@@ -211,7 +211,7 @@ bool KX_ServerEntity_GunEmplacement::HandleMessage(const Tavik_Message* message)
 void KX_ServerEntity_GunEmplacement::HandlePlayerCommands(const Tavik_Message& message) {
     // Only the first 28 bytes are this object's; a shorter payload is no command.
     HolderCommand commands;
-    if (!Tavik_MessageData::Read(message, commands) || commands.m_uEmplacementGUID != GetGuid()) {
+    if (!Tavik_MessageData::ReadFinite(message, commands) || commands.m_uEmplacementGUID != GetGuid()) {
         return;
     }
     if (m_pxWeapon != nullptr) {

@@ -353,7 +353,14 @@ bool KX_ClientActor_Player::CanThrowGrenade() {
     const float length = along.Normalise();
     const Tavik_Bounding_Box& extents = box->GetBoundingBox();
     float step = std::min(extents.maxX - extents.minX, extents.maxZ - extents.minZ) - 0.0001f;
-    uint32_t steps = step > 0.0f ? static_cast<uint32_t>(length / step) + 1 : kMaxThrowSteps;
+    uint32_t steps = kMaxThrowSteps;
+    if (step > 0.0f) {
+        // Compared before it is converted: a head or view that is not a number gives a length that is
+        // not one either, and such a quotient has no whole number of steps.
+        const float quotient = length / step;
+        steps = quotient >= 0.0f && quotient < static_cast<float>(kMaxThrowSteps) ? static_cast<uint32_t>(quotient) + 1
+                                                                                   : kMaxThrowSteps + 1;
+    }
     if (steps > kMaxThrowSteps) {
         steps = kMaxThrowSteps;
         step = length / static_cast<float>(kMaxThrowSteps);

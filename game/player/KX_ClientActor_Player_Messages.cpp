@@ -398,7 +398,7 @@ void KX_ClientActor_Player::DoPendingParentInsert() {
 
 void KX_ClientActor_Player::HandleRideParent(const Tavik_Message* message) {
     KX_Msg_RideParent ride;
-    if (!Tavik_MessageData::Read(*message, ride)) {
+    if (!Tavik_MessageData::ReadFinite(*message, ride)) {
         return;
     }
     m_uParentDynamicsGUID = ride.m_uParentGuid;
@@ -427,8 +427,10 @@ void KX_ClientActor_Player::HandleStopRiding() {
 // ---- The actor update ----------------------------------------------------------------------------------------
 
 void KX_ClientActor_Player::HandleActorUpdate(const Tavik_Message* message) {
+    // The first update places the player and turns his camera: one whose floats are not all finite is
+    // refused whole, as the respawn is.
     KX_Message_Actor_ClientUpdate update;
-    if (!Tavik_MessageData::Read(*message, update)) {
+    if (!Tavik_MessageData::ReadFinite(*message, update)) {
         return;
     }
     const float time = message->m_fTime;
@@ -560,8 +562,10 @@ void KX_ClientActor_Player::HandlePlayerDeath(const Tavik_Message* message) {
 }
 
 void KX_ClientActor_Player::HandleBeginRespawn(const Tavik_Message* message) {
+    // Every float of it places the player, his camera or his pod: a message with one that is not a
+    // number is refused whole, before anything is moved.
     KX_Msg_BeginRespawn begin;
-    if (!Tavik_MessageData::Read(*message, begin)) {
+    if (!Tavik_MessageData::ReadFinite(*message, begin)) {
         return;
     }
     m_xRespawnFocus = begin.m_xFocus;

@@ -411,8 +411,9 @@ bool KX_ServerActor_Player::HandleMessage(const Tavik_Message* message) {
             return true;
         case KX_Msg_Player_Commands::kMessageID: {
             // Short commands are taken without effect, the weapon step included.
+            // So are commands whose place or aim is not finite: the server takes the place as sent.
             KX_Msg_Player_Commands commands;
-            if (Tavik_MessageData::Read(*message, commands)) {
+            if (Tavik_MessageData::ReadFinite(*message, commands)) {
                 ProcessPlayerCommands(commands, message->m_fTime);
                 // While he works an emplacement its weapon fires, not the one he carries.
                 KX_Weapon* const weapon = GetCurrentWeapon();
@@ -448,7 +449,7 @@ bool KX_ServerActor_Player::HandleMessage(const Tavik_Message* message) {
         }
         case kMessageTeleport: {
             TeleportPayload teleport;
-            if (!Tavik_MessageData::Read(*message, teleport)) {
+            if (!Tavik_MessageData::ReadFinite(*message, teleport)) {
                 return true;
             }
             // The commands keep their old place until the owner acknowledges the teleport.

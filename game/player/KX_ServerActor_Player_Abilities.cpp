@@ -55,26 +55,29 @@ constexpr float kMineLaunchHeight = 1.5f;
 constexpr float kPlantBoxHalfSize = 2.0f;
 constexpr float kPlantBoxBelowFeet = 0.5f;
 
-// The waypoint a link of this one leads to, chosen at random (r >> 1, r from the seeded generator) among
-// the links that do not lead back to where the search came from. Stored graphs may hold links to the
-// waypoint itself and the same link twice, so every link can lead back; the search then goes back.
+// The most draws one step of the free-waypoint search makes while its draws lead back.
+constexpr uint32_t kMaxLinkDraws = 64;
+
+// The waypoint a link of this one leads to, chosen at random: link (r >> 1) mod links, r from the seeded
+// generator, drawn again while it leads back to where the search came from and the waypoint has more
+// than one link. Stored graphs may hold links to the waypoint itself and the same link twice, so every
+// link can lead back: then, and once kMaxLinkDraws draws have all led back, the last draw is taken as
+// it is and the search goes back.
 uint16_t PickOnwardLink(const Tavik_AI_NavVertex& waypoint, uint16_t previous) {
     const uint32_t links = waypoint.m_ucNumConnections;
-    uint32_t onward = 0;
+    bool anyOnward = false;
     for (uint32_t link = 0; link < links; ++link) {
-        onward += waypoint.m_pxConnections[link].m_uTarget != previous ? 1u : 0u;
+        anyOnward = anyOnward || waypoint.m_pxConnections[link].m_uTarget != previous;
     }
-    const uint32_t draw = Tavik_Random::s_xSeededGenerator.Step() >> 1;
-    if (onward == 0) {
-        return waypoint.m_pxConnections[draw % links].m_uTarget;
-    }
-    uint32_t pick = draw % onward;
-    for (uint32_t link = 0;; ++link) {
-        const uint16_t target = waypoint.m_pxConnections[link].m_uTarget;
-        if (target != previous && pick-- == 0) {
-            return target;
+    const uint32_t draws = anyOnward && links > 1 ? kMaxLinkDraws : 1;
+    uint16_t target = previous;
+    for (uint32_t draw = 0; draw < draws; ++draw) {
+        target = waypoint.m_pxConnections[(Tavik_Random::s_xSeededGenerator.Step() >> 1) % links].m_uTarget;
+        if (target != previous) {
+            break;
         }
     }
+    return target;
 }
 
 Tavik_Vector_3 EulerOf(const Tavik_Matrix_3x3& orientation) {

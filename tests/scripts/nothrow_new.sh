@@ -19,13 +19,16 @@ import sys
 SUFFIXES = ('.cpp', '.cc', '.cxx', '.h', '.hh', '.hpp', '.hxx', '.inl', '.ipp')
 IDENTIFIER_START = re.compile(r'[A-Za-z_]|::')
 NOTHROW = re.compile(r'(::\s*)?(std\s*::\s*)?nothrow')
-# Comments, raw and plain string literals, character literals, and #include lines (<new> is a header).
+# Comments, raw and plain string literals, numbers (whose digit separators are not quotes), character
+# literals, and #include lines (<new> is a header). A character literal ends at its closing quote on the
+# same line: one left open would blank whatever follows it.
 NOT_CODE = re.compile(r'''
     //[^\n]*
   | /\*.*?(?:\*/|\Z)
   | R"(?P<delimiter>[^()\\\s]{0,16})\(.*?\)(?P=delimiter)"
   | "(?:\\.|[^"\\\n])*"?
-  | '(?:\\.|[^'\\\n])*'?
+  | \b[0-9](?:[0-9A-Za-z_.]|'(?=[0-9A-Za-z]))*
+  | '(?:\\.|[^'\\\n])*'
   | ^[ \t]*\#[ \t]*include[^\n]*
 ''', re.S | re.M | re.X)
 

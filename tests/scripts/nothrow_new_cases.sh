@@ -24,6 +24,8 @@ printf 'Tavik_Widget* Make() {\n    return new /* <- here: pooled,\n    kept */ 
 printf '#pragma once\ninline Tavik_Widget* Make() { return new Tavik_Widget; }  // <- here\n' > "$e/flag_header.h"
 printf '#pragma once\ninline Tavik_Widget* Make() { return new Tavik_Widget; }  // <- here\n' > "$e/flag_other_header.hpp"
 printf 'const char* Name() { return "x"; }\nKX_Gadget* Make() { return new KX_Gadget; }  // <- here\n' > "$g/flag_after_a_string.cpp"
+printf 'int Count() { return 1'"'"'000; }  KX_Gadget* Make() { return new KX_Gadget; }\n' > "$g/flag_after_a_digit_separator.cpp"
+printf 'int Mask() { return 0xFF'"'"'FF'"'"'00; }  KX_Gadget* Make() { return new KX_Gadget[1'"'"'0]; }\n' > "$g/flag_after_digit_separators.cpp"
 
 # What is not a plain new-expression.
 printf 'Tavik_Widget* Make() { return new (std::nothrow) Tavik_Widget; }\n' > "$e/pass_nothrow.cpp"
@@ -36,6 +38,7 @@ printf 'void Make(Tavik_Widget* widgets, int i) { new (&widgets[Slot(i)]) Tavik_
 printf 'void* operator new(std::size_t size);\nvoid* operator new[](std::size_t size);\n' > "$e/pass_operator_new.h"
 printf 'void* Get(std::size_t size) { return ::operator new(size, std::nothrow); }\n' > "$e/pass_operator_new_call.cpp"
 printf '// A new Tavik_Widget is made on demand.\n/* new Tavik_Widget\n   new (Tavik_Widget) */\nint x;\n' > "$e/pass_comments.cpp"
+printf 'char Quote() { return '"'\\''"'; }  char Letter() { return '"'n'"'; }  // new Tavik_Widget\n' > "$e/pass_character_literals.cpp"
 printf 'const char* a = "new Tavik_Widget";\nconst char* b = R"(new "Tavik_Widget")";\nchar c = '"'n'"';\n' > "$e/pass_strings.cpp"
 printf '#include <new>\n#include "engine/widgets/new_widget.h"\nint renew = 0;\nint new_count = renew;\n' > "$g/pass_words.cpp"
 printf 'Tavik_Widget* Make() { return new Tavik_Widget; }\n' > "$e/pass_not_a_source.txt"

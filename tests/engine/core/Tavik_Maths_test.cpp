@@ -426,6 +426,41 @@ TEST(Tavik_MathsTest, WrapAngleBringsAnyAngleIntoOneTurn) {
     }
 }
 
+// A run laid piece by piece takes its count first: whole steps only, never more than the run's bound,
+// and none for a step or length that is not a number or a step that is not above 0. A step too small to
+// change the length and an infinite length still give a count that ends.
+TEST(Tavik_MathsTest, WholeStepsWithinIsABoundedCount) {
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* name;
+        float length;
+        float step;
+        int32_t expected;
+    } cases[] = {
+        {"Exact", 100.0f, 10.0f, 10},
+        {"RestLeftOver", 105.0f, 10.0f, 10},
+        {"ShorterThanAStep", 9.0f, 10.0f, 0},
+        {"ZeroLength", 0.0f, 10.0f, 0},
+        {"NegativeLength", -50.0f, 10.0f, 0},
+        {"ZeroStep", 100.0f, 0.0f, 0},
+        {"NegativeStep", 100.0f, -10.0f, 0},
+        {"StepTooSmallToChangeTheLength", 1.0e9f, 1.0f / 64.0f, 640},
+        {"HugeLength", 1.0e30f, 4.0f, 640},
+        {"InfiniteLength", kInfinity, 4.0f, 640},
+        {"InfiniteStep", 100.0f, kInfinity, 0},
+        {"BothInfinite", kInfinity, kInfinity, 0},
+        {"NotANumberLength", kNaN, 4.0f, 0},
+        {"NotANumberStep", 100.0f, kNaN, 0},
+        {"AtTheBound", 640.0f, 1.0f, 640},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Tavik_Maths::WholeStepsWithin(row.length, row.step, 640), row.expected);
+    }
+    EXPECT_EQ(Tavik_Maths::WholeStepsWithin(100.0f, 10.0f, 0), 0);
+}
+
 TEST(Tavik_MathsTest, OrientationFromDirection) {
     Tavik_Matrix_3x3 xMatrix;
     // y points down in the world: (0, 1, 0) looks straight down, (0, -1, 0) straight up.

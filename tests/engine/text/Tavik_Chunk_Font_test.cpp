@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include "engine/text/Tavik_Font_System.h"
 #include "tests/engine/text/TextTestSupport.h"
 #include "tools/lib/ChunkWriter.h"
@@ -122,6 +125,46 @@ TEST_F(FontChunkTest, KerningIndicesPastTheTableAreNotFollowed) {
     EXPECT_FLOAT_EQ(Tavik_Font_System::GetCharSpacing(u'T', u'V', 1.0f), 0.0f);
     EXPECT_FLOAT_EQ(Tavik_Font_System::GetCharSpacing(u'W', u'A', 1.0f), -4.0f);
 }
+
+// The line height sizes every box laid around text: a height no texture could hold, or one that is not
+// a number, refuses the font; the tallest a page can be is kept as it is.
+struct HeightCase {
+    const char* name;
+    float height;
+    bool kept;
+};
+const HeightCase kHeightCases[] = {
+    {"Zero", 0.0f, true},
+    {"Tallest", Tavik_Chunk_Font::MAX_HEIGHT, true},
+    {"JustTooTall", 1024.5f, false},
+    {"Billion", 1.0e9f, false},
+    {"Infinite", std::numeric_limits<float>::infinity(), false},
+    {"NotANumber", std::numeric_limits<float>::quiet_NaN(), false},
+    {"Negative", -20.0f, false},
+    {"NegativeZero", -0.0f, true},
+};
+
+class FontChunkHeight : public FontChunkTest, public ::testing::WithParamInterface<HeightCase> {};
+
+TEST_P(FontChunkHeight, IsKeptOnlyWithinWhatAPageCanHold) {
+    TextFileWriter::Font xFont = Describe();
+    xFont.height = GetParam().height;
+    ChunkWriter xWriter;
+    TextFileWriter::FontChunk(xWriter, xFont);
+    xWriter.Terminator();
+    EXPECT_EQ(ReadChunks(xWriter), std::vector<bool>{GetParam().kept});
+    EXPECT_EQ(Tavik_Font_System::s_bAnyFontHasLoaded, GetParam().kept);
+    if (GetParam().kept) {
+        ASSERT_NE(Tavik_Font_System::GetCurrentFont(), nullptr);
+        EXPECT_EQ(Tavik_Font_System::GetCurrentFont()->m_fHeight, GetParam().height);
+    } else {
+        EXPECT_EQ(Tavik_Font_System::GetCurrentFont(), nullptr);
+        EXPECT_EQ(Tavik_Font_System::GetFontHeight(), 0.0f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FontChunkHeight, ::testing::ValuesIn(kHeightCases),
+                         [](const ::testing::TestParamInfo<HeightCase>& info) { return std::string(info.param.name); });
 
 }  // namespace Tavik_Chunk_Font_test_scope
 }  // namespace

@@ -45,7 +45,9 @@
 #include "engine/render/Tavik_TiledTextureManagement.h"
 #include "engine/render/Tavik_Viewport.h"
 #include "engine/resource/Tavik_ChunkLoading_System.h"
+#include "engine/resource/Tavik_Chunk_Memory_Stream.h"
 #include "engine/sound/Tavik_Sound_DialogueController.h"
+#include "engine/text/Tavik_Chunk_Font.h"
 #include "engine/text/Tavik_Font_System.h"
 #include "engine/text/Tavik_LocalisedText.h"
 #include "game/actors/KX_Animation_Posable.h"
@@ -84,6 +86,7 @@
 #include "tests/game/actors/HashNamedModelSupport.h"
 #include "tests/game/hud/HudMachineGunSupport.h"
 #include "tests/game/player/PlayerTargetSupport.h"
+#include "tools/lib/ChunkWriter.h"
 #include "tools/lib/DemoHUDStrings.h"
 #include "tools/lib/DemoTurretWriter.h"
 #include "tools/lib/HUDTileWriter.h"
@@ -912,6 +915,46 @@ INSTANTIATE_TEST_SUITE_P(Table, DemoDiscHUDPieces, ::testing::ValuesIn(kPieceCas
                          [](const ::testing::TestParamInfo<PieceCase>& info) { return std::string(info.param.name); });
 
 // The progress read-out's bar lights clear above its digits (they are drawn into the same frame).
+// A menu font whose lines are taller than any texture, or not a number tall, is refused where its FONT
+// chunk is read, so the boxes sized around text stay a size their frames can be laid along: the hint box
+// the HUD draws every frame and a plain message box are drawn, and the draws end.
+TEST_F(DemoDiscHUD, AMenuFontOfAnUnsoundLineHeightIsRefusedAndTheBoxesStillDraw) {
+    for (const float height : {1.0e9f, 3.0e38f, INFINITY, NAN, -13.0f}) {
+        SCOPED_TRACE(height);
+        tools::TextFileWriter::Font font = tools::TextFileWriter::MakeMenuFont();
+        font.height = height;
+        tools::ChunkWriter writer;
+        tools::TextFileWriter::FontChunk(writer, font);
+        writer.Terminator();
+        Tavik_Font_System::Shutdown();
+        Tavik_Font_System::Initialise();
+        Tavik_Chunk_Memory_Stream stream(writer.Data().data(), static_cast<uint32_t>(writer.Size()));
+        Tavik_Chunk_Header header;
+        ASSERT_TRUE(stream.ReadChunk_GetNextID(header));
+        ASSERT_TRUE(stream.ReadChunk_GetNextHeader(header, Tavik_ChunkLoading_System::GetHeaderSize(header.GetID())));
+        EXPECT_FALSE(Tavik_RunChunkReader<Tavik_Chunk_Font>(header, stream));
+        EXPECT_EQ(Tavik_Font_System::GetCurrentFont(), nullptr);
+        KX_Menus::s_auFontHandles[KX_FONT_MAIN] = Tavik_Font_System::GetFontHandle("\\fonts\\XboxPC_13");
+
+        m_pxHUD->GetHintBox()->AddMessage(u"Hold the button to climb.", 5.0f, false);
+        for (int frame = 0; frame < 10; ++frame) {
+            m_pxHUD->Update();
+        }
+        g_xDrawn.clear();
+        m_pxHUD->Render();
+        EXPECT_FALSE(g_xDrawn.empty());
+
+        KX_HUD_MessageBox box(0, 425.0f, Tavik_Vector_2(0.5f, 0.5f), m_pxHUD, 0x30000);
+        box.AddMessage(u"Checkpoint reached.", 5.0f, false);
+        for (int frame = 0; frame < 10; ++frame) {
+            box.Update();
+        }
+        g_xDrawn.clear();
+        box.Render();
+        EXPECT_FALSE(g_xDrawn.empty());
+    }
+}
+
 TEST_F(DemoDiscHUD, TheProgressBarStandsClearAboveItsDigits) {
     DrawnTiles([&] { DrawProgress(*this); });
     Extent bar;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -15,7 +16,10 @@
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/input/Tavik_UserInput.h"
+#include "engine/resource/Tavik_ChunkLoading_System.h"
+#include "engine/resource/Tavik_Chunk_Memory_Stream.h"
 #include "engine/render/Tavik_Camera.h"
+#include "engine/render/Tavik_Chunk_TiledTexture.h"
 #include "engine/render/Tavik_TiledTextureManagement.h"
 #include "engine/render/Tavik_Viewport.h"
 #include "engine/text/Tavik_Font_System.h"
@@ -34,6 +38,8 @@
 #include "tests/game/actors/ActorWorldSupport.h"
 #include "tests/game/hud/HudTileSupport.h"
 #include "tests/game/player/PlayerTargetSupport.h"
+#include "tools/lib/ChunkWriter.h"
+#include "tools/lib/ResourceChunkWriter.h"
 
 namespace {
 namespace KX_HUD_PullOutSelector_test_scope {
@@ -476,6 +482,81 @@ TEST_F(SelectorLabels, TheGrenadeNameSitsAboveTheBarsRightEnd) {
     ASSERT_FALSE(glyphs.empty());
     EXPECT_NEAR(MiddleY(glyphs[0]), MiddleY(plate[0]) + 1.0f, 0.5f) << "the grenade name sits one pixel lower";
 }
+
+// ---- Sizes from the tile file ----------------------------------------------------------------------------
+
+// A tile file may put the selectors' icons on a texture of any size: read through the tile reader, the
+// texture is held to what a texture can be, so the bars, as long as their icons, stay a length whose
+// middle pieces can be counted, and are laid as that count (no more than a run's bound) and closed.
+struct HugeIconCase {
+    const char* name;
+    float textureSize;
+};
+const HugeIconCase kHugeIconCases[] = {{"Billion", 1.0e9f}, {"TenToThirty", 1.0e30f}, {"Infinite", INFINITY}};
+
+class SelectorHugeIcons : public SelectorLabels, public ::testing::WithParamInterface<HugeIconCase> {};
+
+TEST_P(SelectorHugeIcons, LeaveABarOfCountedPieces) {
+    // The icons a quarter of a texture of the row's size; the bars' own pieces 16 pixels square.
+    std::vector<tools::TileRecord> tiles;
+    for (KX_HUD_TILE tile = 76; tile <= 112; ++tile) {
+        const float size = tile >= 107 ? 64.0f : GetParam().textureSize;
+        tiles.push_back({KX_HUD_System::GetTileName(tile), 0.0f, 0.0f, 0.25f, 0.25f, size, size});
+    }
+    tools::ChunkWriter writer;
+    tools::ResourceChunkWriter::TiledTexture(writer, "hud\\hud_tiles.tga", tiles);
+    Tavik_TiledTextureManagement::Shutdown();
+    Tavik_Chunk_Memory_Stream stream(writer.Data().data(), static_cast<uint32_t>(writer.Size()));
+    Tavik_Chunk_Header header;
+    ASSERT_TRUE(stream.ReadChunk_GetNextID(header));
+    ASSERT_TRUE(stream.ReadChunk_GetNextHeader(header, Tavik_ChunkLoading_System::GetHeaderSize(header.GetID())));
+    ASSERT_TRUE(Tavik_RunChunkReader<Tavik_Chunk_TiledTexture>(header, stream));
+    for (KX_HUD_TILE tile = 76; tile <= 112; ++tile) {
+        InternalTiledTextureInfo* const info =
+            Tavik_TiledTextureManagement::GetTileInfoByHash(Tavik_GetHashID(KX_HUD_System::GetTileName(tile)));
+        ASSERT_NE(info, nullptr) << tile;
+        info->m_iTextureIndex = tile;
+    }
+    KX_HUD_System::BindTileHandles();
+
+    HandWeapon pistol(8);
+    m_pxPlayer->Hold(&pistol);
+    m_pxSelector->Update();  // the bar's length from the icons just read
+    OpenFully();
+    Draw(*m_pxSelector);
+    EXPECT_EQ(OfTexture(108).size(), 1u) << "the weapon bar starts";
+    EXPECT_EQ(OfTexture(107).size(), 1u) << "and ends";
+    const size_t weaponPieces = OfTexture(111).size();
+    EXPECT_GT(weaponPieces, 0u);
+    EXPECT_LE(weaponPieces, static_cast<size_t>(KX_HUD_System::kMaxPiecesInRun) + 1);
+    // The highlighted icon swells by up to a twentieth.
+    for (const text_test::Quad& icon : OfTexture(87)) {
+        EXPECT_LE(icon.m_fBottom - icon.m_fTop, 1.05f * 0.25f * Tavik_Chunk_TiledTexture::MAX_TEXTURE_SIZE + 0.5f);
+    }
+
+    KX_HUD_PullOutSelector* const grenades = m_pxHUD->GetGrenadeSelector();
+    m_pxPlayer->SetAllowedControlsFlags(0x10);
+    m_pxSelector->Close();
+    for (int frame = 0; frame < 10 && m_pxSelector->IsOpen(); ++frame) {
+        m_pxSelector->Update();
+    }
+    grenades->Update();
+    grenades->Open();
+    for (int frame = 0; frame < 10 && !grenades->IsFullyOpen(); ++frame) {
+        grenades->Update();
+    }
+    ASSERT_TRUE(grenades->IsFullyOpen());
+    Draw(*grenades);
+    EXPECT_FALSE(OfTexture(110).empty()) << "the grenade bar starts";
+    EXPECT_FALSE(OfTexture(109).empty()) << "and ends";
+    EXPECT_LE(OfTexture(112).size(), static_cast<size_t>(KX_HUD_System::kMaxPiecesInRun) + 2);
+    m_pxPlayer->Hold(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SelectorHugeIcons, ::testing::ValuesIn(kHugeIconCases),
+                         [](const ::testing::TestParamInfo<HugeIconCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace KX_HUD_PullOutSelector_test_scope
 }  // namespace

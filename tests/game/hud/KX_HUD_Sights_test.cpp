@@ -579,9 +579,10 @@ TEST_P(HUDZeroSizeZovadaz, CountsAsAMissingTile) {
 INSTANTIATE_TEST_SUITE_P(Table, HUDZeroSizeZovadaz, ::testing::ValuesIn(kZeroSizeCases),
                          [](const ::testing::TestParamInfo<ZeroSizeCase>& info) { return std::string(info.param.name); });
 
-// A tile file may give a texture of any size, and a tile's size in texels grows with it. A square on a
-// texture of 10^30 texels is far wider or taller than the box: the box holds none of it, and its ticks,
-// laid per square, hold none either; the other direction is tiled as usual.
+// A tile file may give a texture of any size, and a tile's size in texels grows with it up to the largest
+// texture there is, where the tile reader holds it. A square on a texture of 10^30 texels is a quarter of
+// that: 256 wide, it fills the box's width once (and its ticks run across that one square), while 256 tall
+// it is taller than the box, which then holds none of it; the other direction is tiled as usual.
 struct HugeTextureCase {
     const char* name;
     KX_HUD_TILE tile;
@@ -595,7 +596,7 @@ struct HugeTextureCase {
 const HugeTextureCase kHugeTextureCases[] = {
     // Every tile is 4 texels square on a 16-texel texture: the 256 x 128 box holds 64 x 32 squares.
     {"EveryTileSmall", 0, 16.0f, 16.0f, 64 * 32, 64, 32},
-    {"SquareOnAHugeWideTexture", 66, 1e30f, 16.0f, 0, 0, 32},
+    {"SquareOnAHugeWideTexture", 66, 1e30f, 16.0f, 32, 64, 32},
     {"SquareOnAHugeTallTexture", 66, 16.0f, 1e30f, 0, 64, 0},
     {"AcrossTickOnAHugeTexture", 68, 1e30f, 16.0f, 64 * 32, 0, 32},
     {"DownTickOnAHugeTexture", 69, 16.0f, 1e30f, 64 * 32, 64, 0},

@@ -290,6 +290,83 @@ TEST_P(PlayerUnsoundRespawn, IsTakenAsNoRecord) {
 INSTANTIATE_TEST_SUITE_P(Cases, PlayerUnsoundRespawn, ::testing::ValuesIn(kUnsoundRespawns),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The drop pod's begin-respawn places the player, turns him, and sets where his pod and view start: a
+// record with any float that is not a number is taken as no record, as the respawn record is, so the
+// player stays where he was, his camera keeps its mode, and the throw probe still measures numbers.
+struct UnsoundBeginRespawnCase {
+    const char* name;
+    void (*spoil)(KX_Msg_BeginRespawn& begin);
+};
+
+const UnsoundBeginRespawnCase kUnsoundBeginRespawns[] = {
+    {"PlaceNotANumber", [](KX_Msg_BeginRespawn& b) { b.m_xPosition.y = std::nanf(""); }},
+    {"PlaceInfinite", [](KX_Msg_BeginRespawn& b) { b.m_xPosition.x = INFINITY; }},
+    {"OrientationNotANumber", [](KX_Msg_BeginRespawn& b) { b.m_xOrientation.m[2][1] = std::nanf(""); }},
+    {"OrientationInfinite", [](KX_Msg_BeginRespawn& b) { b.m_xOrientation.m[0][0] = -INFINITY; }},
+    {"PodPlaceNotANumber", [](KX_Msg_BeginRespawn& b) { b.m_xStartPosition.z = std::nanf(""); }},
+    {"FocusInfinite", [](KX_Msg_BeginRespawn& b) { b.m_xFocus.y = INFINITY; }},
+    {"StartTimeNotANumber", [](KX_Msg_BeginRespawn& b) { b.m_fStartTime = std::nanf(""); }},
+};
+
+class PlayerUnsoundBeginRespawn : public PlayerTest, public ::testing::WithParamInterface<UnsoundBeginRespawnCase> {};
+
+TEST_P(PlayerUnsoundBeginRespawn, IsTakenAsNoRecord) {
+    KX_GameCamera* const camera = m_pxPlayer->GetCamera();
+    camera->SetMode(KX_GameCamera::MODE_SPECTATOR);
+    const Tavik_Vector_3 before = m_pxPlayer->GetCurrentPosition();
+    const Tavik_Matrix_3x3 facing = camera->GetOrientation();
+
+    KX_Msg_BeginRespawn begin;
+    begin.m_xPosition = Tavik_Vector_3(1.5f, -0.1f, 0.0f);
+    begin.m_xStartPosition = Tavik_Vector_3(1.5f, -0.2f, 0.0f);
+    begin.m_xFocus = Tavik_Vector_3(1.5f, -3.0f, -5.0f);
+    begin.m_fStartTime = 0.2f;
+    GetParam().spoil(begin);
+    Deliver(begin, 5.0f);
+
+    EXPECT_EQ(camera->GetMode(), static_cast<uint32_t>(KX_GameCamera::MODE_SPECTATOR));
+    ExpectAt(m_pxPlayer->GetCurrentPosition(), before);
+    EXPECT_TRUE(m_pxPlayer->GetCurrentPosition().IsFinite());
+    EXPECT_EQ(camera->GetOrientation(), facing);
+    EXPECT_TRUE(m_pxPlayer->CanThrowGrenade());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlayerUnsoundBeginRespawn, ::testing::ValuesIn(kUnsoundBeginRespawns),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The first actor update places the player and turns his camera; a ride names where he stands on what
+// carries him. A record of either whose floats are not all finite is taken as no record: the player stays
+// unplaced where he was, his health and camera as they were, and a good update then places him.
+TEST_F(PlayerMessages, AnUpdateOrARideWithAFloatThatIsNotFiniteIsTakenAsNoRecord) {
+    m_pxPlayer->SetHealth(40.0f);
+    const Tavik_Vector_3 before = m_pxPlayer->GetCurrentPosition();
+    const Tavik_Matrix_3x3 facing = m_pxPlayer->GetCamera()->GetOrientation();
+    KX_Message_Actor_ClientUpdate update = Update({1.0f, 0.0f, 2.0f}, 100.0f);
+    update.m_fYaw = std::nanf("");
+    Deliver(update, 1.0f);
+    update = Update({INFINITY, 0.0f, 2.0f}, 100.0f);
+    Deliver(update, 1.5f);
+    update = Update({1.0f, 0.0f, 2.0f}, -INFINITY);
+    Deliver(update, 1.75f);
+    EXPECT_FALSE(m_pxPlayer->TestPlayerFlag(Player::kFlagPlaced));
+    EXPECT_EQ(m_pxPlayer->GetHealth(), 40.0f);
+    ExpectAt(m_pxPlayer->GetCurrentPosition(), before);
+    EXPECT_EQ(m_pxPlayer->GetCamera()->GetOrientation(), facing);
+
+    ASSERT_TRUE(Deliver(Update({1.0f, 0.0f, 2.0f}, 100.0f), 2.0f));
+    ASSERT_TRUE(m_pxPlayer->TestPlayerFlag(Player::kFlagPlaced));
+    KX_Msg_RideParent ride;
+    ride.m_uParentGuid = 4000;
+    ride.m_xPosition = Tavik_Vector_3(0.0f, std::nanf(""), 0.0f);
+    Deliver(ride, 2.5f);
+    ride.m_xPosition = Tavik_Vector_3();
+    ride.m_xOrientation.m[1][2] = INFINITY;
+    Deliver(ride, 2.75f);
+    ExpectAt(m_pxPlayer->GetCurrentPosition(), {1.0f, 0.0f, 2.0f});
+    EXPECT_TRUE(m_pxPlayer->GetCurrentPosition().IsFinite());
+    EXPECT_TRUE(m_pxPlayer->CanThrowGrenade());
+}
+
 TEST_F(PlayerMessages, ADropPodRespawnWatchesFromTheStartPointsCameraPlaceUntilTheArrival) {
     m_pxPlayer->SetHealth(0.0f);
     m_pxPlayer->GetCamera()->SetMode(KX_GameCamera::MODE_SPECTATOR);

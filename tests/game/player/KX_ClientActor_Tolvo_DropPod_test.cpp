@@ -3,6 +3,8 @@
 // shake, and nothing drawn for the living.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,34 @@ TEST_F(DropPod, AStoryCharacterHasNoPodButTheRespawnStillTeleportsIt) {
     EXPECT_TRUE(Respawn(0.0f, Tavik_Vector_3(3, 0, 4)));
     EXPECT_EQ(m_pxTolvo->GetCurrentPosition(), (Tavik_Vector_3{3, -0.1f, 4}));
     EXPECT_EQ(Tavik_PFX_Record::CountHeld(Tavik_PFX_Record::Kind::Effect, Tolvo::kDropPodEffectTemplate), 0u);
+}
+
+// Another player's half of the begin-respawn: a record with a float that is not a number moves
+// neither the character nor its pod, and starts no fall from its time.
+TEST_F(DropPod, ARespawnWithAFloatThatIsNotANumberMovesNothing) {
+    Make();
+    ASSERT_NE(m_pxTolvo->GetDropPodAnimation(), nullptr);
+    void (*const spoils[])(KX_Msg_BeginRespawn&) = {
+        [](KX_Msg_BeginRespawn& b) { b.m_xPosition.x = std::nanf(""); },
+        [](KX_Msg_BeginRespawn& b) { b.m_xOrientation.m[1][1] = INFINITY; },
+        [](KX_Msg_BeginRespawn& b) { b.m_xStartPosition.y = -INFINITY; },
+        [](KX_Msg_BeginRespawn& b) { b.m_xFocus.z = std::nanf(""); },
+        [](KX_Msg_BeginRespawn& b) { b.m_fStartTime = std::nanf(""); },
+    };
+    for (size_t index = 0; index < std::size(spoils); ++index) {
+        SCOPED_TRACE(index);
+        KX_Msg_BeginRespawn begin;
+        begin.m_xPosition = Tavik_Vector_3(3.0f, -0.1f, 4.0f);
+        begin.m_xStartPosition = Tavik_Vector_3(3.0f, 0.0f, 4.0f);
+        begin.m_fStartTime = 0.25f;
+        spoils[index](begin);
+        std::vector<uint8_t> data = client_actor_test::Encode(begin);
+        client_actor_test::DeliverTo(*m_pxTolvo, KX_Msg_BeginRespawn::kMessageID, data, 1.0f);
+        EXPECT_EQ(m_pxTolvo->GetCurrentPosition(), (Tavik_Vector_3{0, 0, 0}));
+        EXPECT_EQ(m_pxTolvo->GetDropPodPosition(), (Tavik_Vector_3{0, 0, 0}));
+        const Tavik_AnimationStatus* const pod = m_pxTolvo->GetDropPodAnimation()->GetPrimaryStatus();
+        EXPECT_TRUE(pod == nullptr || pod->GetTime() == 0.0f) << "no fall started from the message's time";
+    }
 }
 
 TEST_F(DropPod, TheRespawnDropsThePodFromItsTimeWithAFreshEffectAtItsRoot) {

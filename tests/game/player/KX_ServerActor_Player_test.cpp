@@ -287,6 +287,58 @@ TEST_P(ServerPlayerWander, EndsWhateverTheLinksHold) {
 INSTANTIATE_TEST_SUITE_P(Graphs, ServerPlayerWander, ::testing::ValuesIn(kWanderCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// On an ordinary graph, where some link always leads on, the search follows the generator's draws link by
+// link: link (r >> 1) mod links, drawn again while it leads back. Written out here from the graph as
+// loaded, with a copy of the generator, it must end at the same waypoint and leave the generator where
+// the search leaves it, seed after seed.
+TEST_F(ServerPlayer, TheSearchOnATwoWayGraphFollowsTheDrawsLinkByLink) {
+    // A square with one diagonal, linked both ways; a body on every corner but the last.
+    const std::vector<Tavik_Vector_3> corners = {{0, 0, 0}, {4, 0, 0}, {4, 0, 4}, {0, 0, 4}};
+    tools::NavigationGraph graph;
+    for (const Tavik_Vector_3& corner : corners) {
+        graph.waypoints.push_back({corner, 1.0f});
+    }
+    for (const auto& [a, b] : std::vector<std::pair<uint16_t, uint16_t>>{{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 2}}) {
+        tools::NavigationWriter::Connect(graph, a, b);
+    }
+    ai_test::LoadGraph(graph);
+    for (uint16_t corner = 0; corner < 3; ++corner) {
+        ASSERT_NE(Server::Create(1000u + corner, corners[corner], Tavik_Matrix_3x3(), false), nullptr);
+    }
+    const Tavik_AI_Navigation_Handler& navigation = Tavik_AI_Navigation_System::s_xHandler;
+
+    uint32_t differing = 0;
+    for (uint32_t seed = 0; seed < 1000; ++seed) {
+        Tavik_Random::s_xSeededGenerator.Seed(seed);
+        Tavik_RandomGenerator drawn = Tavik_Random::s_xSeededGenerator;
+        uint16_t current = 0;
+        uint16_t previous = Tavik_AI_Navigation_Handler::NO_WAYPOINT;
+        for (uint32_t step = 0; step < Server::kMaxWaypointWander && current != 3; ++step) {
+            const Tavik_AI_NavVertex* const waypoint = navigation.GetWaypoint(current);
+            ASSERT_NE(waypoint, nullptr);
+            const uint32_t links = waypoint->m_ucNumConnections;
+            uint16_t next = 0;
+            do {
+                next = waypoint->m_pxConnections[(drawn.Step() >> 1) % links].m_uTarget;
+            } while (next == previous && links > 1);
+            previous = current;
+            current = next;
+        }
+
+        Tavik_Vector_3 position(0.2f, 0.0f, 0.0f);
+        Tavik_Euler_3 angles(0.0f, 0.5f, 0.0f);
+        ASSERT_TRUE(Server::GetFreeWaypointNearPosition(position, angles));
+        const bool same = position == corners[current] && Tavik_Random::s_xSeededGenerator.m_uA == drawn.m_uA &&
+                          Tavik_Random::s_xSeededGenerator.m_uB == drawn.m_uB;
+        differing += same ? 0u : 1u;
+        EXPECT_TRUE(same) << "seed " << seed;
+        if (differing > 5) {
+            break;
+        }
+    }
+    EXPECT_EQ(differing, 0u);
+}
+
 // The client update cycle on one console: the actor update places the local player where the server
 // made him, and the player-only update reports his health to his own machine.
 TEST_F(ServerPlayer, TheClientUpdatesPlaceTheLocalPlayerAndReportHisHealth) {

@@ -5,6 +5,11 @@
 
 #include <cmath>
 #include <vector>
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/allocator_interface.h>
+#endif
+#endif
 
 #include "engine/ai/Tavik_AI_Navigation_System.h"
 #include "engine/core/Tavik_DataWriter.h"
@@ -138,6 +143,16 @@ void AssignGuardZone(const KX_ServerActor_NPC& npc, uint32_t zone) {
     Deliver(npc.GetGuid(), KX_Msg_AI_ZoneAssignment::kMessageID, payload);
 }
 
+// Freed memory held back by a sanitizer's quarantine goes back to the allocator, so that the next
+// allocation of a size may take the block just freed, as it does in a build without one.
+void ReleaseFreedMemory() {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    __sanitizer_purge_allocator();
+#endif
+#endif
+}
+
 const KX_AI_GuardPoint* HeldPoint(const KX_AI_GuardParameters& guard) {
     return KX_ServerEntity_AI_GuardZone::FindHeldPoint(guard.m_xOccupiedGuardPoint);
 }
@@ -153,11 +168,24 @@ TEST_F(SharedBehaviours, APointThatWentWithItsZoneIsNeverTakenForALaterZonesPoin
         static_cast<KX_AI_Behaviour_Shared_GuardArea*>(Create(KX_AI_BEHAVIOUR_SHARED_GUARD_AREA, &guard));
     behaviour->Update();
     ASSERT_NE(HeldPoint(guard), nullptr) << "he walks to the zone's point";
+    const void* const freed = HeldPoint(guard);
     DestroyZone(801);
     EXPECT_EQ(HeldPoint(guard), nullptr);
 
-    KX_ServerEntity_AI_GuardZone* const later = LoadGuardZone(802, {0.5f, 0, 0});
-    ASSERT_NE(later, nullptr);
+    // The later zone is made (and made again) until its point takes the freed point's memory, so that a
+    // guard who kept his point by its address would take the later point for his own in every build.
+    KX_ServerEntity_AI_GuardZone* later = nullptr;
+    bool reused = false;
+    for (int attempt = 0; attempt < 64 && !reused; ++attempt) {
+        if (later != nullptr) {
+            DestroyZone(802);
+        }
+        ReleaseFreedMemory();
+        later = LoadGuardZone(802, {0.5f, 0, 0});
+        ASSERT_NE(later, nullptr);
+        reused = static_cast<const void*>(later->GetFirstPoint()) == freed;
+    }
+    ASSERT_TRUE(reused) << "the later zone's point lies where the gone one lay";
     KX_AI_System* const other = MakeNPC(11, 4, {0.5f, 0, 0})->GetAISystem();
     KX_AI_GuardParameters& otherGuard = other->GetGuardParameters();
     otherGuard.m_uGuardZoneGuid = 802;
