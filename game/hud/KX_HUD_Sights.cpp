@@ -64,15 +64,9 @@ Tavik_RGBA WithAlpha(const Tavik_RGBA& colour, float alpha) { return Tavik_RGBA(
 constexpr int32_t kMaxTilesInRun = 640;
 
 // How many whole steps fit a length, for a run of tiles laid edge to edge. A tile file may give a
-// texture of any size, so a step can be far larger or smaller than any run: the quotient is held to 0
-// to kMaxTilesInRun before it becomes a count.
-int32_t StepsWithin(float length, float step) {
-    const float steps = length / step;
-    if (!(steps >= 1.0f)) {
-        return 0;
-    }
-    return steps >= static_cast<float>(kMaxTilesInRun) ? kMaxTilesInRun : static_cast<int32_t>(steps);
-}
+// texture of any size, so a step can be far larger or smaller than any run: the count is held to 0
+// to kMaxTilesInRun.
+int32_t StepsWithin(float length, float step) { return Tavik_Maths::WholeStepsWithin(length, step, kMaxTilesInRun); }
 
 // Yaw and pitch of a camera's orientation; a camera looking straight up or down has no yaw.
 void CameraAngles(const Tavik_Matrix_3x3& orientation, float& yaw, float& pitch) {
