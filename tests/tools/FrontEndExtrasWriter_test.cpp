@@ -15,6 +15,7 @@
 #include "engine/resource/Tavik_ChunkLoading_System.h"
 #include "engine/text/Tavik_LocalisedText.h"
 #include "game/menus/KX_Credits_Menu.h"
+#include "game/menus/KX_MiniCredits_Menu.h"
 #include "game/menus/KX_PediaData.h"
 #include "tools/lib/ScratchDisc.h"
 #include "tools/lib/TextFileWriter.h"
@@ -139,6 +140,18 @@ TEST(DemoExtras, PicturesAreNamedAfterTheFirstSectionsRecords) {
         EXPECT_TRUE(named) << picture.discName;
     }
     EXPECT_EQ(tools::FrontEndExtras::StatsBackground().discName, "graphics/frontend/stats.tpl");
+}
+
+// The mini-credits page prints the game's thanks over the closing video's last seconds: the disc's video
+// still plays when they fade out, so the whole caption is seen (a short slate ended before it began).
+TEST(DemoExtras, TheClosingVideoPlaysOnUntilItsThanksHaveFadedOut) {
+    const tools::VideoDescription video = tools::FrontEndExtras::ClosingVideo();
+    ASSERT_GT(video.frameRate, 0u);
+    const float seconds =
+        static_cast<float>(video.frames) * static_cast<float>(video.frameRateDiv) / static_cast<float>(video.frameRate);
+    EXPECT_GT(seconds, g_axCaptions[0].m_fEnd);
+    EXPECT_LT(tools::VideoFrameAt(video, g_axCaptions[0].m_fEnd), video.frames);
+    EXPECT_FALSE(tools::WriteVideoFile(video).empty());
 }
 
 }  // namespace FrontEndExtrasWriter_test_scope

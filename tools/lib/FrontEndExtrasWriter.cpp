@@ -539,6 +539,21 @@ std::vector<FrontEndExtras::Picture> FrontEndExtras::Pictures() {
     };
 }
 
+// The game's closing video runs for 212 seconds, the last few of them under its thanks. Two pictures a
+// second and a mono tone at 8 kHz keep the slate small on the disc.
+VideoDescription FrontEndExtras::ClosingVideo() {
+    constexpr uint32_t kSeconds = 212;
+    constexpr uint32_t kFramesPerSecond = 2;
+    VideoDescription description =
+        Slate({30, 30, 60, 255}, {230, 200, 120, 255}, kSeconds * kFramesPerSecond, 392.0f);
+    description.width = 160;
+    description.height = 120;
+    description.frameRate = kFramesPerSecond;
+    description.sampleRate = 8000;
+    description.channels = 1;
+    return description;
+}
+
 FrontEndExtras::Picture FrontEndExtras::StatsBackground() {
     return {"graphics/frontend/stats.tpl", Gradient(128, 96, {8, 20, 26, 255}, {20, 48, 40, 255}, {60, 110, 80, 255})};
 }
@@ -553,7 +568,7 @@ bool FrontEndExtras::Write(const std::string& discFolder) {
     const Picture stats = StatsBackground();
     WriteDisc(discFolder, stats.discName, WriteTpl({stats.image}), written);
     const std::pair<const char*, VideoDescription> videos[] = {
-        {"FMV/ntsc/cutscene/CS_13_O.bik", Slate({30, 30, 60, 255}, {230, 200, 120, 255}, 60, 392.0f)},
+        {"FMV/ntsc/cutscene/CS_13_O.bik", ClosingVideo()},
         {"FMV/ntsc/cutscene/easter.bik", Slate({20, 60, 20, 255}, {255, 255, 255, 255}, 30, 494.0f)},
     };
     for (const auto& [name, description] : videos) {
