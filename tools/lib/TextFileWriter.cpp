@@ -514,7 +514,7 @@ constexpr DemoString kMenuStrings[] = {
     {41, u"Paused", u"Pause", u"Pausa"},
     {42, u"Return to game", u"Reprendre la partie", u"Volver al juego"},
     {43, u"Restart level", u"Recommencer le niveau", u"Reiniciar nivel"},
-    {44, u"Restart from checkpoint", u"Reprendre au point de contr\u00F4le", u"Reiniciar desde el punto de control"},
+    {44, u"Restart from checkpoint", u"Reprendre au point de contr\u00F4le", u"Volver al punto de control"},
     {47, u"Quit", u"Quitter", u"Salir"},
     {890, u"Restart the level? Progress since its start is lost.",
      u"Recommencer le niveau ? La progression depuis son d\u00E9but sera perdue.",
