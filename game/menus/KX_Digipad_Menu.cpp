@@ -60,6 +60,7 @@ constexpr float kTabMirrorDrop = 0.033f;
 constexpr float kTabCapWidth = 0.05f;
 constexpr float kTabStripInset = 0.1f;
 constexpr float kTabTitleDrop = 0.0515f;
+constexpr float kTabTitleNudge = 0.01f;
 constexpr float kExitTabBodyWidth = 0.188f;
 constexpr float kChatterPitchBase = 0.97f;
 constexpr float kChatterPitchSpread = 0.06f;
@@ -483,11 +484,8 @@ void KX_Digipad_Menu::RenderTabStrip(float alpha) {
     Tavik_Font_System::PrintLongString(Tavik_LocalisedText::GetString(kExitString), nullptr, dbg_xExitButtonTextPos.x,
                                        dbg_xExitButtonTextPos.y, 1.0f, KX_Menus::s_fFontScale, textColour,
                                        kTextFormat);
-    // Each title is centred on its tab's body: the longest (the French upgrades title) all but fills it, and
-    // pulled towards the middle it would start on the neighbouring tab's cap, which is lit while that tab
-    // is the current one.
-    const float titleX[3] = {kLeft + kTabStripInset + 0.5f * bodyWidth, 0.5f,
-                             kRight - kTabStripInset - 0.5f * bodyWidth};
+    const float titleX[3] = {kLeft + kTabStripInset + 0.5f * bodyWidth + kTabTitleNudge, 0.5f,
+                             kRight - kTabStripInset - 0.5f * bodyWidth - kTabTitleNudge};
     for (uint32_t tab = 0; tab < m_uNumTabs && tab < 3; ++tab) {
         // Manufacturing is out of reach without a working inventory chip.
         const uint32_t colour = tab == TAB_MANUFACTURE && !HasWorkingInventoryChip()
