@@ -142,15 +142,16 @@ TEST(DemoExtras, PicturesAreNamedAfterTheFirstSectionsRecords) {
     EXPECT_EQ(tools::FrontEndExtras::StatsBackground().discName, "graphics/frontend/stats.tpl");
 }
 
-// The mini-credits page prints the game's thanks over the closing video's last seconds: the disc's video
-// still plays when they fade out, so the whole caption is seen (a short slate ended before it began).
+// The mini-credits page prints the game's thanks over the closing video's last seconds, with each picture
+// the video shows: the disc's video still plays when they fade out, so the whole caption is seen (a short
+// slate ended before it began), and it shows at least two pictures in each fade.
 TEST(DemoExtras, TheClosingVideoPlaysOnUntilItsThanksHaveFadedOut) {
     const tools::VideoDescription video = tools::FrontEndExtras::ClosingVideo();
     ASSERT_GT(video.frameRate, 0u);
-    const float seconds =
-        static_cast<float>(video.frames) * static_cast<float>(video.frameRateDiv) / static_cast<float>(video.frameRate);
-    EXPECT_GT(seconds, g_axCaptions[0].m_fEnd);
+    const float secondsPerPicture = static_cast<float>(video.frameRateDiv) / static_cast<float>(video.frameRate);
+    EXPECT_GT(static_cast<float>(video.frames) * secondsPerPicture, g_axCaptions[0].m_fEnd);
     EXPECT_LT(tools::VideoFrameAt(video, g_axCaptions[0].m_fEnd), video.frames);
+    EXPECT_GE(KX_MiniCredits_Menu::kCaptionFade / secondsPerPicture, 2.0f);
     EXPECT_FALSE(tools::WriteVideoFile(video).empty());
 }
 

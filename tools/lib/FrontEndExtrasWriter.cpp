@@ -539,11 +539,12 @@ std::vector<FrontEndExtras::Picture> FrontEndExtras::Pictures() {
     };
 }
 
-// The game's closing video runs for 212 seconds, the last few of them under its thanks. Two pictures a
-// second and a mono tone at 8 kHz keep the slate small on the disc.
+// The game's closing video runs for 212 seconds, the last few of them under its thanks. The page draws
+// the thanks with each picture the video shows, so ten pictures a second let them fade in and out over
+// their fifth of a second; a small picture and a mono tone at 8 kHz keep the slate small on the disc.
 VideoDescription FrontEndExtras::ClosingVideo() {
     constexpr uint32_t kSeconds = 212;
-    constexpr uint32_t kFramesPerSecond = 2;
+    constexpr uint32_t kFramesPerSecond = 10;
     VideoDescription description =
         Slate({30, 30, 60, 255}, {230, 200, 120, 255}, kSeconds * kFramesPerSecond, 392.0f);
     description.width = 160;
