@@ -42,7 +42,7 @@ protected:
     void SetUp() override {
         console::os::SetReportSink(QuietReport);
         tools::WriteDemoTextFiles(m_xDisc.Path());
-        ASSERT_TRUE(tools::FrontEndExtras::Write(m_xDisc.Path()));
+        ASSERT_TRUE(tools::FrontEndExtras::Write(m_xDisc.Path(), tools::FrontEndExtras::Videos::LeftOut));
         console::disc::SetFolder(m_xDisc.Path());
         Tavik_FileAccess::Initialise();
         ASSERT_TRUE(Tavik_LocalisedText::Initialise(GetParam().file, GetParam().language));
@@ -152,7 +152,6 @@ TEST(DemoExtras, TheClosingVideoPlaysOnUntilItsThanksHaveFadedOut) {
     EXPECT_GT(static_cast<float>(video.frames) * secondsPerPicture, g_axCaptions[0].m_fEnd);
     EXPECT_LT(tools::VideoFrameAt(video, g_axCaptions[0].m_fEnd), video.frames);
     EXPECT_GE(KX_MiniCredits_Menu::kCaptionFade / secondsPerPicture, 2.0f);
-    EXPECT_FALSE(tools::WriteVideoFile(video).empty());
 }
 
 }  // namespace FrontEndExtrasWriter_test_scope

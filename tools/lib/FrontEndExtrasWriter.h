@@ -50,8 +50,10 @@ public:
     // thanks the mini-credits page prints over its last seconds are seen.
     static VideoDescription ClosingVideo();
 
-    // Writes the text pages (in every language), the pictures and the closing videos into the folder.
-    static bool Write(const std::string& discFolder);
+    // Writes the text pages (in every language), the pictures and, unless left out, the closing videos
+    // into the folder (the closing video takes a few seconds to encode; the pages' tests play no video).
+    enum class Videos { Written, LeftOut };
+    static bool Write(const std::string& discFolder, Videos videos = Videos::Written);
 };
 
 }  // namespace tools

@@ -470,7 +470,7 @@ public:
         tools::WriteDemoTextFiles(g_pxDisc->Path());
         ASSERT_TRUE(tools::WriteFrontEndTiles(g_pxDisc->Path()));
         ASSERT_TRUE(tools::WriteButtonGlyphs(g_pxDisc->Path()));
-        ASSERT_TRUE(tools::FrontEndExtras::Write(g_pxDisc->Path()));
+        ASSERT_TRUE(tools::FrontEndExtras::Write(g_pxDisc->Path(), tools::FrontEndExtras::Videos::LeftOut));
         ASSERT_TRUE(tools::DemoMultiplayerWriter::Write(g_pxDisc->Path()));
         const tools::TextFileWriter::Font font = tools::TextFileWriter::MakeMenuFont();
         g_xGlyphs.image = tools::TextFileWriter::MakeGlyphTexture(font, font.pages[0]);

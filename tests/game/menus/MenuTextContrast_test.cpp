@@ -465,7 +465,7 @@ public:
         tools::WriteDemoTextFiles(g_pxDisc->Path());
         ASSERT_TRUE(tools::WriteFrontEndTiles(g_pxDisc->Path()));
         ASSERT_TRUE(tools::DemoDigipadWriter::Write(g_pxDisc->Path()));
-        ASSERT_TRUE(tools::FrontEndExtras::Write(g_pxDisc->Path()));
+        ASSERT_TRUE(tools::FrontEndExtras::Write(g_pxDisc->Path(), tools::FrontEndExtras::Videos::LeftOut));
         ASSERT_TRUE(tools::WriteFrontEndPictures(g_pxDisc->Path()));
         g_pxDisc->WriteFile("graphics/white_pixel.tpl", tools::MakeWhitePixelTpl());
     }
