@@ -11,10 +11,12 @@ class KX_MenuElement_ScrollBar;
 class KX_Menu_PediaEntry_InfoTab : public KX_Menu_PediaEntry_Tab {
 public:
     // The text's box and the height of it that shows: it ends above the frame's bottom edge pieces (the
-    // frame ends above the tab's footer), and holds eleven whole lines of the menu font at 640 x 480.
-    static constexpr float kTextLeft = 0.15f;
+    // frame ends above the tab's footer), and holds eleven whole lines of the menu font at 640 x 480. Its
+    // sides stand 10 pixels (at 640 wide) inside the frame's side lines at 0.15 and 0.85, so that the
+    // lines' first and last letters do not touch them.
+    static constexpr float kTextLeft = 0.165f;
     static constexpr float kTextTop = 0.35f;
-    static constexpr float kTextRight = 0.85f;
+    static constexpr float kTextRight = 0.835f;
     static constexpr float kTextBottom = 0.715f;
     static constexpr float kVisibleHeight = kTextBottom - kTextTop;
     // Scroll speed: this share of the box per second of game time.

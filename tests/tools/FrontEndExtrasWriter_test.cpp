@@ -15,6 +15,7 @@
 #include "engine/resource/Tavik_ChunkLoading_System.h"
 #include "engine/text/Tavik_LocalisedText.h"
 #include "game/menus/KX_Credits_Menu.h"
+#include "game/menus/KX_MiniCredits_Menu.h"
 #include "game/menus/KX_PediaData.h"
 #include "tools/lib/ScratchDisc.h"
 #include "tools/lib/TextFileWriter.h"
@@ -41,7 +42,7 @@ protected:
     void SetUp() override {
         console::os::SetReportSink(QuietReport);
         tools::WriteDemoTextFiles(m_xDisc.Path());
-        ASSERT_TRUE(tools::FrontEndExtras::Write(m_xDisc.Path()));
+        ASSERT_TRUE(tools::FrontEndExtras::Write(m_xDisc.Path(), tools::FrontEndExtras::Videos::LeftOut));
         console::disc::SetFolder(m_xDisc.Path());
         Tavik_FileAccess::Initialise();
         ASSERT_TRUE(Tavik_LocalisedText::Initialise(GetParam().file, GetParam().language));
@@ -139,6 +140,18 @@ TEST(DemoExtras, PicturesAreNamedAfterTheFirstSectionsRecords) {
         EXPECT_TRUE(named) << picture.discName;
     }
     EXPECT_EQ(tools::FrontEndExtras::StatsBackground().discName, "graphics/frontend/stats.tpl");
+}
+
+// The mini-credits page prints the game's thanks over the closing video's last seconds, with each picture
+// the video shows: the disc's video still plays when they fade out, so the whole caption is seen (a short
+// slate ended before it began), and it shows at least two pictures in each fade.
+TEST(DemoExtras, TheClosingVideoPlaysOnUntilItsThanksHaveFadedOut) {
+    const tools::VideoDescription video = tools::FrontEndExtras::ClosingVideo();
+    ASSERT_GT(video.frameRate, 0u);
+    const float secondsPerPicture = static_cast<float>(video.frameRateDiv) / static_cast<float>(video.frameRate);
+    EXPECT_GT(static_cast<float>(video.frames) * secondsPerPicture, g_axCaptions[0].m_fEnd);
+    EXPECT_LT(tools::VideoFrameAt(video, g_axCaptions[0].m_fEnd), video.frames);
+    EXPECT_GE(KX_MiniCredits_Menu::kCaptionFade / secondsPerPicture, 2.0f);
 }
 
 }  // namespace FrontEndExtrasWriter_test_scope

@@ -68,8 +68,9 @@ constexpr DemoString kStrings[] = {
     {440, u"Scope", u"Lunette", u"Mira"},
     {441, u"Inventory", u"Inventaire", u"Inventario"},
     // The underslung weapon's label and names share a line of the players tab's right column with two
-    // blanks' room at least between them: a short label in French and Spanish, a short name in English.
-    {443, u"Underslung", u"Arme", u"Arma"},
+    // blanks' room at least between them: a short label in French and Spanish ("d'appoint", "auxiliar":
+    // the weapon beside the rifle), a short name in English.
+    {443, u"Underslung", u"Appoint", u"Auxiliar"},
     {444, u"None", u"Aucun", u"Ninguno"},
     {445, u"Basic", u"Simple", u"B\u00E1sico"},
     {446, u"Good", u"Bon", u"Bueno"},
@@ -84,9 +85,9 @@ constexpr DemoString kStrings[] = {
     {685, u"Fast healing", u"Soins rapides", u"Curaci\u00F3n r\u00E1pida"},
     {457, u"Silent step", u"Pas silencieux", u"Paso silencioso"},
     {459, u"Grenade gun", u"Lance-grenades", u"Lanzagranadas"},
-    {460, u"Mine layer", u"Poseur de mines", u"Lanzaminas"},
+    {460, u"Mine layer", u"Lance-mines", u"Lanzaminas"},
     {461, u"Flamer", u"Lance-flammes", u"Lanzallamas"},
-    {462, u"Shock gun", u"Canon \u00E0 choc", u"Ca\u00F1\u00F3n de choque"},
+    {462, u"Shock gun", u"Canon \u00E0 choc", u"Aturdidor"},
     {463, u"Character", u"Personnage", u"Personaje"},
     {601, u"Chat", u"Discussion", u"Charla"},
     {602, u"Game options", u"Options de jeu", u"Opciones de juego"},

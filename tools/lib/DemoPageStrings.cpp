@@ -109,7 +109,7 @@ constexpr DemoString kStrings[] = {
      u"A: fabricar un lote   Z: llenar el inventario"},
     {923, u"Not available", u"Indisponible", u"No disponible"},
     {926, u"An upgrade for this item is on offer in the upgrades tab.",
-     u"Une am\u00E9lioration de cet objet est propos\u00E9e dans l'onglet Am\u00E9liorations.",
+     u"Une am\u00E9lioration de cet objet est propos\u00E9e dans l'onglet \u00C9volutions.",
      u"Hay una mejora de este objeto en la pesta\u00F1a Mejoras."},
 
     // ---- The upgrade tab -------------------------------------------------------------------------------

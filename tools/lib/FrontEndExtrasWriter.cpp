@@ -539,11 +539,25 @@ std::vector<FrontEndExtras::Picture> FrontEndExtras::Pictures() {
     };
 }
 
+// The game's closing video runs for 212 seconds, the last few of them under its thanks. The page draws
+// the thanks with each picture the video shows, so ten pictures a second let them fade in and out over
+// their fifth of a second; a mono tone at 8 kHz keeps the slate small on the disc.
+VideoDescription FrontEndExtras::ClosingVideo() {
+    constexpr uint32_t kSeconds = 212;
+    constexpr uint32_t kFramesPerSecond = 10;
+    VideoDescription description =
+        Slate({30, 30, 60, 255}, {230, 200, 120, 255}, kSeconds * kFramesPerSecond, 392.0f);
+    description.frameRate = kFramesPerSecond;
+    description.sampleRate = 8000;
+    description.channels = 1;
+    return description;
+}
+
 FrontEndExtras::Picture FrontEndExtras::StatsBackground() {
     return {"graphics/frontend/stats.tpl", Gradient(128, 96, {8, 20, 26, 255}, {20, 48, 40, 255}, {60, 110, 80, 255})};
 }
 
-bool FrontEndExtras::Write(const std::string& discFolder) {
+bool FrontEndExtras::Write(const std::string& discFolder, Videos withVideos) {
     bool written = true;
     WriteDisc(discFolder, "misc/Pedia.tvkBE", PediaFile(), written);
     WriteDisc(discFolder, "misc/Credit.tvkBE", CreditFile(), written);
@@ -552,8 +566,11 @@ bool FrontEndExtras::Write(const std::string& discFolder) {
     }
     const Picture stats = StatsBackground();
     WriteDisc(discFolder, stats.discName, WriteTpl({stats.image}), written);
+    if (withVideos == Videos::LeftOut) {
+        return written;
+    }
     const std::pair<const char*, VideoDescription> videos[] = {
-        {"FMV/ntsc/cutscene/CS_13_O.bik", Slate({30, 30, 60, 255}, {230, 200, 120, 255}, 60, 392.0f)},
+        {"FMV/ntsc/cutscene/CS_13_O.bik", ClosingVideo()},
         {"FMV/ntsc/cutscene/easter.bik", Slate({20, 60, 20, 255}, {255, 255, 255, 255}, 30, 494.0f)},
     };
     for (const auto& [name, description] : videos) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tools/lib/TplWriter.h"
+#include "tools/lib/VideoFileWriter.h"
 
 namespace tools {
 
@@ -45,8 +46,14 @@ public:
     // The debriefing's background, "graphics/frontend/stats.tpl".
     static Picture StatsBackground();
 
-    // Writes the text pages (in every language), the pictures and the closing videos into the folder.
-    static bool Write(const std::string& discFolder);
+    // The closing video ("cutscene/CS_13_O"): a slate as long as the game's closing video, so that the
+    // thanks the mini-credits page prints over its last seconds are seen.
+    static VideoDescription ClosingVideo();
+
+    // Writes the text pages (in every language), the pictures and, unless left out, the closing videos
+    // into the folder (the closing video takes a few seconds to encode; the pages' tests play no video).
+    enum class Videos { Written, LeftOut };
+    static bool Write(const std::string& discFolder, Videos videos = Videos::Written);
 };
 
 }  // namespace tools

@@ -120,13 +120,15 @@ TplImage MakeLogo() {
 }
 
 // The level page's campaign map: sea, a coast running from the north-east down to the south-west, and a
-// dotted road through the levels' places (the page draws its markers on them).
+// dotted road through the levels' places (the page draws its markers on them). The page prints its three
+// rows of level names across the map's lower middle, the locked ones in a mid grey: land and grid are kept
+// dark enough (a luminance of 0.05 at most) for that grey to read at 3:1 on them.
 TplImage MakeCampaignMap() {
     constexpr uint16_t kWidth = 160;
     constexpr uint16_t kHeight = 100;
     TplImage image = TplImage::Filled(kWidth, kHeight, kFormat, {10, 26, 34, 255});
-    const Colour land{58, 96, 70, 255};
-    const Colour highland{120, 150, 110, 255};
+    const Colour land{26, 46, 34, 255};
+    const Colour highland{36, 60, 44, 255};
     for (uint32_t y = 0; y < kHeight; ++y) {
         for (uint32_t x = 0; x < kWidth; ++x) {
             const float u = (static_cast<float>(x) + 0.5f) / kWidth;
@@ -136,7 +138,7 @@ TplImage MakeCampaignMap() {
             const float inland = u - coast;
             Colour colour = inland > 0.0f ? Mix(land, highland, std::fmin(1.0f, inland * 2.5f)) : Colour{10, 26, 34, 255};
             if (x % 20 == 0 || y % 20 == 0) {
-                colour = Mix(colour, Colour{133, 255, 169, 255}, 0.2f);
+                colour = Mix(colour, Colour{133, 255, 169, 255}, 0.08f);
             }
             image.Set(x, y, colour);
         }

@@ -31,7 +31,10 @@ enum Cell : uint32_t {
     CELL_KEY_END_FOCUS = 14,  // the focused key's end: a brighter, thicker outline
     CELL_DARK_SIDE = 15,      // a page frame's side: an edge line along the left, dark beside
     CELL_DARK_ORNAMENT = 16,  // the stud on a page frame's side, over the side's fill
-    kLastCell = CELL_DARK_ORNAMENT,
+    CELL_GLOW_BAND = 17,      // an inner frame's band: an edge line along the top, a glow fading below it
+    CELL_GLOW_SIDE = 18,      // an inner frame's side: an edge line along the left, a glow fading beside it
+    CELL_GLOW_CORNER = 19,    // an inner frame's corner: both edge lines, the glow fading from the nearer
+    kLastCell = CELL_GLOW_CORNER,
 };
 
 constexpr uint32_t kTextureCells = FrontEndTileWriter::kCellsPerRow * FrontEndTileWriter::kCellsPerRow;
@@ -42,6 +45,11 @@ constexpr uint8_t kFaint = 64;
 // menu world or the game shows behind (a white world shows through the bands at 6 %, the inside at 9 %).
 constexpr std::array<uint8_t, 4> kBandFill = {12, 18, 24, 240};
 constexpr std::array<uint8_t, 4> kPanelFill = {18, 26, 32, 232};
+// An inner frame's glow: faint next to its edge line, clear from this many texels inwards. The pages print
+// their footers and rows inside an inner frame's bands and sides (a tabbed page's footer in the middle of
+// its bottom band), where a veil of the frame's grey over the page's dark inside would pale the ground of
+// grey texts to under 3:1.
+constexpr uint32_t kGlowTexels = 3;
 constexpr std::array<uint8_t, 4> kKeyLine = {190, 202, 212, 255};
 constexpr std::array<uint8_t, 4> kKeyFocusLine = {170, 236, 210, 255};
 
@@ -56,8 +64,8 @@ struct HashedTile {
 constexpr HashedTile kHashedTiles[] = {
     {0x67C6D900u, CELL_DARK_BAND},     {0x67D4F081u, CELL_DARK_CORNER}, {0x67E30802u, CELL_DARK_SIDE},
     {0x67F11F83u, CELL_DARK_ORNAMENT}, {0x67FF3704u, CELL_DARK_SIDE},   {0x680D4E85u, CELL_INTERIOR},
-    {0x681B6606u, CELL_DARK_SIDE},     {0xBDA0472Au, CELL_CORNER},      {0xBD922FA9u, CELL_BAND},
-    {0xBDBC762Cu, CELL_SIDE},          {0xCD347F0Bu, CELL_SOLID},       {0x91661833u, CELL_SOLID},
+    {0x681B6606u, CELL_DARK_SIDE},     {0xBDA0472Au, CELL_GLOW_CORNER}, {0xBD922FA9u, CELL_GLOW_BAND},
+    {0xBDBC762Cu, CELL_GLOW_SIDE},     {0xCD347F0Bu, CELL_SOLID},       {0x91661833u, CELL_SOLID},
     {0x91742FB4u, CELL_TRACK},         {0x58731DB0u, CELL_SOLID},       {0x2FFC1ABAu, CELL_BAND},
     {0x300A323Bu, CELL_CORNER},        {0x301849BCu, CELL_SIDE},        {0x3026613Du, CELL_BAND},
     {0x6B24B425u, CELL_EMBLEM},
@@ -155,6 +163,21 @@ std::array<uint8_t, 4> CellTexel(Cell cell, uint32_t x, uint32_t y) {
         }
         case CELL_TRACK:
             return faint;
+        case CELL_GLOW_BAND:
+        case CELL_GLOW_SIDE:
+        case CELL_GLOW_CORNER: {
+            const uint32_t fromLine = cell == CELL_GLOW_BAND   ? y
+                                      : cell == CELL_GLOW_SIDE ? x
+                                                               : std::min(x, y);
+            if (fromLine < kEdge) {
+                return opaque;
+            }
+            const uint32_t inwards = fromLine - kEdge;
+            if (inwards >= kGlowTexels) {
+                return clear;
+            }
+            return {255, 255, 255, static_cast<uint8_t>(kFaint * (kGlowTexels - inwards) / (kGlowTexels + 1))};
+        }
         case CELL_ARROW:
             // The point at the bottom left (the arrow's middle), widening to the right.
             return x >= kLast - y ? opaque : std::array<uint8_t, 4>{255, 255, 255, 0};

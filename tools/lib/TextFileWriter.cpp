@@ -514,7 +514,7 @@ constexpr DemoString kMenuStrings[] = {
     {41, u"Paused", u"Pause", u"Pausa"},
     {42, u"Return to game", u"Reprendre la partie", u"Volver al juego"},
     {43, u"Restart level", u"Recommencer le niveau", u"Reiniciar nivel"},
-    {44, u"Restart from checkpoint", u"Reprendre au point de contr\u00F4le", u"Reiniciar desde el punto de control"},
+    {44, u"Restart from checkpoint", u"Dernier point de contr\u00F4le", u"Volver al punto de control"},
     {47, u"Quit", u"Quitter", u"Salir"},
     {890, u"Restart the level? Progress since its start is lost.",
      u"Recommencer le niveau ? La progression depuis son d\u00E9but sera perdue.",
@@ -528,7 +528,9 @@ constexpr DemoString kMenuStrings[] = {
     {59, u"Exit", u"Quitter", u"Salir"},
     {587, u"Map", u"Carte", u"Mapa"},
     {588, u"Manufacture", u"Fabrication", u"Fabricar"},
-    {589, u"Upgrades", u"Am\u00E9liorations", u"Mejoras"},
+    // The tab titles fit their tabs with room to spare: a title as wide as its tab would start on the
+    // neighbouring tab's cap, which is lit while that tab is the current one.
+    {589, u"Upgrades", u"\u00C9volutions", u"Mejoras"},
     {590, u"Objectives", u"Objectifs", u"Objetivos"},
     {611, u"Completed", u"Termin\u00E9", u"Completado"},
     {353, u"Salvage:", u"R\u00E9cup\u00E9ration :", u"Chatarra:"},

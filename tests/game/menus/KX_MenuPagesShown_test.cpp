@@ -91,9 +91,10 @@ constexpr float kSmallestScale = 0.65f;
 constexpr float kBlanksBetweenTexts = 3.0f;
 constexpr float kBlanksAfterAColon = 1.0f;
 // A texel is ink from this alpha on; a row or column of a tile whose texels are all at least this opaque
-// is an edge line.
+// and this light is an edge line (the page frames draw light lines along dark, all but opaque fills).
 constexpr uint8_t kInkAlpha = 128;
 constexpr uint8_t kLineAlpha = 224;
+constexpr uint8_t kLineLightness = 128;
 
 using Language = menus_test::DiscLanguage;
 constexpr const auto& kLanguages = menus_test::kDiscLanguages;
@@ -178,6 +179,14 @@ struct Picture {
         }
         return image.rgba[(static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4 + 3];
     }
+    // Part of an edge line: opaque and light.
+    bool IsLine(int32_t x, int32_t y) const {
+        if (Alpha(x, y) < kLineAlpha) {
+            return false;
+        }
+        const uint8_t* const texel = &image.rgba[(static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4];
+        return (texel[0] + texel[1] + texel[2]) / 3 >= kLineLightness;
+    }
 };
 // The menu font's glyph texture and the front end's tile texture.
 Picture g_xGlyphs;
@@ -235,8 +244,9 @@ Box InkOf(const Quad& quad, const Picture& picture) {
 }
 
 // The edge lines a tile quad draws. The tiles' pictures are cells of kCellPixels texels; a line is a
-// run of rows (or columns) of a cell, opaque all along, that starts at one of the cell's edges and covers
-// less than half of it (an opaque cell, or an opaque half, is a fill, not a line).
+// run of rows (or columns) of a cell, opaque and light all along, that starts at one of the cell's edges
+// and covers less than half of it (a light cell, or a light half, is a fill, not a line; the dark fill
+// beside a page frame's line is not part of it).
 std::vector<Box> LinesOf(const Quad& quad, const Picture& picture) {
     std::vector<Box> lines;
     if (quad.m_fU0 == quad.m_fU1 || quad.m_fV0 == quad.m_fV1 || (quad.m_uColour >> 24) == 0) {
@@ -249,7 +259,7 @@ std::vector<Box> LinesOf(const Quad& quad, const Picture& picture) {
     const int32_t cellTop = (down.First() + down.Last()) / 2 / kCell * kCell;
     auto rowOpaque = [&](int32_t y) {
         for (int32_t x = cellLeft; x < cellLeft + kCell; ++x) {
-            if (picture.Alpha(x, y) < kLineAlpha) {
+            if (!picture.IsLine(x, y)) {
                 return false;
             }
         }
@@ -257,7 +267,7 @@ std::vector<Box> LinesOf(const Quad& quad, const Picture& picture) {
     };
     auto columnOpaque = [&](int32_t x) {
         for (int32_t y = cellTop; y < cellTop + kCell; ++y) {
-            if (picture.Alpha(x, y) < kLineAlpha) {
+            if (!picture.IsLine(x, y)) {
                 return false;
             }
         }
@@ -460,7 +470,7 @@ public:
         tools::WriteDemoTextFiles(g_pxDisc->Path());
         ASSERT_TRUE(tools::WriteFrontEndTiles(g_pxDisc->Path()));
         ASSERT_TRUE(tools::WriteButtonGlyphs(g_pxDisc->Path()));
-        ASSERT_TRUE(tools::FrontEndExtras::Write(g_pxDisc->Path()));
+        ASSERT_TRUE(tools::FrontEndExtras::Write(g_pxDisc->Path(), tools::FrontEndExtras::Videos::LeftOut));
         ASSERT_TRUE(tools::DemoMultiplayerWriter::Write(g_pxDisc->Path()));
         const tools::TextFileWriter::Font font = tools::TextFileWriter::MakeMenuFont();
         g_xGlyphs.image = tools::TextFileWriter::MakeGlyphTexture(font, font.pages[0]);

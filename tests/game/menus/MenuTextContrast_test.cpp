@@ -44,6 +44,7 @@
 #include "game/core/KX_MP_Scoring.h"
 #include "game/menus/KX_ConfirmMenu.h"
 #include "game/menus/KX_ConsoleTextEntry.h"
+#include "game/menus/KX_Credits_Menu.h"
 #include "game/menus/KX_Digimap_Menu.h"
 #include "game/menus/KX_Digipad_Menu.h"
 #include "game/menus/KX_LobbyMenu.h"
@@ -53,6 +54,7 @@
 #include "game/menus/KX_Menu_Pedia_SectionsTab.h"
 #include "game/menus/KX_OptionsMenu.h"
 #include "game/menus/KX_PauseMenu.h"
+#include "game/menus/KX_SP_LevelMenu.h"
 #include "game/menus/KX_StdMenuBase.h"
 #include "game/menus/KX_StdMenuElement_TextButton.h"
 #include "game/menus/KX_TabbedMenu.h"
@@ -61,6 +63,7 @@
 #include "tests/game/menus/MenusTestSupport.h"
 #include "tools/lib/DemoDigipadWriter.h"
 #include "tools/lib/FrontEndExtrasWriter.h"
+#include "tools/lib/FrontEndPictureWriter.h"
 #include "tools/lib/FrontEndTileWriter.h"
 #include "tools/lib/ScratchDisc.h"
 #include "tools/lib/TextFileWriter.h"
@@ -277,6 +280,108 @@ Reading Read(const std::string& name, const std::vector<Glyph>& text, const Pict
     return reading;
 }
 
+// While it lives, the menu font's glyphs are drawn without their fills: only their drop shadows are left.
+class FillHider {
+public:
+    explicit FillHider(std::vector<int32_t> fontTextures) : m_aiFontTextures(std::move(fontTextures)) {
+        s_pxActive = this;
+        Tavik_Overlay_Quad::s_pfnRenderObserver = &Observe;
+    }
+    ~FillHider() {
+        Tavik_Overlay_Quad::s_pfnRenderObserver = nullptr;
+        s_pxActive = nullptr;
+    }
+    FillHider(const FillHider&) = delete;
+    FillHider& operator=(const FillHider&) = delete;
+
+private:
+    // The observer sees the shared quad just before it is drawn: a glyph's fill is made clear there.
+    static void Observe(const Tavik_Overlay_Quad& quad, bool isGlyphNotShadow) {
+        const std::vector<int32_t>& fonts = s_pxActive->m_aiFontTextures;
+        if (isGlyphNotShadow && std::find(fonts.begin(), fonts.end(), quad.m_iTextureIndex) != fonts.end()) {
+            const_cast<Tavik_Overlay_Quad&>(quad).m_uColour &= 0x00FFFFFFu;
+        }
+    }
+    std::vector<int32_t> m_aiFontTextures;
+    static inline FillHider* s_pxActive = nullptr;
+};
+
+// A text with a drop shadow and no plate stands on its shadow: the median colour of its strokes (the
+// pixels its fill covers at least half as fully as any) against the median colour of its shadow where
+// the fill leaves it bare (the pixels the shadow darkens at least half as much as any, so that its soft
+// edges do not count against it, while a shadow smeared over pixels at half strength does).
+Reading ReadOnShadow(const std::string& name, const std::vector<Glyph>& text, const Picture& with,
+                     const Picture& shadowOnly, const Picture& without) {
+    Reading reading{name, {}, 0, 1.0};
+    struct Ink {
+        double coverage;
+        double luminance;
+    };
+    std::vector<Ink> fill;
+    struct Shade {
+        double darkening;
+        double luminance;
+    };
+    std::vector<Shade> shadow;
+    std::vector<bool> seen(static_cast<size_t>(with.width) * with.height, false);
+    const auto moved = [](const uint8_t* a, const uint8_t* b) {
+        return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+    };
+    for (const Glyph& glyph : text) {
+        reading.box.Add(glyph.box);
+        // The shadow lies a pixel or two right of and below the glyph.
+        const int x0 = std::max(0, static_cast<int>(std::floor(glyph.box.left)));
+        const int y0 = std::max(0, static_cast<int>(std::floor(glyph.box.top)));
+        const int x1 = std::min(static_cast<int>(with.width), static_cast<int>(std::ceil(glyph.box.right)) + 2);
+        const int y1 = std::min(static_cast<int>(with.height), static_cast<int>(std::ceil(glyph.box.bottom)) + 2);
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const size_t at = static_cast<size_t>(y) * with.width + x;
+                if (seen[at]) {
+                    continue;
+                }
+                seen[at] = true;
+                const uint8_t* const a = with.At(x, y);
+                const uint8_t* const s = shadowOnly.At(x, y);
+                const uint8_t* const b = without.At(x, y);
+                if (moved(a, s) > kInkThreshold) {
+                    fill.push_back({Coverage(a, s, glyph.colour), Luminance(a)});
+                } else if (moved(s, b) > kInkThreshold) {
+                    shadow.push_back({Luminance(b) - Luminance(s), Luminance(s)});
+                }
+            }
+        }
+    }
+    reading.inkPixels = fill.size();
+    if (fill.empty() || shadow.empty()) {
+        return reading;
+    }
+    double fullest = 0.0;
+    for (const Ink& pixel : fill) {
+        fullest = std::max(fullest, pixel.coverage);
+    }
+    std::vector<double> strokes;
+    for (const Ink& pixel : fill) {
+        if (pixel.coverage >= 0.5 * fullest) {
+            strokes.push_back(pixel.luminance);
+        }
+    }
+    double darkest = 0.0;
+    for (const Shade& pixel : shadow) {
+        darkest = std::max(darkest, pixel.darkening);
+    }
+    std::vector<double> shade;
+    for (const Shade& pixel : shadow) {
+        if (pixel.darkening >= 0.5 * darkest) {
+            shade.push_back(pixel.luminance);
+        }
+    }
+    std::sort(strokes.begin(), strokes.end());
+    std::sort(shade.begin(), shade.end());
+    reading.contrast = Contrast(strokes[strokes.size() / 2], shade[shade.size() / 2]);
+    return reading;
+}
+
 // ---- The pages' texts ------------------------------------------------------------------------------------
 
 Tavik_MenuLayer* Top() { return Tavik_MenuSystem::GetLayer(0); }
@@ -360,7 +465,8 @@ public:
         tools::WriteDemoTextFiles(g_pxDisc->Path());
         ASSERT_TRUE(tools::WriteFrontEndTiles(g_pxDisc->Path()));
         ASSERT_TRUE(tools::DemoDigipadWriter::Write(g_pxDisc->Path()));
-        ASSERT_TRUE(tools::FrontEndExtras::Write(g_pxDisc->Path()));
+        ASSERT_TRUE(tools::FrontEndExtras::Write(g_pxDisc->Path(), tools::FrontEndExtras::Videos::LeftOut));
+        ASSERT_TRUE(tools::WriteFrontEndPictures(g_pxDisc->Path()));
         g_pxDisc->WriteFile("graphics/white_pixel.tpl", tools::MakeWhitePixelTpl());
     }
     static void TearDownTestSuite() {
@@ -495,7 +601,7 @@ protected:
 
     // The frame as the game draws it over its background: the white menu world in the front end, a white
     // game in play (which the page behind darkens). Without text, the menu font draws nothing.
-    Picture Draw(bool withText, std::vector<Glyph>* glyphs) {
+    Picture Draw(bool withText, std::vector<Glyph>* glyphs, bool withoutFills = false) {
         std::vector<gfx::TexObj*> saved;
         std::vector<std::unique_ptr<gfx::TexObj>> clear;
         static const uint8_t s_aucClearTexels[8 * 8 * 4] = {};
@@ -510,8 +616,11 @@ protected:
         }
         {
             std::unique_ptr<GlyphRecorder> recorder;
+            std::unique_ptr<FillHider> hider;
             if (glyphs != nullptr) {
                 recorder = std::make_unique<GlyphRecorder>(m_aiFontTextures);
+            } else if (withoutFills) {
+                hider = std::make_unique<FillHider>(m_aiFontTextures);
             }
             Tavik_Render::BeginFrame();
             Tavik_Overlay_Quad& quad = Tavik_Render::Overlay;
@@ -552,6 +661,26 @@ protected:
             EXPECT_FALSE(texts.empty()) << target.name << ": nothing printed in " << target.box.Describe();
             for (const std::vector<Glyph>& text : texts) {
                 readings.push_back(Read(target.name, text, with, without));
+            }
+        }
+        return readings;
+    }
+    // As ReadTexts, for texts that stand on their own drop shadows.
+    std::vector<Reading> ReadShadowedTexts(const std::vector<Target>& targets) {
+        std::vector<Glyph> glyphs;
+        const Picture with = Draw(true, &glyphs);
+        const Picture shadowOnly = Draw(true, nullptr, true);
+        const Picture without = Draw(false, nullptr);
+        std::vector<Reading> readings;
+        if (with.width != static_cast<uint32_t>(kScreenWidth) || without.width != with.width ||
+            shadowOnly.width != with.width) {
+            return readings;
+        }
+        for (const Target& target : targets) {
+            const std::vector<std::vector<Glyph>> texts = TextsOf(target, glyphs);
+            EXPECT_FALSE(texts.empty()) << target.name << ": nothing printed in " << target.box.Describe();
+            for (const std::vector<Glyph>& text : texts) {
+                readings.push_back(ReadOnShadow(target.name, text, with, shadowOnly, without));
             }
         }
         return readings;
@@ -758,6 +887,107 @@ TEST_F(MenuTextContrast, TheDebriefingsAndTheLobbysTabTitlesReadOnTheCurrentHove
         m_pxSecondRemote = nullptr;
         // One player again: with the second remote gone, two would bring up the missing-controller box.
         KX_Settings::SetNumberOfLocalPlayers(1);
+    }
+}
+
+// ---- Footers in a tabbed page's inner frame, the level page's rows, the credits ------------------------------
+
+// A tabbed page prints its footer centred in the bottom band of its inner frame (0.17 to 0.82 high, 0.8
+// wide), where the band's edge line and its glow lie behind it.
+const Box kInnerFrameBottomBand = Box::Fractions(0.1f, 0.75f, 0.9f, 0.82f);
+
+TEST_F(MenuTextContrast, TheTabbedPagesFootersReadInTheirInnerFramesBottomBand) {
+    for (const Language& language : kLanguages) {
+        SCOPED_TRACE(language.name);
+        LoadLanguage(language);
+        const auto expectFooter = [this](const std::string& name) {
+            ExpectReadable(ReadTexts({Coloured(name + ": footer", kInnerFrameBottomBand, kFooterRGB)}));
+        };
+        ASSERT_TRUE(FrontEndPage(KX_MENUPAGE_PEDIA_SECTIONS, KX_MENUPAGE_PEDIA_SECTIONS_TAB));
+        expectFooter("sections");
+        ASSERT_TRUE(ChooseFirstRow<KX_Menu_Pedia_SectionsTab>(KX_MENUPAGE_PEDIA_SECTIONS_TAB,
+                                                              KX_MENUPAGE_PEDIA_INDEX_TAB));
+        expectFooter("index");
+        ASSERT_TRUE(ChooseFirstRow<KX_Menu_Pedia_IndexTab>(KX_MENUPAGE_PEDIA_INDEX_TAB,
+                                                           KX_MENUPAGE_PEDIA_ENTRY_PICTURE_TAB));
+        KX_TabbedMenu* const entry = TabbedPage(KX_MENUPAGE_PEDIA_ENTRY);
+        ASSERT_NE(entry, nullptr);
+        for (uint32_t tab = 0; tab < entry->m_uNumTabs; ++tab) {
+            entry->JumpToTab(tab);
+            ASSERT_TRUE(Settle(entry->m_paeTabPageIDs[tab]));
+            expectFooter("entry, tab " + std::to_string(tab));
+        }
+        CloseAllPages();
+
+        ASSERT_TRUE(FrontEndPage(KX_MENUPAGE_DEBRIEF_BASE, KX_MENUPAGE_DEBRIEF));
+        expectFooter("debriefing");
+        CloseAllPages();
+
+        ASSERT_TRUE(Lobby());
+        expectFooter("lobby, main tab");
+        KX_TabbedMenu* const lobby = TabbedPage(KX_MENUPAGE_LOBBY);
+        ASSERT_NE(lobby, nullptr);
+        for (uint32_t tab = 0; tab < lobby->m_uNumTabs; ++tab) {
+            if (lobby->m_paeTabPageIDs[tab] == KX_MENUPAGE_LOBBY_OPTIONS_TAB) {
+                lobby->JumpToTab(tab);
+                ASSERT_TRUE(Settle(KX_MENUPAGE_LOBBY_OPTIONS_TAB));
+                // With no option under the pointer, the tab tells how to choose one.
+                for (Tavik_MenuElement*& selected : Top()->m_apxSelectedElement) {
+                    selected = nullptr;
+                }
+                expectFooter("lobby, options tab");
+            }
+        }
+        CloseAllPages();
+        KX_Lobby::Platform_GetLobby()->Shutdown();
+        delete m_pxSecondRemote;
+        m_pxSecondRemote = nullptr;
+        KX_Settings::SetNumberOfLocalPlayers(1);
+    }
+}
+
+// The level page prints its three rows of level names over the campaign map: with the first level
+// finished, the list shows level 1 (open, faded), level 2 (open, highlighted) and level 3 (locked, grey).
+TEST_F(MenuTextContrast, TheLevelPagesRowsReadOverTheCampaignMap) {
+    KX_Settings::GetPlayerProfile(0)->m_iHighestLevelCompleted = 0;
+    for (const Language& language : kLanguages) {
+        SCOPED_TRACE(language.name);
+        LoadLanguage(language);
+        ASSERT_TRUE(FrontEndPage(KX_MENUPAGE_SP_LEVEL, KX_MENUPAGE_SP_LEVEL));
+        auto* const page = dynamic_cast<KX_SP_LevelMenu*>(KX_Menus::GetPage(KX_MENUPAGE_SP_LEVEL));
+        ASSERT_NE(page, nullptr);
+        ASSERT_GE(page->m_iMapTexture, 0) << "the campaign map is loaded";
+        page->MoveHighlight(1, true);
+        Frames(1);  // the rows take their levels' colours
+        ASSERT_EQ(page->m_iTopLevel, 0);
+        const char* const states[KX_SP_LevelMenu::kNumRows] = {"open", "highlighted", "locked"};
+        std::vector<Target> targets;
+        for (uint32_t row = 0; row < KX_SP_LevelMenu::kNumRows; ++row) {
+            KX_StdMenuElement_TextButton* const button = page->m_apxRows[row];
+            ASSERT_NE(button, nullptr);
+            targets.push_back({"level " + std::to_string(page->GetRowLevel(row) + 1) + ", " + states[row],
+                               Around(*button->GetCentrePos(), button->GetExtent(), 0.005f)});
+        }
+        ExpectReadable(ReadTexts(targets));
+        CloseAllPages();
+    }
+}
+
+// The credits scroll up with no panel over the credits environment, whose lab floor is white: their pale
+// grey names and headings read on the drop shadows they cast, at any point of their way up.
+TEST_F(MenuTextContrast, TheCreditsReadOnTheirShadowsOverTheWhiteFloor) {
+    for (const Language& language : kLanguages) {
+        SCOPED_TRACE(language.name);
+        LoadLanguage(language);
+        ASSERT_TRUE(FrontEndPage(KX_MENUPAGE_CREDITS, KX_MENUPAGE_CREDITS));
+        auto* const credits = dynamic_cast<KX_Credits_Menu*>(KX_Menus::GetPage(KX_MENUPAGE_CREDITS));
+        ASSERT_NE(credits, nullptr);
+        for (const int32_t offset : {240, -300, -700}) {
+            SCOPED_TRACE(testing::Message() << "scrolled to " << offset << " px");
+            credits->m_iScrollOffset = offset;
+            ExpectReadable(ReadShadowedTexts({{"credits", Box::Fractions(0.0f, 0.0f, 1.0f, 1.0f)}}));
+        }
+        CloseAllPages();
     }
 }
 
