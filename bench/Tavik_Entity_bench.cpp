@@ -2,9 +2,9 @@
 // entity GUID and released (against the same record taken from malloc, routed to the same entity through
 // an std::unordered_map by its GUID, handed to its handler and freed), the frame's update walk over 4000
 // server entities in 40 classifications (against the same 4000 entities called through a plain vector in
-// the walk's own order, classification by classification, one virtual call each), and the look-up of
-// each of those 4000 by its GUID in the server entities' registry (against an std::unordered_map from
-// GUID to entity).
+// the walk's own order, classification by classification, each tested for the destroyed mark and called
+// with one virtual call), and the look-up of each of those 4000 by its GUID in the server entities'
+// registry (against an std::unordered_map from GUID to entity).
 #include "engine/entity/Tavik_Entity_System.h"
 
 #include <benchmark/benchmark.h>
@@ -145,10 +145,13 @@ void BM_Entity_UpdateWalk4000(benchmark::State& state) {
 BENCHMARK(BM_Entity_UpdateWalk4000);
 
 // The peer's loop, placed as the engine's walk is: in a function of its own that starts on a cache line,
-// so that neither loop's time moves with where the linker puts the code around it.
+// so that neither loop's time moves with where the linker puts the code around it. It skips an entity
+// marked destroyed, as the walk must.
 [[gnu::noinline, gnu::aligned(64)]] void UpdateAll(const std::vector<Tavik_Entity_Server*>& entities) {
     for (Tavik_Entity_Server* const entity : entities) {
-        entity->Update();
+        if (!entity->IsDestroyed()) {
+            entity->Update();
+        }
     }
 }
 
