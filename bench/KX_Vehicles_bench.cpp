@@ -2,11 +2,12 @@
 // BM_Virud_TrackFollowing_20x50: one frame of 20 troop dropships, each flying its own track among 50
 // loaded tracks of 200 points (the track found by its name's hash, the passed point found from the
 // distance, its type and speed change, speed easing, the spline's position and orientation, the smooth
-// turn, the cannon's place). Its reference BM_Virud_TrackFollowing_20x50_Ref follows the same tracks
-// plainly for as many vehicles: the same look-up by hash, the passed point by binary search, its type and
-// speed change, the easing, the same position and orientation queries and the same smooth turn. It
-// leaves out what a dropship does besides following its track (the actor's own update, the sight
-// check, the cannon's place and update).
+// turn, the sight check's timer, the cannon's place and update). Its reference
+// BM_Virud_TrackFollowing_20x50_Ref does the same for as many plain records: the same look-up by hash,
+// the passed point by binary search, its type and speed change, the easing, the same position and
+// orientation queries and the same smooth turn, the velocity, the sight check's timer, and a cannon of
+// the same weapon placed at the same muzzle and updated. What it leaves out is the actor's own part of
+// the frame (the physical object's update and its dynamic object, the entity's virtual steps).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,6 +23,8 @@
 #include "game/vehicles/KX_ServerActor_Vehicle.h"
 #include "game/vehicles/KX_ServerVehicle_Virud.h"
 #include "game/vehicles/KX_Vehicle_Track.h"
+#include "game/vehicles/KX_VehicleSight.h"
+#include "game/weapons/KX_Weapon.h"
 
 namespace {
 
@@ -81,22 +84,38 @@ void BM_Virud_TrackFollowing_20x50(benchmark::State& state) {
 BENCHMARK(BM_Virud_TrackFollowing_20x50);
 
 void BM_Virud_TrackFollowing_20x50_Ref(benchmark::State& state) {
+    const BenchEntityWorld world;
     Tavik_Timers::s_fGameTime = kFrameStep;
     LoadTracks();
-    // What a vehicle keeps of its place on its track, as the dropships start.
+    // What a vehicle keeps of its place on its track, as the dropships start, and its cannon.
     struct Follower {
         uint32_t trackHash = 0;
         float distance = 0.0f;
         float speed = KX_ServerActor_Vehicle::kDefaultSpeed;
         float targetSpeed = KX_ServerActor_Vehicle::kDefaultSpeed;
         int lastPoint = 0;
+        Tavik_Vector_3 position;
+        Tavik_Vector_3 velocity;
         Tavik_Matrix_3x3 orientation;
         Tavik_Euler_3 angularSpeed;
+        float sightHold = 0.0f;
+        float lastSightCheck = 0.0f;
+        uint32_t gunTarget = 999;
+        uint32_t animFlags = 0;
+        KX_Weapon* cannon = nullptr;
     };
     std::vector<Follower> followers(kVehicles);
     for (int index = 0; index < kVehicles; ++index) {
         followers[index].trackHash = Tavik_GetHashID(TrackName(index * 2).c_str());
         followers[index].distance = static_cast<float>(index) * 37.0f;
+        followers[index].cannon = KX_Weapon::CreateServerWeapon(static_cast<uint32_t>(70000 + index),
+                                                                KX_ServerVehicle_Virud::kCannonWeapon);
+        if (followers[index].cannon == nullptr) {
+            state.SkipWithError("no cannon could be made");
+            KX_Vehicle_Track::DeleteAll();
+            return;
+        }
+        followers[index].cannon->SetAI(true);
     }
     constexpr float kSpeedStep = KX_ServerActor_Vehicle::kSpeedChangeRate * kFrameStep;
     for (auto _ : state) {
@@ -114,20 +133,34 @@ void BM_Virud_TrackFollowing_20x50_Ref(benchmark::State& state) {
             } else if (follower.speed > follower.targetSpeed) {
                 follower.speed = std::max(follower.speed - kSpeedStep, follower.targetSpeed);
             }
+            const Tavik_Vector_3 before = follower.position;
             follower.distance += follower.speed * kFrameStep;
             if (follower.distance > track->GetTotalLength()) {
                 follower.distance = 0.0f;
             }
-            Tavik_Vector_3 position;
             Tavik_Matrix_3x3 wanted;
-            track->GetPositionFromDistance(follower.distance, &position);
+            track->GetPositionFromDistance(follower.distance, &follower.position);
             track->GetOrientationFromDistance(follower.distance, &wanted);
             KX_ServerActor_Vehicle::TurnTowardsOrientation(&follower.orientation, &follower.angularSpeed, wanted,
                                                            KX_ServerActor_Vehicle::kDefaultTurnGain,
                                                            KX_ServerActor_Vehicle::kDefaultTurnAcceleration);
-            benchmark::DoNotOptimize(position);
+            follower.velocity = (follower.position - before) * (1.0f / kFrameStep);
+            // The sight check's timer; the dropships ignore players, as the path's do, so no search follows.
+            benchmark::DoNotOptimize(KX_VehicleSight::CannonSearchDue(kFrameStep, KX_ServerVehicle_Virud::kSightInterval,
+                                                                      follower.sightHold, follower.lastSightCheck,
+                                                                      follower.gunTarget));
+            follower.cannon->SetPosition(follower.position +
+                                         follower.orientation * KX_ServerVehicle_Virud::xKX_VIRUD_CANNON_POS);
+            if (follower.cannon->IsFiring()) {
+                follower.animFlags |= 1u;
+            }
+            follower.cannon->Update();
+            benchmark::DoNotOptimize(follower.velocity);
             benchmark::DoNotOptimize(follower.orientation);
         }
+    }
+    for (Follower& follower : followers) {
+        delete follower.cannon;
     }
     KX_Vehicle_Track::DeleteAll();
 }

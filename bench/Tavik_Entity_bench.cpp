@@ -1,18 +1,22 @@
-// The entity framework's hot paths, each beside its reference in this binary: one message taken, sent to
-// an entity GUID and released (against malloc and free of a message record), and the frame's update walk
-// over 4000 server entities in 40 classifications (against the same 4000 entities called through a plain
-// vector in the walk's own order, classification by classification, one virtual call each), and the look-up of each of those 4000 by its GUID in the server
-// entities' registry (against an std::unordered_map from GUID to entity).
+// The entity framework's hot paths, each beside its peer in this binary: one message taken, sent to an
+// entity GUID and released (against the same record taken from malloc, routed to the same entity through
+// an std::unordered_map by its GUID, handed to its handler and freed), the frame's update walk over 4000
+// server entities in 40 classifications (against the same 4000 entities called through a plain vector in
+// the walk's own order, classification by classification, each tested for the destroyed mark and called
+// with one virtual call), and the look-up of each of those 4000 by its GUID in the server entities'
+// registry (against an std::unordered_map from GUID to entity).
 #include "engine/entity/Tavik_Entity_System.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 #include <random>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Tavik_Timers.h"
 #include "engine/entity/Tavik_ClassifiedList_System.h"
 #include "engine/entity/Tavik_Entity_Server.h"
 #include "engine/net/Tavik_Message.h"
@@ -73,10 +77,37 @@ void BM_Message_CreateSendRelease(benchmark::State& state) {
 BENCHMARK(BM_Message_CreateSendRelease);
 
 void BM_Message_CreateSendRelease_Ref(benchmark::State& state) {
+    World world;
+    CountingServer* const target = new CountingServer(7);
+    const uint32_t guid = target->GetGuid();
+    // The same record with its 8 bytes of data, taken from malloc, routed by its destination GUID through
+    // a map to the same entity and handed to its handler with one virtual call, then given back.
+    std::unordered_map<uint32_t, Tavik_Entity_Server*> byGuid;
+    byGuid.emplace(guid, target);
+    struct Record {
+        Tavik_Message message;
+        uint8_t data[8];
+    };
     for (auto _ : state) {
-        void* const record = std::malloc(sizeof(Tavik_Message));
+        Record* const record = static_cast<Record*>(std::malloc(sizeof(Record)));
         benchmark::DoNotOptimize(record);
+        Tavik_Message* const message = new (&record->message) Tavik_Message;
+        message->m_usID = 0x8001;
+        message->m_uSize = 8;
+        message->m_usClassification = 7;
+        message->m_pData = record->data;
+        message->m_pData[0] = 1;
+        message->m_uDestination = guid;
+        message->m_fTime = Tavik_Timers::s_fServerAbsoluteTime;
+        const auto found = byGuid.find(message->m_uDestination);
+        if (found != byGuid.end() && !found->second->IsDestroyed()) {
+            found->second->HandleMessage(message);
+        }
         std::free(record);
+    }
+    benchmark::DoNotOptimize(target->m_uMessages);
+    if (target->m_uMessages != state.iterations() * 8) {
+        state.SkipWithError("a message did not reach its entity");
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -113,6 +144,17 @@ void BM_Entity_UpdateWalk4000(benchmark::State& state) {
 }
 BENCHMARK(BM_Entity_UpdateWalk4000);
 
+// The peer's loop, placed as the engine's walk is: in a function of its own that starts on a cache line,
+// so that neither loop's time moves with where the linker puts the code around it. It skips an entity
+// marked destroyed, as the walk must.
+[[gnu::noinline, gnu::aligned(64)]] void UpdateAll(const std::vector<Tavik_Entity_Server*>& entities) {
+    for (Tavik_Entity_Server* const entity : entities) {
+        if (!entity->IsDestroyed()) {
+            entity->Update();
+        }
+    }
+}
+
 void BM_Entity_UpdateWalk4000_Ref(benchmark::State& state) {
     World world;
     const std::vector<CountingServer*> entities = MakeWalkEntities();
@@ -131,9 +173,7 @@ void BM_Entity_UpdateWalk4000_Ref(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        for (Tavik_Entity_Server* const entity : bases) {
-            entity->Update();
-        }
+        UpdateAll(bases);
         benchmark::ClobberMemory();
     }
     benchmark::DoNotOptimize(entities.front()->m_uUpdates);

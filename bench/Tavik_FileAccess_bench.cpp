@@ -54,8 +54,11 @@ const tools::ScratchDisc& Disc() {
     return *disc;
 }
 
-// The data after the open file's magic, in reads of kReadSize: a size the reading code knows, as a chunk
-// reader knows its fields' (the plain reader's peer below reads the same way). False when a read fails.
+// The data after the open file's magic, in reads of kReadSize, a size fixed where ReadData is called: the
+// inline part of ReadData then copies a plain file's buffered bytes with a move of that size, as the
+// peer's inline read below does. This pair measures that best case of the read itself; a chunk reader
+// passes its count at run time through the chunk stream's virtual read, which is not measured here.
+// False when a read fails.
 template <uint32_t kReadSize>
 bool ReadDataToEnd(int32_t handle, uint8_t* buffer) {
     size_t total = 0;
@@ -165,8 +168,9 @@ private:
 };
 
 // The file read through the plain buffered reader as the path reads it: its 8-byte magic, then the data
-// in reads of kReadSize, a size the reading code knows (as a chunk reader knows its fields'). The bytes
-// of the last full read are left in buffer. False when the file does not open or a read fails.
+// in reads of kReadSize, a size fixed at the call (as the path's, and unlike a chunk reader's, whose
+// count comes at run time). The bytes of the last full read are left in buffer. False when the file does
+// not open or a read fails.
 template <size_t kReadSize>
 bool ReadPlainFile(const std::string& path, std::vector<uint8_t>& buffer) {
     std::FILE* const file = std::fopen(path.c_str(), "rb");

@@ -464,17 +464,28 @@ float Tavik_Entity_System::GetUpdateHeartbeat(uint16_t id, uint16_t classificati
 
 // ---- Frame work -------------------------------------------------------------------------------------
 
+namespace {
+
+// The server entities' walk, the frame's hottest loop, in a function of its own that starts on a cache
+// line: where the loop lies against the lines and fetch windows then follows from this code alone, not
+// from wherever the linker puts the code around it, so its time is the same from one build to the next.
+[[gnu::noinline, gnu::aligned(64)]] void UpdateServerEntities() {
+    Tavik_Classified_List_Walk<Tavik_Entity_Server> walk(Tavik_Entity_Server::s_xUpdateableList);
+    while (Tavik_Entity_Server* const entity = walk.Next()) {
+        if (!entity->IsDestroyed()) {
+            entity->Update();
+        }
+    }
+}
+
+}  // namespace
+
 void Tavik_Entity_System::Update() {
     g_uNestedDeliveries = 0;
     DeliverDeferredMessages();
     Tavik_StaticMessage_System::Update();
     if (ServerRuns()) {
-        Tavik_Classified_List_Walk<Tavik_Entity_Server> walk(Tavik_Entity_Server::s_xUpdateableList);
-        while (Tavik_Entity_Server* const entity = walk.Next()) {
-            if (!entity->IsDestroyed()) {
-                entity->Update();
-            }
-        }
+        UpdateServerEntities();
     }
     {
         // Client entities marked destroyed earlier in the frame still update: they go at the flush.

@@ -6,7 +6,7 @@
 // The nodes are chained in that order across the buckets (each bucket's head is where its run of nodes
 // starts), so a walk steps from node to node and never looks at an empty bucket.
 // Look-ups by GUID go through a second index over the same nodes whose table doubles as the registry
-// grows (about one node a slot at most), so that finding an object does not slow down with the number
+// grows (at most one node for two slots), so that finding an object does not slow down with the number
 // of objects listed. A node is found under the GUID it was filed with, when it was added or re-keyed,
 // and look-ups compare that GUID without reading the object: an entity's GUID is set before it is
 // listed and every later change files it again.
@@ -92,7 +92,7 @@ public:
         LinkAtFrontOfBucket(node, BucketOf(guid));
         FileForLookup(node);
         ++m_iEntryCount;
-        if (static_cast<uint32_t>(m_iEntryCount) > (1u << m_uLookupBits) && m_uLookupBits < kMaxLookupBits) {
+        if (static_cast<uint32_t>(m_iEntryCount) > (1u << (m_uLookupBits - 1)) && m_uLookupBits < kMaxLookupBits) {
             GrowLookup();
         }
         return true;
