@@ -21,6 +21,7 @@
 #include "engine/render/Tavik_Camera.h"
 #include "engine/render/Tavik_Render.h"
 #include "game/core/KX_CheatSystem.h"
+#include "game/core/KX_Core.h"
 #include "game/core/KX_GameRules.h"
 #include "game/core/KX_Lobby.h"
 #include "game/core/KX_PlayerProfile.h"
@@ -66,6 +67,10 @@ protected:
         Tavik_Network::ResetPlayerStatus();
         KX_Settings::s_eGameType = 0;
         KX_Settings::s_uLevel = 0;
+        // In play: the pause page's background keeps the level, as it does in a game, instead of loading
+        // the front end's world over it (which frees what the players' cameras hold).
+        KX_Core::s_eGameState = KX_Core::GAME_STATE_INGAME;
+        KX_Core::s_ePendingGameState = KX_Core::GAME_STATE_INGAME;
         KX_CheatSystem::Reset(true);
         menu_test::CloseEverything();
         g_gameMenuHooks = Tavik_MenuSystem::s_xProjectHooks;
@@ -90,6 +95,8 @@ protected:
         KX_Menus::s_uDelayedRequest = KX_Menus::kRequestNone;
         KX_Menus::s_uDelayedRequest2 = 0;
         KX_Menus::RequestMenuGroups(0);
+        KX_Core::s_eGameState = KX_Core::GAME_STATE_VOID;
+        KX_Core::s_ePendingGameState = KX_Core::GAME_STATE_VOID;
         KX_CheatSystem::Reset(true);
         Tavik_Timers::s_fGameTimeScale = 1.0f;
         Tavik_UserInput::Shutdown();
