@@ -36,6 +36,11 @@
 #include "tests/engine/text/TextTestSupport.h"
 #include "tools/lib/ScratchDisc.h"
 
+// The menus' watch on missing controllers: how long one has been missing, and how long its message
+// stays after it came back.
+extern float g_fDisconnectTimer;
+extern float g_fReconnectTimer;
+
 namespace {
 namespace KX_Game_Core_test_scope {
 
@@ -71,6 +76,9 @@ protected:
         // the front end's world over it (which frees what the players' cameras hold).
         KX_Core::s_eGameState = KX_Core::GAME_STATE_INGAME;
         KX_Core::s_ePendingGameState = KX_Core::GAME_STATE_INGAME;
+        // Every controller present from the start: no message of a remote that went missing earlier.
+        g_fDisconnectTimer = 0.0f;
+        g_fReconnectTimer = 0.0f;
         KX_CheatSystem::Reset(true);
         menu_test::CloseEverything();
         g_gameMenuHooks = Tavik_MenuSystem::s_xProjectHooks;
@@ -97,6 +105,9 @@ protected:
         KX_Menus::RequestMenuGroups(0);
         KX_Core::s_eGameState = KX_Core::GAME_STATE_VOID;
         KX_Core::s_ePendingGameState = KX_Core::GAME_STATE_VOID;
+        // A remote missing in the test leaves its message lingering for a later test's menus.
+        g_fDisconnectTimer = 0.0f;
+        g_fReconnectTimer = 0.0f;
         KX_CheatSystem::Reset(true);
         Tavik_Timers::s_fGameTimeScale = 1.0f;
         Tavik_UserInput::Shutdown();
