@@ -63,6 +63,11 @@ protected:
         console::flash::SetFolder(saveFolder_.Path());
         KX_ProfileSystem::Reset();
         networkWasUp_ = Tavik_Network::s_pxMessagePool != nullptr;
+        // A game on this console alone: the network's shutdown in an earlier test leaves the external flag
+        // as that test's start set it, and a pure client of an external network draws only its connecting
+        // screen.
+        savedExternalNetwork_ = Tavik_Network::s_bExternalNetworkActive;
+        Tavik_Network::s_bExternalNetworkActive = false;
         console::pad::ResetStandIn();
         Tavik_UserInput::Initialise();
         savedClientGuid_ = Tavik_Network::s_uInitialClientGuid;
@@ -124,10 +129,12 @@ protected:
             Tavik_Network::Shutdown();
             Tavik_Network::s_bReadyForMessages = ready;
         }
+        Tavik_Network::s_bExternalNetworkActive = savedExternalNetwork_;
     }
 
     tools::ScratchDisc saveFolder_;
     bool networkWasUp_ = false;
+    bool savedExternalNetwork_ = false;
 
     Tavik_ProjectHooksOverride<Tavik_MenuSystem::ProjectHooks> menuHooks_{Tavik_MenuSystem::s_xProjectHooks};
 
