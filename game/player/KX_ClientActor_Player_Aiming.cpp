@@ -157,11 +157,14 @@ void KX_ClientActor_Player::HandleAiming() {
     if (m_pxCamera != nullptr && m_pxCamera->GetMode() == KX_GameCamera::MODE_SPECTATOR) {
         m_xAimPosition = centre;
     } else if (Tavik_Cursor::IsCursorOffscreen()) {
-        m_fPointerOffScreenTime += Tavik_Timers::GetGameTimeSlice();
+        // The reticle's way home runs on the frame clock, not the game step: while game time stops (the
+        // pause page, the bio-chip menu, a frozen world) or crawls in slow motion, the player's hand has
+        // still left the screen, and the reticle still comes back to the centre in real time.
+        m_fPointerOffScreenTime += Tavik_Timers::GetFrameTime();
         if (m_fPointerOffScreenTime > kPointerAwayTime) {
             Tavik_Vector_2 home(centre.x - m_xAimPosition.x, centre.y - m_xAimPosition.y);
             const float distance = std::sqrt(home.x * home.x + home.y * home.y);
-            const float step = kPointerReturnSpeed * Tavik_Timers::GetGameTimeSlice();
+            const float step = kPointerReturnSpeed * Tavik_Timers::GetFrameTime();
             if (distance <= step) {
                 m_xAimPosition = centre;
             } else {

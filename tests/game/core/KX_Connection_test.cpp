@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/disc.h"
+#include "console/flash.h"
 #include "console/os.h"
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_FileAccess.h"
@@ -34,10 +35,12 @@
 #include "game/core/KX_PlayerActors.h"
 #include "game/core/KX_PlayerInfo.h"
 #include "game/core/KX_PlayerProfile.h"
+#include "game/core/KX_ProfileSystem.h"
 #include "game/core/KX_Settings.h"
 #include "game/menus/KX_Menus.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_ServerActor_Player.h"
+#include "tests/engine/menu/MenuTestSupport.h"
 #include "tools/lib/ChunkWriter.h"
 #include "tools/lib/DemoLevelWriter.h"
 #include "tools/lib/EntityFileWriter.h"
@@ -85,6 +88,11 @@ protected:
         g_log.clear();
         console::os::SetReportSink(CaptureReport);
         console::disc::SetFolder(disc_.Path());
+        // The level's end stores profile 0: a fresh profile each test, stored into a folder of its own.
+        console::flash::ResetForTests();
+        console::flash::SetFolder(saveFolder_.Path());
+        KX_ProfileSystem::Reset();
+        KX_Settings::DeleteAllPlayerProfiles();
         Tavik_FileAccess::Initialise();
         Tavik_UserInput::Initialise();
         Tavik_ClassifiedList_System::Initialise();
@@ -117,6 +125,17 @@ protected:
         Tavik_FileAccess::Shutdown();
         SetProjectSpecificChunkParser(nullptr);
         console::disc::SetFolder("");
+        // A flow that went back to the front end leaves its first page open, its page groups loaded and
+        // the bars of the level's opening cutscene (the next game's start clears them).
+        menu_test::CloseEverything();
+        KX_Menus::RequestMenuGroups(0);
+        KX_Game_Core::s_fWidescreenBarProgress = 0.0f;
+        // The level's end and the pause page leave their requests to the menus waiting.
+        KX_Menus::s_uDelayedRequest = KX_Menus::kRequestNone;
+        KX_Menus::s_uDelayedRequest2 = 0;
+        KX_Settings::DeleteAllPlayerProfiles();
+        KX_ProfileSystem::Reset();
+        console::flash::ResetForTests();
         console::os::SetReportSink(nullptr);
         // The node pools go back to none, as this test found them: a player made by a later test gets
         // another weapon with them.
@@ -156,6 +175,7 @@ protected:
     static void MakeNetwork() { KX_Core::InitialiseNetwork(); }
 
     tools::ScratchDisc disc_;
+    tools::ScratchDisc saveFolder_;
 };
 
 TEST_F(GameFlowTest, StoryLevelRunsFromTheStartFlagToPlayingAndBackToTheFrontEnd) {

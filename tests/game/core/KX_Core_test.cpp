@@ -15,6 +15,7 @@
 #include "game/core/KX_Settings.h"
 #include "game/menus/KX_Menus.h"
 #include "game/vehicles/KX_ClientEntity_WaveNPC_SandR.h"
+#include "tests/engine/menu/MenuTestSupport.h"
 
 namespace {
 namespace KX_Core_test_scope {
@@ -60,6 +61,10 @@ protected:
         KX_Menus::s_uDelayedRequest = 0;
         // A front end another test walked part-way would load its background level in the pass.
         KX_Menus::s_uNextMenuInSequence = KX_Menus::kSeqStart;
+        // A pass that enters the front end opens its first page (the logo) and asks for the front end's
+        // page groups: both go, or a later test's frame draws that page over its own picture.
+        menu_test::CloseEverything();
+        KX_Menus::RequestMenuGroups(0);
         KX_CheatSystem::Reset(true);
         // The game flow rests idle without a network between cases.
         KX_Connection::s_eGameflowState = KX_GAMEFLOW_IDLE;

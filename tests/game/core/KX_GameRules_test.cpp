@@ -107,6 +107,8 @@ protected:
         KX_Settings::DeleteAllPlayerProfiles();
         KX_Settings::s_eGameType = 0;
         KX_Settings::s_uLevel = 0;
+        // Cases played on a client machine: the next test finds this console the server, as at start.
+        KX_Settings::s_bIsServer = true;
         KX_Game_Core::s_eLevelStatus = KX_Game_Core::kLevelPlaying;
         KX_Game_Core::s_eCurrentFadeType = KX_FADE_NONE;
         KX_Game_Core::s_eCurrentFadeAction = KX_FADE_ACTION_NONE;

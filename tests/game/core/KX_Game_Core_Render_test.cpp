@@ -49,6 +49,8 @@ protected:
         KX_Game_Core::s_eLevelStatus = KX_Game_Core::kLevelPlaying;
         KX_Game_Core::s_eCurrentFadeType = KX_FADE_NONE;
         Tavik_Render::s_bCutsceneHasCameraControl = false;
+        // No cutscene bars sliding away over the frame.
+        KX_Game_Core::s_fWidescreenBarProgress = 0.0f;
         savedExternal_ = Tavik_Network::s_bExternalNetworkActive;
         savedHandler_ = Tavik_Network::s_pfnProject_ServerMessageHandler;
         savedThreshold_ = KX_Client::s_fConnectionProblemThreshold;

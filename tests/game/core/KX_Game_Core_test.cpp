@@ -13,6 +13,7 @@
 #include "engine/core/Tavik_Debugging.h"
 #include "engine/core/Tavik_ProjectHooks.h"
 #include "engine/core/Tavik_Timers.h"
+#include "engine/cutscene/Tavik_Cutscene_System.h"
 #include "engine/input/Tavik_UserInput.h"
 #include "engine/menu/Tavik_MenuSystem.h"
 #include "engine/net/Tavik_Network.h"
@@ -20,6 +21,8 @@
 #include "engine/render/Tavik_Camera.h"
 #include "engine/render/Tavik_Render.h"
 #include "game/core/KX_CheatSystem.h"
+#include "game/core/KX_Core.h"
+#include "game/core/KX_GameRules.h"
 #include "game/core/KX_Lobby.h"
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_ProfileSystem.h"
@@ -27,10 +30,16 @@
 #include "game/menus/KX_Menus.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_GameCamera.h"
+#include "tests/engine/cutscene/CutsceneTestSupport.h"
 #include "tests/engine/menu/MenuTestSupport.h"
 #include "tests/engine/platform/Tavik_Wii_DisplayUp.h"
 #include "tests/engine/text/TextTestSupport.h"
 #include "tools/lib/ScratchDisc.h"
+
+// The menus' watch on missing controllers: how long one has been missing, and how long its message
+// stays after it came back.
+extern float g_fDisconnectTimer;
+extern float g_fReconnectTimer;
 
 namespace {
 namespace KX_Game_Core_test_scope {
@@ -53,6 +62,12 @@ protected:
         console::flash::ResetForTests();
         console::flash::SetFolder(saveFolder_.Path());
         KX_ProfileSystem::Reset();
+        networkWasUp_ = Tavik_Network::s_pxMessagePool != nullptr;
+        // A game on this console alone: the network's shutdown in an earlier test leaves the external flag
+        // as that test's start set it, and a pure client of an external network draws only its connecting
+        // screen.
+        savedExternalNetwork_ = Tavik_Network::s_bExternalNetworkActive;
+        Tavik_Network::s_bExternalNetworkActive = false;
         console::pad::ResetStandIn();
         Tavik_UserInput::Initialise();
         savedClientGuid_ = Tavik_Network::s_uInitialClientGuid;
@@ -62,6 +77,13 @@ protected:
         Tavik_Network::ResetPlayerStatus();
         KX_Settings::s_eGameType = 0;
         KX_Settings::s_uLevel = 0;
+        // In play: the pause page's background keeps the level, as it does in a game, instead of loading
+        // the front end's world over it (which frees what the players' cameras hold).
+        KX_Core::s_eGameState = KX_Core::GAME_STATE_INGAME;
+        KX_Core::s_ePendingGameState = KX_Core::GAME_STATE_INGAME;
+        // Every controller present from the start: no message of a remote that went missing earlier.
+        g_fDisconnectTimer = 0.0f;
+        g_fReconnectTimer = 0.0f;
         KX_CheatSystem::Reset(true);
         menu_test::CloseEverything();
         g_gameMenuHooks = Tavik_MenuSystem::s_xProjectHooks;
@@ -81,7 +103,16 @@ protected:
         KX_Settings::DeleteAllPlayerProfiles();
         KX_Settings::SetNumberOfLocalPlayers(1);
         menu_test::CloseEverything();
+        // A request the closed pages left waiting (the pause page's resume) would be carried out in a later
+        // test's frame.
+        KX_Menus::s_uDelayedRequest = KX_Menus::kRequestNone;
+        KX_Menus::s_uDelayedRequest2 = 0;
         KX_Menus::RequestMenuGroups(0);
+        KX_Core::s_eGameState = KX_Core::GAME_STATE_VOID;
+        KX_Core::s_ePendingGameState = KX_Core::GAME_STATE_VOID;
+        // A remote missing in the test leaves its message lingering for a later test's menus.
+        g_fDisconnectTimer = 0.0f;
+        g_fReconnectTimer = 0.0f;
         KX_CheatSystem::Reset(true);
         Tavik_Timers::s_fGameTimeScale = 1.0f;
         Tavik_UserInput::Shutdown();
@@ -91,9 +122,19 @@ protected:
         Tavik_Network::s_uNextClientGuid = savedNextClientGuid_;
         KX_ProfileSystem::Reset();
         console::flash::ResetForTests();
+        // The pause page's menu world brings up a local network as this console's server; a later test
+        // finds it down, as this one did (a test that counts lives as a client would count the server's).
+        if (!networkWasUp_ && Tavik_Network::s_pxMessagePool != nullptr) {
+            const bool ready = Tavik_Network::s_bReadyForMessages;
+            Tavik_Network::Shutdown();
+            Tavik_Network::s_bReadyForMessages = ready;
+        }
+        Tavik_Network::s_bExternalNetworkActive = savedExternalNetwork_;
     }
 
     tools::ScratchDisc saveFolder_;
+    bool networkWasUp_ = false;
+    bool savedExternalNetwork_ = false;
 
     Tavik_ProjectHooksOverride<Tavik_MenuSystem::ProjectHooks> menuHooks_{Tavik_MenuSystem::s_xProjectHooks};
 
@@ -286,6 +327,109 @@ TEST_F(KXGameCoreTest, LeavingEndsTheFrameAfterTheFlushWithoutAPicture) {
     EXPECT_FALSE(Frame());
     Tavik_CallTrace::Enable(false);
     EXPECT_STREQ(Tavik_CallTrace::Get(Tavik_CallTrace::GetCount() - 1), "KX_Game_Core::Platform_Update()");
+}
+
+// The cutscene letterbox: the bars slide in while a cutscene that wants them holds the camera and out
+// after it, each over one second of frames, and the picture is letterboxed to a + p (1.95 - a).
+class WidescreenBarsTest : public KXGameCoreTest {
+protected:
+    static constexpr float kFourByThree = 4.0f / 3.0f;
+
+    void SetUp() override {
+        KXGameCoreTest::SetUp();
+        Tavik_Cutscene_System::Reset();
+        savedRatio_ = Tavik_Cutscene_System::s_fWidescreenRatio;
+        savedAspect_ = Tavik_Camera::s_fPhysicalScreenXOverYAspectRatio;
+        Tavik_Camera::s_fPhysicalScreenXOverYAspectRatio = kFourByThree;
+        KX_Game_Core::s_fWidescreenBarProgress = 0.0f;
+    }
+    void TearDown() override {
+        Tavik_Cutscene_System::Reset();
+        Tavik_Render::s_bCutsceneHasCameraControl = false;
+        KX_Game_Core::s_fWidescreenBarProgress = 0.0f;
+        Tavik_Cutscene_System::s_fWidescreenRatio = savedRatio_;
+        Tavik_Camera::s_fPhysicalScreenXOverYAspectRatio = savedAspect_;
+        KXGameCoreTest::TearDown();
+    }
+    // A cutscene with a camera that has started: the next update hands it the camera.
+    static void StartLetterboxedCutscene() {
+        auto* const scene = new cutscene_test::TestCutscene("letterboxed");
+        ASSERT_TRUE(scene->AllocateSlots(1, 1));
+        scene->SetDuration(0.0f);  // plays until stopped
+        ASSERT_TRUE(Tavik_Cutscene_System::s_xHandler.AddCutscene(scene));
+        ASSERT_TRUE(scene->AddActor(new cutscene_test::TestActor(scene, "camera", Tavik_Cutscene_Actor::kKindCamera)));
+        scene->SetFlags(scene->GetFlags() | Tavik_Cutscene::kFlagWidescreenBars);
+        scene->Initialise();
+    }
+    static float LetterboxFor(float progress) { return kFourByThree + progress * (1.95f - kFourByThree); }
+    // Runs frames and says how often the last one drew the bars.
+    static long FramesDrawingBars(int count) {
+        std::vector<std::string> calls;
+        for (int frame = 0; frame < count; ++frame) {
+            calls = TraceFrame();
+        }
+        return std::count(calls.begin(), calls.end(), "Tavik_Cutscene_System::RenderWidescreenBars()");
+    }
+
+    float savedRatio_ = 0.0f;
+    float savedAspect_ = 0.0f;
+};
+
+TEST_F(WidescreenBarsTest, SlideInOverASecondOfFramesDuringTheCutsceneAndOutOverASecondAfterIt) {
+    // In slow motion the game step is a quarter of the frame: the bars still take one second of frames.
+    Tavik_Timers::s_fGameTimeScale = 0.25f;
+    StartLetterboxedCutscene();
+    // While the cutscene holds the camera it draws the bars with its own effects, once a frame.
+    EXPECT_EQ(FramesDrawingBars(1), 1);
+    ASSERT_TRUE(Tavik_Render::s_bCutsceneHasCameraControl);
+    EXPECT_NEAR(KX_Game_Core::s_fWidescreenBarProgress, kFrame, 1e-6f);
+    EXPECT_EQ(FramesDrawingBars(29), 1);
+    EXPECT_NEAR(KX_Game_Core::s_fWidescreenBarProgress, 0.5f, 1e-4f);
+    EXPECT_NEAR(Tavik_Cutscene_System::s_fWidescreenRatio, LetterboxFor(0.5f), 1e-4f);
+    FramesDrawingBars(40);
+    EXPECT_FLOAT_EQ(KX_Game_Core::s_fWidescreenBarProgress, 1.0f) << "held fully in, never past";
+    EXPECT_NEAR(Tavik_Cutscene_System::s_fWidescreenRatio, 1.95f, 1e-5f);
+
+    // The cutscene ends: the game camera is live at once and the game draws the bars sliding away over it.
+    Tavik_Cutscene_System::StopAllCutscenes();
+    EXPECT_EQ(FramesDrawingBars(1), 1);
+    EXPECT_FALSE(Tavik_Render::s_bCutsceneHasCameraControl);
+    EXPECT_NEAR(KX_Game_Core::s_fWidescreenBarProgress, 1.0f - kFrame, 1e-6f);
+    EXPECT_EQ(FramesDrawingBars(29), 1);
+    EXPECT_NEAR(Tavik_Cutscene_System::s_fWidescreenRatio, LetterboxFor(0.5f), 1e-4f);
+    FramesDrawingBars(31);
+    EXPECT_EQ(KX_Game_Core::s_fWidescreenBarProgress, 0.0f) << "held fully out, never below";
+    EXPECT_FLOAT_EQ(Tavik_Cutscene_System::s_fWidescreenRatio, kFourByThree) << "the whole screen again";
+    EXPECT_EQ(FramesDrawingBars(1), 0);
+}
+
+TEST_F(KXGameCoreTest, TheWorldIsDrawnMirroredByTheRulesInMultiplayerAndByCheatTwoInAStoryGame) {
+    const bool savedMirror = KX_GameRules::s_bMPMirrorWorld;
+    const struct {
+        const char* name;
+        int32_t gameType;
+        bool rulesMirror;
+        bool cheatTwo;
+        bool mirrored;
+    } rows[] = {
+        {"story game", 0, false, false, false},
+        {"story game with cheat 2", 0, false, true, true},
+        {"story game ignores the rules' flag", 0, true, false, false},
+        {"multiplayer on a mirrored map", 1, true, false, true},
+        {"multiplayer ignores cheat 2", 1, false, true, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        KX_Settings::s_eGameType = row.gameType;
+        KX_GameRules::s_bMPMirrorWorld = row.rulesMirror;
+        KX_CheatSystem::s_abCheatStatus[KX_CheatSystem::CHEAT_MIRRORED_WORLD] = row.cheatTwo;
+        Tavik_Render::s_bRenderMirrored = !row.mirrored;
+        KX_Game_Core::Render();
+        EXPECT_EQ(Tavik_Render::s_bRenderMirrored, row.mirrored);
+    }
+    KX_Settings::s_eGameType = 0;
+    KX_GameRules::s_bMPMirrorWorld = savedMirror;
+    Tavik_Render::s_bRenderMirrored = false;
 }
 
 TEST_F(KXGameCoreTest, ThePauseKeyPausesForItsPlayerAndTheClosedMenusUnpause) {

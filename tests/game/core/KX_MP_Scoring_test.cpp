@@ -65,6 +65,7 @@ protected:
         g_pxMainThread = console::os::GetCurrentThreadId();
         savedMilliseconds_ = Tavik_Timers::s_uMilliSecondsSinceStart;
         Tavik_Timers::s_uMilliSecondsSinceStart = kStartTime;
+        savedExternalNetwork_ = Tavik_Network::s_bExternalNetworkActive;
         Tavik_ClassifiedList_System::Initialise();
         KX_Settings::s_eGameType = 1;
         KX_Settings::SetNumberOfLocalPlayers(1);
@@ -79,6 +80,9 @@ protected:
         Exchange(offStage_);
         KX_MP_Scoring::Shutdown();
         Tavik_Network::Shutdown();
+        // The network's shutdown leaves its external flag as the last start set it: a later story game's
+        // pause and time scale would take this console for one in a network game.
+        Tavik_Network::s_bExternalNetworkActive = savedExternalNetwork_;
         Tavik_Network::Platform_SetLoopback(nullptr);
         g_axWire.clear();
         Tavik_LocalisedText::Shutdown();
@@ -193,6 +197,7 @@ protected:
 
     Table offStage_;
     console::os::ThreadId savedMainThread_{};
+    bool savedExternalNetwork_ = false;
     uint32_t savedMilliseconds_ = 0;
 };
 

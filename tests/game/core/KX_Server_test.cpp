@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "console/flash.h"
 #include "console/os.h"
+#include "engine/core/Tavik_Timers.h"
 #include "engine/entity/Tavik_ClassifiedList_System.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/input/Tavik_UserInput.h"
@@ -23,11 +25,14 @@
 #include "game/core/KX_MP_Scoring.h"
 #include "game/core/KX_Msg_RulesNotice.h"
 #include "game/core/KX_PlayerProfile.h"
+#include "game/core/KX_ProfileSystem.h"
 #include "game/core/KX_PlayerActors.h"
 #include "game/core/KX_Settings.h"
 #include "game/hud/KX_HUD.h"
+#include "game/menus/KX_Menus.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_ServerActor_Player.h"
+#include "tools/lib/ScratchDisc.h"
 
 namespace {
 namespace KX_Server_test_scope {
@@ -50,12 +55,18 @@ class GameHandlersTest : public testing::Test {
 protected:
     void SetUp() override {
         console::os::SetReportSink(QuietReport);
+        // A level's end stores profile 0: a fresh profile, stored into a folder of the test's own.
+        console::flash::ResetForTests();
+        console::flash::SetFolder(saveFolder_.Path());
+        KX_ProfileSystem::Reset();
         Tavik_ClassifiedList_System::Initialise();
         KX_Settings::s_eGameType = 0;
         KX_Settings::s_uLevel = 0;
         KX_Settings::s_bIsServer = true;
         KX_Settings::s_bUseExternalNetwork = false;
+        KX_Settings::DeleteAllPlayerProfiles();
         KX_Settings::SetNumberOfLocalPlayers(1);
+        savedGameTimeScale_ = Tavik_Timers::s_fGameTimeScale;
         KX_Core::InitialiseNetwork();
         KX_LoadAndSave::Initialise();
         KX_Core::s_eGameState = KX_Core::GAME_STATE_INGAME;
@@ -74,6 +85,15 @@ protected:
         KX_Core::s_eGameState = KX_Core::GAME_STATE_VOID;
         KX_Game_Core::s_eCurrentFadeType = KX_FADE_NONE;
         KX_Game_Core::s_eCurrentFadeAction = KX_FADE_ACTION_NONE;
+        // A completed level leaves its status, the game time stopped, its request to the menus and the
+        // progress in profile 0; a later test starts from none of them.
+        KX_Game_Core::s_eLevelStatus = 0;
+        Tavik_Timers::s_fGameTimeScale = savedGameTimeScale_;
+        KX_Menus::s_uDelayedRequest = KX_Menus::kRequestNone;
+        KX_Menus::s_uDelayedRequest2 = 0;
+        KX_Settings::DeleteAllPlayerProfiles();
+        KX_ProfileSystem::Reset();
+        console::flash::ResetForTests();
         console::os::SetReportSink(nullptr);
         // The node pools go back to none, as this test found them: a player made by a later test gets
         // another weapon with them.
@@ -88,6 +108,9 @@ protected:
         message->m_uOrigin = origin;
         Tavik_Network::Send(message, true, true);
     }
+
+    tools::ScratchDisc saveFolder_;
+    float savedGameTimeScale_ = 1.0f;
 };
 
 struct AuthorityCase {

@@ -27,22 +27,42 @@ protected:
         KX_Upgradeable_Object::Initialise();
         Tavik_Cursor::SetCursorIndex(0);
         Tavik_Cursor::s_axCursorPosInfo[0] = Tavik_Cursor_PosInfo();
+        m_fSavedFrameTime = Tavik_Timers::s_fFrameTime;
     }
     void TearDown() override {
+        Tavik_Timers::s_fFrameTime = m_fSavedFrameTime;
+        Tavik_Cursor::SetCursorOffscreen(false);
         Tavik_Cursor::s_axCursorPosInfo[0] = Tavik_Cursor_PosInfo();
         KX_Upgradeable_Object::Initialise();
         BodyTest::TearDown();
     }
-    void Frames(int count, float slice = kFrame) {
-        Tavik_Timers::s_fGameTime = slice;
+    // Frames of the input pass, each a frame of the given length; the game step is the frame's times the
+    // game time scale (0 while game time stops).
+    void Frames(int count, float slice = kFrame, float gameTimeScale = 1.0f) {
+        Tavik_Timers::s_fFrameTime = slice;
+        Tavik_Timers::s_fGameTime = slice * gameTimeScale;
         for (int frame = 0; frame < count; ++frame) {
             m_pxPlayer->HandleAiming();
         }
+        Tavik_Timers::s_fFrameTime = kFrame;
         Tavik_Timers::s_fGameTime = kFrame;
     }
+
+    float m_fSavedFrameTime = 0.0f;
 };
 
-TEST_F(PlayerAiming, TheReticleFollowsThePointerAndGlidesHomeOnlyAfterASecondAway) {
+// The reticle's return counts frames of real time, whatever the game clock does.
+struct ReticleClockRow {
+    const char* name;
+    float gameTimeScale;
+};
+
+void PrintTo(const ReticleClockRow& row, std::ostream* out) { *out << row.name; }
+
+class ReticleReturn : public PlayerAiming, public ::testing::WithParamInterface<ReticleClockRow> {};
+
+TEST_P(ReticleReturn, FollowsThePointerAndGlidesHomeOnlyAfterASecondAwayOnTheFrameClock) {
+    const float scale = GetParam().gameTimeScale;
     Tavik_CameraData* const camera = Tavik_Camera::s_pxCurrentCamera;
     ASSERT_NE(camera, nullptr);
     const Tavik_ViewingArea area = camera->m_xViewingArea;
@@ -50,26 +70,36 @@ TEST_F(PlayerAiming, TheReticleFollowsThePointerAndGlidesHomeOnlyAfterASecondAwa
 
     Tavik_Cursor::s_axCursorPosInfo[0].m_fX = area.m_fX + 0.1f * area.m_fWidth;
     Tavik_Cursor::s_axCursorPosInfo[0].m_fY = area.m_fY + 0.5f * area.m_fHeight;
-    Frames(1);
+    Frames(1, kFrame, scale);
     const float left = m_pxPlayer->m_xAimPosition.x;
     EXPECT_NEAR(left, area.m_fX + 0.1f * area.m_fWidth, 1.0e-6f);
     EXPECT_LT(m_pxPlayer->m_xAimDirection.x, 0.0f) << "aimed left of the view";
 
     Tavik_Cursor::SetCursorOffscreen(true);
-    Frames(7, 0.125f);  // 0.875 s
+    Frames(7, 0.125f, scale);  // 0.875 s
+    EXPECT_NEAR(m_pxPlayer->m_fPointerOffScreenTime, 0.875f, 1.0e-6f);
     EXPECT_NEAR(m_pxPlayer->m_xAimPosition.x, left, 1.0e-6f) << "the reticle stays where it was";
-    Frames(1, 0.125f);  // 1.0 s: not past the second yet
+    Frames(1, 0.125f, scale);  // 1.0 s: not past the second yet
     EXPECT_NEAR(m_pxPlayer->m_xAimPosition.x, left, 1.0e-6f);
-    Frames(2, 0.125f);  // 1.25 s: two steps of 0.125 s at 0.5 per second
+    Frames(2, 0.125f, scale);  // 1.25 s: two steps of 0.125 s at 0.5 per second
     EXPECT_NEAR(m_pxPlayer->m_xAimPosition.x, left + 0.5f * 0.25f, 1.0e-4f);
-    Frames(100, 0.125f);
+    Frames(100, 0.125f, scale);
     EXPECT_NEAR(m_pxPlayer->m_xAimPosition.x, centreX, 1.0e-6f) << "it stops at the centre";
     EXPECT_NEAR(m_pxPlayer->m_xAimDirection.x, 0.0f, 1.0e-5f);
 
     Tavik_Cursor::SetCursorOffscreen(false);
-    Frames(1);
+    Frames(1, kFrame, scale);
     EXPECT_EQ(m_pxPlayer->m_fPointerOffScreenTime, 0.0f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, ReticleReturn,
+                         ::testing::Values(ReticleClockRow{"GameRunning", 1.0f},
+                                           // The pause page, the bio-chip menu, the time-freeze cheat.
+                                           ReticleClockRow{"GameTimeStopped", 0.0f},
+                                           ReticleClockRow{"SlowMotion", 0.1f}),
+                         [](const ::testing::TestParamInfo<ReticleClockRow>& info) {
+                             return std::string(info.param.name);
+                         });
 
 struct GyroRow {
     const char* name;

@@ -8,6 +8,9 @@
 #include <cmath>
 
 #include "engine/animation/Tavik_AnimTable_System.h"
+#include "engine/animation/Tavik_Animation_System.h"
+#include "engine/animation/Tavik_Hierarchy_Anim.h"
+#include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/input/Tavik_Cursor.h"
 #include "engine/input/Tavik_Rumble_System.h"
@@ -21,6 +24,7 @@
 #include "game/player/KX_Msg_PlayerEvents.h"
 #include "game/player/KX_Player_Dazidi.h"
 #include "game/player/KX_ServerActor_Player.h"
+#include "game/weapons/KX_Weapon_Dodeza.h"
 #include "tests/engine/sound/SoundSystemFixture.h"
 #include "tests/game/player/PlayerBodySupport.h"
 
@@ -480,6 +484,318 @@ TEST_F(PlayerInput, TheActionButtonAsksTheServerForAKillMoveWithThePlaceToTake) 
     // Identity: x, y, z 0 and w 1 close the record.
     EXPECT_EQ(requests[0].data[32], 0x3F);
     EXPECT_EQ(requests[0].data[33], 0x80);
+}
+
+// ---- Grenade aiming, the barrel switch, the gyro and the decoy's release -------------------------------------
+
+constexpr uint32_t kSlotThrow = 19;
+constexpr uint32_t kSlotBarrelSwitch = 11;
+constexpr uint32_t kAnimGrenadeRaise = 16;
+constexpr uint32_t kAnimGrenadeThrow = 17;
+constexpr uint32_t kAnimGrenadeAimLoop = 18;
+
+// A player with frag grenades and room to throw, on a game clock of 0.125 s a frame.
+class GrenadeAiming : public PlayerInput {
+protected:
+    void SetUp() override {
+        PlayerInput::SetUp();
+        GiveGrenadeLayers();
+        m_pxPlayer->m_pxInventory->SetNumInInventory(KX_Player_Dazidi::INV_FRAG_GRENADE, 3, false);
+        ASSERT_TRUE(m_pxPlayer->CanThrowGrenade());
+        Tavik_Timers::s_fGameTime = 0.125f;
+    }
+    // A skin and a table in which the grenade's raise, throw and aim loop have clips of a second, so that
+    // the layers the controls start play on.
+    void GiveGrenadeLayers() {
+        ASSERT_NE(m_pxPlayer->GetPosableAnimation(), nullptr);
+        ASSERT_NE(actor_world::MakeOneBoneSkin("grenade_layer_skin"), nullptr);
+        m_pxPlayer->SetSkin(Tavik_GetHashID("grenade_layer_skin"));
+        Tavik_AnimTable* const table =
+            Tavik_AnimTable_System::s_xHandler.AddNewTable(Tavik_GetHashID("grenade_layer_table"), 4, 24);
+        ASSERT_NE(table, nullptr);
+        for (uint32_t state = 0; state < 8; ++state) {
+            ASSERT_TRUE(table->EnsureStateGrid(state));
+        }
+        table->m_uNumStates = 8;
+        for (const uint32_t layer : {kAnimGrenadeRaise, kAnimGrenadeThrow, kAnimGrenadeAimLoop}) {
+            const std::string name = "grenade_layer_" + std::to_string(layer);
+            Tavik_Hierarchy_Anim* clip = nullptr;
+            Tavik_Animation_System::s_xHandler.NewAnimation(name.c_str(), clip);
+            ASSERT_NE(clip, nullptr);
+            clip->m_xName.Set(name.c_str());
+            clip->m_fDuration = 1.0f;
+            for (uint32_t state = 0; state < 8; ++state) {
+                table->SetEntry(state, 0, layer, clip->m_uNameHash);
+            }
+        }
+        m_pxPlayer->UseAnimTable(table);
+        m_pxPlayer->SetPrimaryAnimNumber(0);
+    }
+    // One pass of the grenade control with the aim key at the reading (held since the last pass).
+    void Pass(uint8_t aimReading) {
+        SetKeySlot(kSlotGrenadeAim, aimReading, aimReading);
+        m_pxPlayer->HandleGrenade();
+    }
+    // Holds the aim key fully until the player is aiming the grenade.
+    void EnterGrenadeAiming() {
+        for (int pass = 0; pass < 3; ++pass) {
+            Pass(255);
+        }
+        ASSERT_EQ(m_pxPlayer->m_ePlayerState, KX_PLAYER_STATE_AIMING_GRENADE);
+    }
+};
+
+TEST_F(GrenadeAiming, HoldingTheAimKeyAt200ForAThirdOfASecondEntersGrenadeAiming) {
+    Pass(200);
+    EXPECT_EQ(m_pxPlayer->m_ePlayerState, KX_PLAYER_STATE_NORMAL);
+    EXPECT_TRUE(m_pxPlayer->IsSecondaryPlaying(kAnimGrenadeRaise)) << "the grenade comes up at once";
+    EXPECT_FLOAT_EQ(m_pxPlayer->m_fThrowHoldTime, 0.125f);
+    Pass(200);
+    EXPECT_EQ(m_pxPlayer->m_ePlayerState, KX_PLAYER_STATE_NORMAL) << "0.25 s";
+    Pass(200);
+    EXPECT_EQ(m_pxPlayer->m_ePlayerState, KX_PLAYER_STATE_AIMING_GRENADE) << "0.375 s";
+    EXPECT_EQ(m_pxPlayer->m_fThrowHoldTime, 0.0f) << "the hold starts again for the aiming state";
+}
+
+TEST_F(GrenadeAiming, AKeyBelow200NeitherRaisesTheGrenadeNorCountsTheHold) {
+    for (int pass = 0; pass < 10; ++pass) {
+        Pass(199);
+    }
+    EXPECT_EQ(m_pxPlayer->m_ePlayerState, KX_PLAYER_STATE_NORMAL);
+    EXPECT_FALSE(m_pxPlayer->IsSecondaryPlaying(kAnimGrenadeRaise));
+    EXPECT_EQ(m_pxPlayer->m_fThrowHoldTime, 0.0f);
+}
+
+struct ThrowRow {
+    const char* name;
+    uint32_t slot;
+    uint8_t previous;
+    uint8_t current;
+};
+
+void PrintTo(const ThrowRow& row, std::ostream* out) { *out << row.name; }
+
+class GrenadeThrow : public GrenadeAiming, public ::testing::WithParamInterface<ThrowRow> {};
+
+TEST_P(GrenadeThrow, ThrowsTheAimedGrenadeThroughTheServer) {
+    const ThrowRow& row = GetParam();
+    EnterGrenadeAiming();
+    ASSERT_TRUE(m_pxPlayer->IsSecondaryPlaying(kAnimGrenadeRaise)) << "the grenade is up";
+    m_pxPlayer->m_usPendingCommandBits = 0;
+    SetKeySlot(row.slot, row.previous, row.current);
+    Pass(255);
+    EXPECT_NE(m_pxPlayer->m_usPendingCommandBits & KX_ClientActor_Player::kCommandGrenadeThrown, 0)
+        << "the server makes the grenade";
+    EXPECT_TRUE(m_pxPlayer->IsSecondaryPlaying(kAnimGrenadeThrow));
+    // The throw's animation finishes it; the state is left by its events, not here.
+    EXPECT_EQ(m_pxPlayer->m_ePlayerState, KX_PLAYER_STATE_AIMING_GRENADE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GrenadeThrow,
+                         ::testing::Values(ThrowRow{"ThrowKeyPressed", kSlotThrow, 0, 255},
+                                           ThrowRow{"FireKeyReleased", kSlotFire, 255, 0},
+                                           ThrowRow{"ActionKeyPressed", kSlotAction, 0, 255}),
+                         [](const ::testing::TestParamInfo<ThrowRow>& info) { return std::string(info.param.name); });
+
+struct CancelRow {
+    const char* name;
+    uint32_t slot;  // pressed in the pass, or 0 for none
+    uint8_t aimReading;
+    int passes;
+    bool cancelled;
+};
+
+void PrintTo(const CancelRow& row, std::ostream* out) { *out << row.name; }
+
+class GrenadeCancel : public GrenadeAiming, public ::testing::WithParamInterface<CancelRow> {};
+
+TEST_P(GrenadeCancel, PutsTheGrenadeAwayAndReturnsToTheNormalState) {
+    const CancelRow& row = GetParam();
+    EnterGrenadeAiming();
+    m_pxPlayer->m_fThrowSpeed = 30.0f;
+    for (int pass = 0; pass < row.passes; ++pass) {
+        if (row.slot != 0) {
+            SetKeySlot(row.slot, 0, 255);
+        }
+        Pass(row.aimReading);
+    }
+    EXPECT_EQ(m_pxPlayer->m_ePlayerState,
+              row.cancelled ? KX_PLAYER_STATE_NORMAL : KX_PLAYER_STATE_AIMING_GRENADE);
+    if (row.cancelled) {
+        EXPECT_FLOAT_EQ(m_pxPlayer->m_fThrowSpeed, 15.0f);
+        EXPECT_EQ(m_pxPlayer->m_usPendingCommandBits & KX_ClientActor_Player::kCommandGrenadeThrown, 0)
+            << "nothing is thrown";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GrenadeCancel,
+    ::testing::Values(CancelRow{"CancelKey", kSlotCancel, 255, 1, true},
+                      CancelRow{"ScopeKey", kSlotScope, 255, 1, true},
+                      // Let go (under 32) for 0.375 s, past the 0.35 s the aim waits for the key again.
+                      CancelRow{"AimKeyLetGoForLongerThanTheHold", 0, 31, 3, true},
+                      CancelRow{"AimKeyLetGoNotYetLongEnough", 0, 31, 2, false},
+                      // At 32 the key still counts as held, however long.
+                      CancelRow{"AimKeyAt32StillHeld", 0, 32, 20, false}),
+    [](const ::testing::TestParamInfo<CancelRow>& info) { return std::string(info.param.name); });
+
+// A player whose sound system plays for real, so a test can hear which sound the controls asked for.
+class ControlSounds : public PlayerInput {
+protected:
+    void SetUp() override {
+        PlayerInput::SetUp();
+        Tavik_FileAccess::Initialise();
+        sound_test::Recorder::Clear();
+        sound_test::Recorder::Enable(true);
+        Tavik_Sound_System::Initialise();
+    }
+    void TearDown() override {
+        Tavik_Sound_System::Shutdown();
+        Tavik_FileAccess::Shutdown();
+        sound_test::Recorder::Enable(false);
+        sound_test::Recorder::Clear();
+        PlayerInput::TearDown();
+    }
+    // The sounds played since the last clear (only the test's own sample is loaded): whether each loops.
+    static std::vector<bool> Plays() {
+        std::vector<bool> plays;
+        for (uint32_t index = 0; index < sound_test::Recorder::GetCount(); ++index) {
+            const sound_test::Call& call = sound_test::Recorder::Get(index);
+            if (call.m_eKind == sound_test::Call::PLAY_SOUND) {
+                plays.push_back(call.m_iB != 0);
+            }
+        }
+        return plays;
+    }
+};
+
+TEST_F(ControlSounds, TheBarrelSwitchKeyTogglesTheRiflesBarrelOnlyWithItsChipAndAnAttachment) {
+    constexpr Tavik_Sound_ID kBarrelSwitch = 1372;
+    ASSERT_TRUE(sound_test::LoadSample(kBarrelSwitch, "barrel.wav"));
+    m_pxPlayer->HoldWeapon(3);
+    auto* const rifle = static_cast<KX_Weapon_Dodeza*>(m_pxPlayer->GetWeapon());
+    ASSERT_NE(rifle, nullptr);
+    ASSERT_TRUE(rifle->AttachUnderslungWeapon(KX_WEAPON_SHOTGUN));
+    m_pxPlayer->m_axBiochips[KX_BIOCHIP_DODEZA].m_uWord |= KX_ClientActor_Player::kChipCarried;
+    const bool mainBefore = m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagMainBarrelSelected);
+
+    sound_test::Recorder::Clear();
+    SetKeySlot(kSlotBarrelSwitch, 0, 255);
+    m_pxPlayer->HandleFiring();
+    EXPECT_NE(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagMainBarrelSelected), mainBefore);
+    EXPECT_EQ(Plays(), std::vector<bool>{false}) << "the switch is heard once";
+    SetKeySlot(kSlotBarrelSwitch, 255, 255);
+    m_pxPlayer->HandleFiring();
+    EXPECT_NE(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagMainBarrelSelected), mainBefore)
+        << "a held key switches once";
+    SetKeySlot(kSlotBarrelSwitch, 0, 255);
+    m_pxPlayer->HandleFiring();
+    EXPECT_EQ(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagMainBarrelSelected), mainBefore) << "and back";
+
+    // Through the scope, or without the chip, the barrel stays as it is.
+    m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_SNIPING;
+    SetKeySlot(kSlotBarrelSwitch, 0, 255);
+    m_pxPlayer->HandleFiring();
+    EXPECT_EQ(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagMainBarrelSelected), mainBefore);
+    m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_NORMAL;
+    m_pxPlayer->m_axBiochips[KX_BIOCHIP_DODEZA].m_uWord &= ~KX_ClientActor_Player::kChipCarried;
+    sound_test::Recorder::Clear();
+    SetKeySlot(kSlotBarrelSwitch, 0, 255);
+    m_pxPlayer->HandleFiring();
+    EXPECT_EQ(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagMainBarrelSelected), mainBefore);
+    EXPECT_TRUE(Plays().empty());
+}
+
+TEST_F(ControlSounds, TheActionKeyInTheScopeStartsTheGyroWithItsCooldownAndLoopedSound) {
+    constexpr Tavik_Sound_ID kGyroLoop = 1522;
+    ASSERT_TRUE(sound_test::LoadSample(kGyroLoop, "gyro.wav"));
+    m_pxPlayer->HoldWeapon(4);  // the rifle through its scope
+    KX_Upgradeable_Object::SetUpgradeLevel(KX_Upgradeable_Object::UPGRADEABLE_DODEZA, 3, 0, m_pxPlayer->GetGuid());
+    m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_SNIPING;
+    m_pxPlayer->m_fGyroCooldown = 0.0f;
+    m_pxPlayer->m_fSniperDriftAmount = 0.7f;
+
+    sound_test::Recorder::Clear();
+    SetKeySlot(kSlotAction, 0, 255);
+    m_pxPlayer->HandleInput_Sniping();
+    ASSERT_TRUE(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagGyroActive));
+    EXPECT_EQ(m_pxPlayer->m_fSniperDriftAmount, 0.0f) << "the gyro's time starts";
+    EXPECT_FLOAT_EQ(m_pxPlayer->m_fGyroCooldown, 5.0f) << "the cooldown of upgrade level 3";
+    EXPECT_EQ(Plays(), std::vector<bool>{true}) << "one looped gyro sound";
+    EXPECT_EQ(m_pxPlayer->m_ePlayerState, KX_PLAYER_STATE_SNIPING);
+
+    // Once it has run out, the key does nothing until the cooldown is over.
+    m_pxPlayer->SetPlayerFlag(KX_ClientActor_Player::kFlagGyroActive, false);
+    sound_test::Recorder::Clear();
+    SetKeySlot(kSlotAction, 0, 255);
+    m_pxPlayer->HandleInput_Sniping();
+    EXPECT_FALSE(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagGyroActive));
+    EXPECT_TRUE(Plays().empty());
+}
+
+// The hologram decoy in play: its fade-in over, the timer before the hologram shows running.
+class DecoyRelease : public PlayerInput {
+protected:
+    void SetUp() override {
+        PlayerInput::SetUp();
+        m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_HOLO_DECOY;
+        m_pxPlayer->m_uHoloDecoyMode = KX_ClientActor_Player::kDecoyModePlayerIsHologram;
+        m_pxPlayer->m_fHoloDecoyFadeTime = 0.0f;
+        m_pxPlayer->m_fHoloDecoyTimeLeft = 30.0f;
+        m_pxPlayer->SetPlayerFlag(KX_ClientActor_Player::kFlagDecoyTimerRunning, true);
+        m_pxPlayer->SetPlayerFlag(KX_ClientActor_Player::kFlagDecoyReleased, false);
+        SentMessages().clear();
+    }
+    void Press(uint32_t slot) {
+        ClearInput();
+        SetKeySlot(slot, 0, 255);
+        m_pxPlayer->HandleInput_HoloDecoy();
+    }
+    void Hold(uint32_t slot) {
+        ClearInput();
+        SetKeySlot(slot, 255, 255);
+        m_pxPlayer->HandleInput_HoloDecoy();
+    }
+};
+
+TEST_F(DecoyRelease, FireHeldReleasesTheHologramAndTheScopeKeyThenAsksForTheEnd) {
+    Hold(kSlotFire);
+    const std::vector<Sent> releases = SentWithId(KX_ServerActor_Player::kMessageDecoyVisible);
+    ASSERT_EQ(releases.size(), 1u);
+    EXPECT_TRUE(releases[0].reliable);
+    EXPECT_TRUE(releases[0].data.empty());
+    EXPECT_EQ(releases[0].destination, m_pxPlayer->GetGuid());
+    EXPECT_FALSE(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagDecoyTimerRunning));
+    EXPECT_TRUE(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagDecoyReleased));
+
+    // Released once: holding fire on does not release it again.
+    Hold(kSlotFire);
+    EXPECT_EQ(SentWithId(KX_ServerActor_Player::kMessageDecoyVisible).size(), 1u);
+    EXPECT_TRUE(SentWithId(KX_Msg_HoloDecoyRequest::kMessageID).empty());
+
+    // The scope key after the release asks the server to end the decoy.
+    Press(kSlotScope);
+    const std::vector<Sent> requests = SentWithId(KX_Msg_HoloDecoyRequest::kMessageID);
+    ASSERT_EQ(requests.size(), 1u);
+    KX_Msg_HoloDecoyRequest request;
+    ASSERT_TRUE(requests[0].Read(request));
+    EXPECT_EQ(request.m_uCode, KX_Msg_HoloDecoyRequest::CODE_END);
+    EXPECT_TRUE(requests[0].reliable);
+    EXPECT_EQ(SentWithId(KX_ServerActor_Player::kMessageDecoyVisible).size(), 1u);
+}
+
+TEST_F(DecoyRelease, TheScopeKeyWhileTheTimerRunsReleasesWithoutEndingAndNothingActsDuringTheFade) {
+    m_pxPlayer->m_fHoloDecoyFadeTime = 0.5f;
+    Hold(kSlotFire);
+    Press(kSlotScope);
+    EXPECT_TRUE(SentMessages().empty()) << "while the decoy fades in";
+    EXPECT_TRUE(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagDecoyTimerRunning));
+
+    m_pxPlayer->m_fHoloDecoyFadeTime = 0.0f;
+    Press(kSlotScope);
+    EXPECT_EQ(SentWithId(KX_ServerActor_Player::kMessageDecoyVisible).size(), 1u);
+    EXPECT_TRUE(SentWithId(KX_Msg_HoloDecoyRequest::kMessageID).empty()) << "the same press does not end it";
+    EXPECT_TRUE(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagDecoyReleased));
 }
 
 // ---- Camera assists -------------------------------------------------------------------------------------------

@@ -600,6 +600,9 @@ protected:
         profile->m_ucSplitScreenLayout = GetParam() ? 1 : 0;
         KX_Settings::SetPlayerProfile(profile, 0);
         KX_MP_Scoring::s_bDisplayingMPObjective = true;
+        // The reticle's way home counts frames: each frame here is a game step long.
+        m_fSavedFrameTime = Tavik_Timers::s_fFrameTime;
+        Tavik_Timers::s_fFrameTime = kStep;
         Tavik_Camera::SetNumberOfCameras(2);
         for (uint32_t index = 0; index < 2; ++index) {
             Tavik_Camera::s_axCameraStorage[index].m_xViewingArea = Tavik_ViewingArea{};  // not split yet
@@ -618,6 +621,7 @@ protected:
         Tavik_Camera::SetCurrentCamera(0);
         Tavik_Camera::SetNumberOfCameras(1);
         KX_MP_Scoring::s_bDisplayingMPObjective = false;
+        Tavik_Timers::s_fFrameTime = m_fSavedFrameTime;
         KX_Settings::SetPlayerProfile(nullptr, 0);
         KX_Settings::s_uNumberOfLocalPlayers = m_uSavedPlayers;
         KX_Settings::s_eGameType = 0;
@@ -641,6 +645,7 @@ protected:
     }
 
     uint32_t m_uSavedPlayers = 1;
+    float m_fSavedFrameTime = 0.0f;
 };
 
 TEST_P(SplitScreenAim, EachReticleStartsAndStaysAtTheCentreOfItsOwnView) {
