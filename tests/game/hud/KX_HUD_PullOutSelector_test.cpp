@@ -503,14 +503,7 @@ TEST_P(SelectorHugeIcons, LeaveABarOfCountedPieces) {
         const float size = tile >= 107 ? 64.0f : GetParam().textureSize;
         tiles.push_back({KX_HUD_System::GetTileName(tile), 0.0f, 0.0f, 0.25f, 0.25f, size, size});
     }
-    tools::ChunkWriter writer;
-    tools::ResourceChunkWriter::TiledTexture(writer, "hud\\hud_tiles.tga", tiles);
-    Tavik_TiledTextureManagement::Shutdown();
-    Tavik_Chunk_Memory_Stream stream(writer.Data().data(), static_cast<uint32_t>(writer.Size()));
-    Tavik_Chunk_Header header;
-    ASSERT_TRUE(stream.ReadChunk_GetNextID(header));
-    ASSERT_TRUE(stream.ReadChunk_GetNextHeader(header, Tavik_ChunkLoading_System::GetHeaderSize(header.GetID())));
-    ASSERT_TRUE(Tavik_RunChunkReader<Tavik_Chunk_TiledTexture>(header, stream));
+    ASSERT_TRUE(ReadHUDTilesThroughTheReader(tiles));
     for (KX_HUD_TILE tile = 76; tile <= 112; ++tile) {
         InternalTiledTextureInfo* const info =
             Tavik_TiledTextureManagement::GetTileInfoByHash(Tavik_GetHashID(KX_HUD_System::GetTileName(tile)));

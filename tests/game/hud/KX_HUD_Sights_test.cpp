@@ -612,14 +612,7 @@ TEST_P(HUDHugeTextureZovadaz, HoldsItsTicksToTheBox) {
         tiles.push_back({KX_HUD_System::GetTileName(tile), 0.0f, 0.0f, 0.25f, 0.25f,
                          changed ? row.textureWidth : 16.0f, changed ? row.textureHeight : 16.0f});
     }
-    tools::ChunkWriter writer;
-    tools::ResourceChunkWriter::TiledTexture(writer, "hud\\hud_tiles.tga", tiles);
-    Tavik_TiledTextureManagement::Shutdown();
-    Tavik_Chunk_Memory_Stream stream(writer.Data().data(), static_cast<uint32_t>(writer.Size()));
-    Tavik_Chunk_Header header;
-    ASSERT_TRUE(stream.ReadChunk_GetNextID(header));
-    ASSERT_TRUE(stream.ReadChunk_GetNextHeader(header, Tavik_ChunkLoading_System::GetHeaderSize(header.GetID())));
-    ASSERT_TRUE(Tavik_RunChunkReader<Tavik_Chunk_TiledTexture>(header, stream));
+    ASSERT_TRUE(ReadHUDTilesThroughTheReader(tiles));
     // Each tile drawn as the texture of its own number, so that a drawn quad names its tile.
     for (KX_HUD_TILE tile = 0; tile < KX_HUD_System::kNumTiles; ++tile) {
         InternalTiledTextureInfo* const info =

@@ -259,29 +259,8 @@ class PlayerLayerEnds : public PlayerAnimation {
 protected:
     void SetUp() override {
         PlayerAnimation::SetUp();
-        ASSERT_NE(m_pxSpy->GetPosableAnimation(), nullptr);
-        ASSERT_NE(actor_world::MakeOneBoneSkin("layer_end_skin"), nullptr);
-        m_pxSpy->SetSkin(Tavik_GetHashID("layer_end_skin"));
-        Tavik_AnimTable* const table =
-            Tavik_AnimTable_System::s_xHandler.AddNewTable(Tavik_GetHashID("layer_end_table"), 4, 24);
-        ASSERT_NE(table, nullptr);
-        for (uint32_t state = 0; state < 8; ++state) {
-            ASSERT_TRUE(table->EnsureStateGrid(state));
-        }
-        table->m_uNumStates = 8;
-        for (const uint32_t layer : {kLayerHealthPack, kLayerRaise, kLayerThrow, kLayerAimLoop, kLayerSwap}) {
-            const std::string name = "layer_end_" + std::to_string(layer);
-            Tavik_Hierarchy_Anim* clip = nullptr;
-            Tavik_Animation_System::s_xHandler.NewAnimation(name.c_str(), clip);
-            ASSERT_NE(clip, nullptr);
-            clip->m_xName.Set(name.c_str());
-            clip->m_fDuration = 1.0f;
-            for (uint32_t state = 0; state < 8; ++state) {
-                table->SetEntry(state, 0, layer, clip->m_uNameHash);
-            }
-        }
-        m_pxSpy->UseAnimTable(table);
-        m_pxSpy->SetPrimaryAnimNumber(0);
+        ASSERT_TRUE(m_pxSpy->PlayLayerClipsOfASecond(
+            "layer_end", {kLayerHealthPack, kLayerRaise, kLayerThrow, kLayerAimLoop, kLayerSwap}));
     }
     void TearDown() override {
         Tavik_AnimTable_System::s_xHandler.ReleaseAll();

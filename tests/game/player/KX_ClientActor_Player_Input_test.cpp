@@ -507,29 +507,8 @@ protected:
     // A skin and a table in which the grenade's raise, throw and aim loop have clips of a second, so that
     // the layers the controls start play on.
     void GiveGrenadeLayers() {
-        ASSERT_NE(m_pxPlayer->GetPosableAnimation(), nullptr);
-        ASSERT_NE(actor_world::MakeOneBoneSkin("grenade_layer_skin"), nullptr);
-        m_pxPlayer->SetSkin(Tavik_GetHashID("grenade_layer_skin"));
-        Tavik_AnimTable* const table =
-            Tavik_AnimTable_System::s_xHandler.AddNewTable(Tavik_GetHashID("grenade_layer_table"), 4, 24);
-        ASSERT_NE(table, nullptr);
-        for (uint32_t state = 0; state < 8; ++state) {
-            ASSERT_TRUE(table->EnsureStateGrid(state));
-        }
-        table->m_uNumStates = 8;
-        for (const uint32_t layer : {kAnimGrenadeRaise, kAnimGrenadeThrow, kAnimGrenadeAimLoop}) {
-            const std::string name = "grenade_layer_" + std::to_string(layer);
-            Tavik_Hierarchy_Anim* clip = nullptr;
-            Tavik_Animation_System::s_xHandler.NewAnimation(name.c_str(), clip);
-            ASSERT_NE(clip, nullptr);
-            clip->m_xName.Set(name.c_str());
-            clip->m_fDuration = 1.0f;
-            for (uint32_t state = 0; state < 8; ++state) {
-                table->SetEntry(state, 0, layer, clip->m_uNameHash);
-            }
-        }
-        m_pxPlayer->UseAnimTable(table);
-        m_pxPlayer->SetPrimaryAnimNumber(0);
+        ASSERT_TRUE(m_pxPlayer->PlayLayerClipsOfASecond(
+            "grenade_layer", {kAnimGrenadeRaise, kAnimGrenadeThrow, kAnimGrenadeAimLoop}));
     }
     // One pass of the grenade control with the aim key at the reading (held since the last pass).
     void Pass(uint8_t aimReading) {

@@ -10,10 +10,14 @@
 #include "game/weapons/KX_Upgradeable_Object.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <map>
+#include <string>
 #include <vector>
 
+#include "engine/animation/Tavik_AnimTable_System.h"
 #include "engine/animation/Tavik_Animation_System.h"
+#include "engine/animation/Tavik_Hierarchy_Anim.h"
 #include "engine/core/Tavik_Bounding_Box.h"
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
@@ -122,6 +126,44 @@ public:
     void SetTakeFocus(uint32_t guid) { m_uTakeFocusObject = guid; }
     // Plays from this table (states, rows and cells as the test fills them).
     void UseAnimTable(Tavik_AnimTable* table) { m_pxAnimTable = table; }
+    // A one-bone skin and a table of eight states in which each named layer has a clip of a second in
+    // every state, so that the layers the player starts play on; the skin, table and clips are named
+    // after `name`.
+    ::testing::AssertionResult PlayLayerClipsOfASecond(const std::string& name,
+                                                       std::initializer_list<uint32_t> layers) {
+        if (GetPosableAnimation() == nullptr || actor_world::MakeOneBoneSkin((name + "_skin").c_str()) == nullptr) {
+            return ::testing::AssertionFailure() << "no posable animation or skin for " << name;
+        }
+        SetSkin(Tavik_GetHashID((name + "_skin").c_str()));
+        Tavik_AnimTable* const table =
+            Tavik_AnimTable_System::s_xHandler.AddNewTable(Tavik_GetHashID((name + "_table").c_str()), 4, 24);
+        if (table == nullptr) {
+            return ::testing::AssertionFailure() << "no table for " << name;
+        }
+        constexpr uint32_t kStates = 8;
+        for (uint32_t state = 0; state < kStates; ++state) {
+            if (!table->EnsureStateGrid(state)) {
+                return ::testing::AssertionFailure() << "no grid for state " << state;
+            }
+        }
+        table->m_uNumStates = kStates;
+        for (const uint32_t layer : layers) {
+            const std::string clipName = name + "_" + std::to_string(layer);
+            Tavik_Hierarchy_Anim* clip = nullptr;
+            Tavik_Animation_System::s_xHandler.NewAnimation(clipName.c_str(), clip);
+            if (clip == nullptr) {
+                return ::testing::AssertionFailure() << "no clip " << clipName;
+            }
+            clip->m_xName.Set(clipName.c_str());
+            clip->m_fDuration = 1.0f;
+            for (uint32_t state = 0; state < kStates; ++state) {
+                table->SetEntry(state, 0, layer, clip->m_uNameHash);
+            }
+        }
+        UseAnimTable(table);
+        SetPrimaryAnimNumber(0);
+        return ::testing::AssertionSuccess();
+    }
     uint32_t AnimState() const { return m_uAnimState; }
     KX_Actor_Attachment_System* Attachments() const { return m_pxAttachments; }
     void SetFacing(const Tavik_Matrix_3x3& orientation) { m_xPlayerOrientation = orientation; }
