@@ -686,6 +686,17 @@ void DrawBiochipMenu(DemoDiscHUD& test) {
     menu->ExitMenu();
 }
 
+// The sniper scope at a zoom of 3, the reticle at the screen's centre.
+void DrawScope(DemoDiscHUD& test) {
+    test.Hold(4);
+    test.m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_SNIPING;
+    test.m_pxPlayer->m_xAimPosition = Tavik_Vector_2(0.5f, 0.5f);
+    ASSERT_NE(test.m_pxPlayer->GetCamera(), nullptr);
+    test.m_pxPlayer->GetCamera()->SetZoom(3.0f);
+    test.m_pxHUD->RenderScope();
+    test.m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_NORMAL;
+}
+
 struct ElementCase {
     const char* name;
     std::function<void(DemoDiscHUD&)> draw;
@@ -732,16 +743,7 @@ const ElementCase kElementCases[] = {
     Hit("HitFromBehind", {0.0f, 0.0f, 1.0f}),
     Hit("HitFromTheRight", {-1.0f, 0.0f, 0.0f}),
     Hit("HitFromTheLeft", {1.0f, 0.0f, 0.0f}),
-    {"SniperScope",
-     [](DemoDiscHUD& test) {
-         test.Hold(4);
-         test.m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_SNIPING;
-         test.m_pxPlayer->m_xAimPosition = Tavik_Vector_2(0.5f, 0.5f);
-         ASSERT_NE(test.m_pxPlayer->GetCamera(), nullptr);
-         test.m_pxPlayer->GetCamera()->SetZoom(3.0f);
-         test.m_pxHUD->RenderScope();
-         test.m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_NORMAL;
-     },
+    {"SniperScope", DrawScope,
      {130, 131, 132, 134, 135, 136, 137, 139, 140, 141, 142, 143, 144, 145, 146, 151}},
     {"EMPFlicker",
      [](DemoDiscHUD& test) {
@@ -1144,16 +1146,6 @@ void DrawEmptyClip(DemoDiscHUD& test) {
     test.Hold(6);
     test.m_xWeapon->SetAmmoInWeapon(0);
     test.m_pxHUD->RenderWeapon();
-}
-
-void DrawScope(DemoDiscHUD& test) {
-    test.Hold(4);
-    test.m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_SNIPING;
-    test.m_pxPlayer->m_xAimPosition = Tavik_Vector_2(0.5f, 0.5f);
-    ASSERT_NE(test.m_pxPlayer->GetCamera(), nullptr);
-    test.m_pxPlayer->GetCamera()->SetZoom(3.0f);
-    test.m_pxHUD->RenderScope();
-    test.m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_NORMAL;
 }
 
 const PlateCase kPlateCases[] = {
