@@ -22,8 +22,11 @@ bool Tavik_Font_System::s_bAnyFontHasLoaded = false;
 uint32_t Tavik_Font_System::s_uCharacterColour = 0xFFFFFFFFu;
 uint32_t Tavik_Font_System::s_uStringColour = 0xFFFFFFFFu;
 uint32_t Tavik_Font_System::s_uCharacterFormat = 0;
-float Tavik_Font_System::s_fShadowOffsetX = 1.5f;
-float Tavik_Font_System::s_fShadowOffsetY = 1.5f;
+// A whole pixel: glyphs stand on whole pixels, and a shadow half a pixel off is filtered into two pixels
+// at half strength, too faint to carry a pale text over a bright picture; a whole pixel off it stays at
+// full strength, right against the strokes.
+float Tavik_Font_System::s_fShadowOffsetX = 1.0f;
+float Tavik_Font_System::s_fShadowOffsetY = 1.0f;
 bool Tavik_Font_System::s_bUsePlatformYScaleFactor = true;
 int32_t Tavik_Font_System::s_eTranslucencyMode = 1;  // alpha blend
 float Tavik_Font_System::s_fPixelSpacing = 0.0f;

@@ -67,11 +67,6 @@ constexpr uint32_t kHeadingFormat = 0x2185;
 constexpr uint32_t kLineFormat = 0x2183;
 constexpr uint32_t kColour = 0xFFCCCCCCu;
 constexpr float kEntryIndent = 0.08f;
-// The credits have no panel: over the credits environment's white floor their pale grey reads only on the
-// drop shadow each glyph casts. The font casts it a pixel and a half off, which filtering spreads over two
-// pixels at half strength (barely darker than the grey); two whole pixels off, on glyphs that stand on
-// whole pixels, it stays crisp and dark.
-constexpr float kShadowOffset = 2.0f;
 
 // A string of the credits' text page; a missing one (no page, no string) is an empty text.
 const char16_t* CreditString(int32_t id) {
@@ -125,10 +120,6 @@ bool KX_Credits_Menu::Render() {
     }
     Tavik_Font_System::SetFont(KX_Menus::GetFontHandle(KX_FONT_MAIN));
     const float scale = KX_Menus::s_fFontScale;
-    const float savedShadowX = Tavik_Font_System::s_fShadowOffsetX;
-    const float savedShadowY = Tavik_Font_System::s_fShadowOffsetY;
-    Tavik_Font_System::s_fShadowOffsetX = kShadowOffset;
-    Tavik_Font_System::s_fShadowOffsetY = kShadowOffset;
     float y = static_cast<float>(m_iScrollOffset) / height;
     for (const KX_CreditRecord& record : g_axCredits) {
         Tavik_Bounding_Rectangle rect{0.4f, 0.0f, 0.9f, 1.0f};
@@ -148,8 +139,6 @@ bool KX_Credits_Menu::Render() {
             y += Tavik_Font_System::GetHeightOfText(second, &rect, 1.0f, scale, format);
         }
     }
-    Tavik_Font_System::s_fShadowOffsetX = savedShadowX;
-    Tavik_Font_System::s_fShadowOffsetY = savedShadowY;
     // Everything has left the top of the screen.
     m_bFinished = y < 0.0f;
     return true;

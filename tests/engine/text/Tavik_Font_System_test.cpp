@@ -128,8 +128,8 @@ TEST_F(FontTest, ShadowsAreDrawnFirstInBlackWithAShareOfTheAlpha) {
         EXPECT_TRUE(xGlyph.m_bClearFlags) << xCase.pszName;
         EXPECT_EQ(xShadow.m_uColour, xCase.uShadowColour) << xCase.pszName;
         EXPECT_EQ(xGlyph.m_uColour, xCase.uColour) << xCase.pszName;
-        EXPECT_FLOAT_EQ(xShadow.m_fLeft, 21.5f) << xCase.pszName;
-        EXPECT_FLOAT_EQ(xShadow.m_fTop, 31.5f) << xCase.pszName;
+        EXPECT_FLOAT_EQ(xShadow.m_fLeft, 21.0f) << xCase.pszName;
+        EXPECT_FLOAT_EQ(xShadow.m_fTop, 31.0f) << xCase.pszName;
         EXPECT_FLOAT_EQ(xGlyph.m_fLeft, 20.0f) << xCase.pszName;
     }
     m_xRecorder.m_axQuads.clear();
