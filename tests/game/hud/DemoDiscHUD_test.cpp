@@ -865,26 +865,35 @@ struct Layout {
 };
 const Layout kLayouts[] = {{"4:3", false, 1}, {"16:9", true, 1}, {"split screen", false, 2}};
 
-class DemoDiscHUDPieces : public DemoDiscHUD, public ::testing::WithParamInterface<PieceCase> {
+// The HUD drawn in one layout after another, and back to one full 4:3 screen afterwards.
+class DemoDiscHUDInLayouts : public DemoDiscHUD {
 protected:
     void TearDown() override {
         Tavik_Camera::s_bIsWidescreen = false;
         Tavik_Camera::s_iNumberOfCameras = 1;
         Tavik_Camera::s_axCameraStorage[0].m_xViewingArea = Tavik_ViewingArea{};
         KX_Settings::s_uNumberOfLocalPlayers = 1;
+        KX_HUD_System::Platform_Initialise();
         DemoDiscHUD::TearDown();
     }
-};
 
-TEST_P(DemoDiscHUDPieces, LieInsideWhatFramesThem) {
-    const PieceCase& row = GetParam();
-    for (const Layout& layout : kLayouts) {
-        SCOPED_TRACE(layout.name);
+public:
+    void UseLayout(const Layout& layout) {
         Tavik_Camera::s_bIsWidescreen = layout.widescreen;
         Tavik_Camera::s_iNumberOfCameras = static_cast<int32_t>(layout.players);
         KX_Settings::s_uNumberOfLocalPlayers = layout.players;
         Tavik_Camera::s_axCameraStorage[0].m_xViewingArea = KX_GameCamera::GetSplitScreenViewingArea(0);
         KX_HUD_System::Platform_Initialise();
+    }
+};
+
+class DemoDiscHUDPieces : public DemoDiscHUDInLayouts, public ::testing::WithParamInterface<PieceCase> {};
+
+TEST_P(DemoDiscHUDPieces, LieInsideWhatFramesThem) {
+    const PieceCase& row = GetParam();
+    for (const Layout& layout : kLayouts) {
+        SCOPED_TRACE(layout.name);
+        UseLayout(layout);
         DrawnTiles([&] { row.draw(*this); });
         std::vector<std::pair<KX_HUD_TILE, Extent>> inner;
         std::vector<Extent> outer;
@@ -1159,25 +1168,8 @@ const PlateCase kPlateCases[] = {
     {"ScopeRange", DrawScope, {kText}},
 };
 
-class DemoDiscHUDLayouts : public DemoDiscHUD {
-protected:
-    void TearDown() override {
-        Tavik_Camera::s_bIsWidescreen = false;
-        Tavik_Camera::s_iNumberOfCameras = 1;
-        Tavik_Camera::s_axCameraStorage[0].m_xViewingArea = Tavik_ViewingArea{};
-        KX_Settings::s_uNumberOfLocalPlayers = 1;
-        KX_HUD_System::Platform_Initialise();
-        DemoDiscHUD::TearDown();
-    }
-
+class DemoDiscHUDLayouts : public DemoDiscHUDInLayouts {
 public:
-    void UseLayout(const Layout& layout) {
-        Tavik_Camera::s_bIsWidescreen = layout.widescreen;
-        Tavik_Camera::s_iNumberOfCameras = static_cast<int32_t>(layout.players);
-        KX_Settings::s_uNumberOfLocalPlayers = layout.players;
-        Tavik_Camera::s_axCameraStorage[0].m_xViewingArea = KX_GameCamera::GetSplitScreenViewingArea(0);
-        KX_HUD_System::Platform_Initialise();
-    }
     TextReading Reading(bool byShadow = false) const {
         return TextReading(
             m_xTiles, g_xDrawn, [](const Tavik_Overlay_Quad& quad) { return IsText(quad); }, byShadow);
