@@ -135,27 +135,35 @@ struct Glyph {
     float CentreY() const { return 0.5f * (box.top + box.bottom); }
 };
 
-// The glyphs of the menu font drawn while it lives (their drop shadows left out).
-class GlyphRecorder {
+// While it lives, watches the menu font's glyphs as they are drawn (their drop shadows left out): records
+// each one, or draws it without its fill so that only its drop shadow is left.
+class FontGlyphWatch {
 public:
-    explicit GlyphRecorder(std::vector<int32_t> fontTextures) : m_aiFontTextures(std::move(fontTextures)) {
+    enum class Mode { Record, HideFills };
+    FontGlyphWatch(std::vector<int32_t> fontTextures, Mode mode)
+        : m_aiFontTextures(std::move(fontTextures)), m_eMode(mode) {
         s_pxActive = this;
         Tavik_Overlay_Quad::s_pfnRenderObserver = &Observe;
     }
-    ~GlyphRecorder() {
+    ~FontGlyphWatch() {
         Tavik_Overlay_Quad::s_pfnRenderObserver = nullptr;
         s_pxActive = nullptr;
     }
-    GlyphRecorder(const GlyphRecorder&) = delete;
-    GlyphRecorder& operator=(const GlyphRecorder&) = delete;
+    FontGlyphWatch(const FontGlyphWatch&) = delete;
+    FontGlyphWatch& operator=(const FontGlyphWatch&) = delete;
     std::vector<Glyph> m_axGlyphs;
 
 private:
+    // The observer sees the shared quad just before it is drawn: a glyph's fill is made clear there.
     static void Observe(const Tavik_Overlay_Quad& quad, bool isGlyphNotShadow) {
-        GlyphRecorder* const self = s_pxActive;
+        FontGlyphWatch* const self = s_pxActive;
         if (!isGlyphNotShadow ||
             std::find(self->m_aiFontTextures.begin(), self->m_aiFontTextures.end(), quad.m_iTextureIndex) ==
                 self->m_aiFontTextures.end()) {
+            return;
+        }
+        if (self->m_eMode == Mode::HideFills) {
+            const_cast<Tavik_Overlay_Quad&>(quad).m_uColour &= 0x00FFFFFFu;
             return;
         }
         Box box;
@@ -165,7 +173,8 @@ private:
         self->m_axGlyphs.push_back({box, quad.m_uColour});
     }
     std::vector<int32_t> m_aiFontTextures;
-    static inline GlyphRecorder* s_pxActive = nullptr;
+    Mode m_eMode;
+    static inline FontGlyphWatch* s_pxActive = nullptr;
 };
 
 // A text the test reads: the glyphs centred in a box, of one colour (RGB) when one is given. A box may
@@ -279,32 +288,6 @@ Reading Read(const std::string& name, const std::vector<Glyph>& text, const Pict
     reading.contrast = strokes[strokes.size() / 2];
     return reading;
 }
-
-// While it lives, the menu font's glyphs are drawn without their fills: only their drop shadows are left.
-class FillHider {
-public:
-    explicit FillHider(std::vector<int32_t> fontTextures) : m_aiFontTextures(std::move(fontTextures)) {
-        s_pxActive = this;
-        Tavik_Overlay_Quad::s_pfnRenderObserver = &Observe;
-    }
-    ~FillHider() {
-        Tavik_Overlay_Quad::s_pfnRenderObserver = nullptr;
-        s_pxActive = nullptr;
-    }
-    FillHider(const FillHider&) = delete;
-    FillHider& operator=(const FillHider&) = delete;
-
-private:
-    // The observer sees the shared quad just before it is drawn: a glyph's fill is made clear there.
-    static void Observe(const Tavik_Overlay_Quad& quad, bool isGlyphNotShadow) {
-        const std::vector<int32_t>& fonts = s_pxActive->m_aiFontTextures;
-        if (isGlyphNotShadow && std::find(fonts.begin(), fonts.end(), quad.m_iTextureIndex) != fonts.end()) {
-            const_cast<Tavik_Overlay_Quad&>(quad).m_uColour &= 0x00FFFFFFu;
-        }
-    }
-    std::vector<int32_t> m_aiFontTextures;
-    static inline FillHider* s_pxActive = nullptr;
-};
 
 // A text with a drop shadow and no plate stands on its shadow: the median colour of its strokes (the
 // pixels its fill covers at least half as fully as any) against the median colour of its shadow where
@@ -615,12 +598,11 @@ protected:
             }
         }
         {
-            std::unique_ptr<GlyphRecorder> recorder;
-            std::unique_ptr<FillHider> hider;
+            std::unique_ptr<FontGlyphWatch> watch;
             if (glyphs != nullptr) {
-                recorder = std::make_unique<GlyphRecorder>(m_aiFontTextures);
+                watch = std::make_unique<FontGlyphWatch>(m_aiFontTextures, FontGlyphWatch::Mode::Record);
             } else if (withoutFills) {
-                hider = std::make_unique<FillHider>(m_aiFontTextures);
+                watch = std::make_unique<FontGlyphWatch>(m_aiFontTextures, FontGlyphWatch::Mode::HideFills);
             }
             Tavik_Render::BeginFrame();
             Tavik_Overlay_Quad& quad = Tavik_Render::Overlay;
@@ -633,7 +615,7 @@ protected:
             KX_Menus::Render();
             Tavik_Render::EndFrame();
             if (glyphs != nullptr) {
-                *glyphs = recorder->m_axGlyphs;
+                *glyphs = watch->m_axGlyphs;
             }
         }
         for (size_t index = 0; index < saved.size(); ++index) {
