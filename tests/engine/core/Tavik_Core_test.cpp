@@ -37,8 +37,28 @@ std::vector<std::string> Only(const std::vector<std::string>& calls, const std::
     return kept;
 }
 
-TEST(TavikCoreOrder, EarlyInitialise) {
-    console::settings::SetAspectRatio(console::settings::kAspect4x3);
+// Each order is traced from the state the engine is in when the program reaches it: the start-up phases
+// before it run untraced, and the engine is shut down again afterwards, so that no test leans on the one
+// before it or leaves a started engine (and its memory) to the next.
+class TavikCoreOrder : public ::testing::Test {
+protected:
+    void SetUp() override { console::settings::SetAspectRatio(console::settings::kAspect4x3); }
+    void TearDown() override {
+        if (m_bStarted) {
+            Tavik_Core::Shutdown();
+        }
+    }
+    void Start(bool late) {
+        Tavik_Core::EarlyInitialise();
+        if (late) {
+            Tavik_Core::LateInitialise();
+        }
+        m_bStarted = true;
+    }
+    bool m_bStarted = false;
+};
+
+TEST_F(TavikCoreOrder, EarlyInitialise) {
     const std::vector<std::string> expected = {
         "Tavik_Timers::Initialise()",
         "Tavik_FileAccess::Initialise()",
@@ -61,9 +81,11 @@ TEST(TavikCoreOrder, EarlyInitialise) {
         "Tavik_TiledTextureManagement::Initialise()",
     };
     EXPECT_EQ(Trace([] { Tavik_Core::EarlyInitialise(); }), expected);
+    m_bStarted = true;
 }
 
-TEST(TavikCoreOrder, LateInitialise) {
+TEST_F(TavikCoreOrder, LateInitialise) {
+    Start(false);
     const std::vector<std::string> expected = {
         "Tavik_Core::PlatformProject_LateInitialise()",
         "Tavik_GX::LoadRequiredTextures()",
@@ -114,7 +136,9 @@ TEST(TavikCoreOrder, LateInitialise) {
     EXPECT_EQ(Trace([] { Tavik_Core::LateInitialise(); }), expected);
 }
 
-TEST(TavikCoreOrder, ShutdownIsItsOwnOrderWithPhysicsLast) {
+TEST_F(TavikCoreOrder, ShutdownIsItsOwnOrderWithPhysicsLast) {
+    Start(true);
+    m_bStarted = false;
     const std::vector<std::string> expected = {
         "Tavik_Render::EarlyShutdown()",
         "Tavik_ModuleReverb_System::Shutdown()",
@@ -173,7 +197,8 @@ TEST(TavikCoreOrder, ShutdownIsItsOwnOrderWithPhysicsLast) {
     EXPECT_EQ(Trace([] { Tavik_Core::Shutdown(); }), expected);
 }
 
-TEST(TavikCoreOrder, ResetBetweenLevelsLeavesLongLivedSystemsAlone) {
+TEST_F(TavikCoreOrder, ResetBetweenLevelsLeavesLongLivedSystemsAlone) {
+    Start(true);
     const std::vector<std::string> expected = {
         "Tavik_Render::Reset()",
         "Tavik_Core::PlatformReset()",
