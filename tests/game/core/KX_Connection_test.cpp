@@ -111,11 +111,17 @@ protected:
     }
 
     void TearDown() override {
+        const bool inLevel = KX_Connection::s_eGameflowState == KX_GAMEFLOW_PLAYING;
         if (KX_Game_Core::s_bIsInitialised) {
             KX_Game_Core::Shutdown();
         }
         Tavik_Entity_System::Reset();
         KX_ClientActor_Player::DeleteAll();
+        // A flow still in its level unloads it once its players are gone, as leaving the game does: its
+        // meshes go, so that no later test finds them, or drops what holds them.
+        if (inLevel) {
+            KX_Core::UnloadLevel();
+        }
         KX_Core::ShutdownNetwork();
         ResetFlow();
         KX_Core::s_eGameState = KX_Core::GAME_STATE_VOID;
