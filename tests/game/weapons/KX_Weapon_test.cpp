@@ -1,11 +1,13 @@
 // The weapon base: the factory and the roles it gives, the state machine driven by requests and by
-// messages, the hit report and its byte images, the server half's damage from a report, tracers, and the
-// save block.
+// messages, the hit report and its byte images, the server half's damage from a report, tracers, the
+// firing flag that the owner's updates carry, and the save block.
 #include "game/weapons/KX_Weapon.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,8 +31,11 @@
 #include "engine/net/Tavik_NetMsg_Data_CompressedNormal.h"
 #include "game/core/KX_CheatSystem.h"
 #include "game/core/KX_Msg_Damage.h"
+#include "game/player/KX_Message_Tolvo_ClientUpdate.h"
 #include "game/player/KX_Msg_Player_Commands.h"
+#include "game/actors/KX_Message_Actor_ClientUpdate.h"
 #include "game/actors/KX_ServerActor_DummyTolvo.h"
+#include "game/actors/KX_ServerActor_NPC.h"
 #include "game/player/KX_ServerActor_Player.h"
 #include "game/weapons/KX_Msg_WeaponHit.h"
 #include "game/weapons/KX_WeaponID.h"
@@ -1023,6 +1028,100 @@ TEST_F(WeaponWorld, AnAIRoundIntoNothingSpendsAmmunitionAddsRecoilAndSendsATrace
 }
 
 
+
+// ---- The owner's firing flag ----
+
+// Frame by frame for a player's server weapon held firing by his commands, or an NPC's weapon whose
+// trigger the AI holds down. A player's server half sits in Firing as his commands say: past its first
+// frame it hears of his rounds only through his reports, which arrive before the frames listed.
+struct FiringFlagCase {
+    const char* name;
+    bool npc;
+    uint32_t weapon;
+    std::vector<int> reports;
+    // Frames whose actor update carries the flag; every frame when empty.
+    std::vector<int> flagged;
+};
+
+const FiringFlagCase kFiringFlagCases[] = {
+    {"PlayersRifleFiresFast", false, KX_WEAPON_DODEZA, {}, {}},
+    {"PlayersShotgunFiresSlowly", false, KX_WEAPON_SHOTGUN, {2, 9}, {0, 2, 9}},
+    {"NPCsRifleFiresFast", true, 1, {}, {}},
+    {"NPCsSniperRifleFiresSlowly", true, 10, {}, {0, 16}},
+};
+
+void PrintTo(const FiringFlagCase& row, std::ostream* out) { *out << row.name; }
+
+class FiringFlag : public WeaponWorld, public ::testing::WithParamInterface<FiringFlagCase> {};
+
+TEST_P(FiringFlag, TheOwnersUpdateCarriesItWhileAFastWeaponFiresAndOnTheFramesOfASlowOnesRounds) {
+    const FiringFlagCase& row = GetParam();
+    KX_ServerEntity_Actor* owner = nullptr;
+    std::vector<uint8_t> commandBytes(KX_Msg_Player_Commands::kDataSize, 0);
+    if (row.npc) {
+        auto* const npc = new KX_ServerActor_NPC(kOwner);
+        npc->SetCurrentWeapon(KX_Weapon::CreateServerWeapon(kOwner, row.weapon));
+        owner = npc;
+    } else {
+        owner = KX_ServerActor_Player::Create(kOwner, {}, Tavik_Matrix_3x3(), false);
+        KX_Msg_Player_Commands commands;
+        commands.SetStatusBits(KX_Msg_Player_Commands::kWeaponTypeShift, KX_Msg_Player_Commands::kSixBits, row.weapon);
+        commands.SetStatusBits(KX_Msg_Player_Commands::kWeaponStateShift, KX_Msg_Player_Commands::kSixBits,
+                               KX_Weapon::STATE_FIRING);
+        Tavik_DataWriter writer(commandBytes.data(), KX_Msg_Player_Commands::kDataSize);
+        ASSERT_TRUE(commands.Write(writer));
+    }
+    ASSERT_NE(owner, nullptr);
+    for (int frame = 0; frame < 20; ++frame) {
+        SentMessages().clear();
+        if (row.npc) {
+            ASSERT_NE(owner->GetCurrentWeapon(), nullptr);
+            ASSERT_TRUE(owner->GetCurrentWeapon()->IsAI());
+            owner->GetCurrentWeapon()->RequestPrimaryFire();
+        } else {
+            OwnedMessage commands(KX_Msg_Player_Commands::kMessageID, commandBytes);
+            commands.m_xMessage.m_fTime = 0.125f * static_cast<float>(frame + 1);
+            ASSERT_TRUE(owner->HandleMessage(&commands.m_xMessage));
+            ASSERT_NE(owner->GetCurrentWeapon(), nullptr);
+            ASSERT_TRUE(owner->GetCurrentWeapon()->IsServer());
+        }
+        if (std::find(row.reports.begin(), row.reports.end(), frame) != row.reports.end()) {
+            OwnedMessage report(KX_Msg_WeaponHit::kMessageID, HitBytes(Tavik_Vector_3(), kVictim, 0, false));
+            EXPECT_TRUE(owner->HandleMessage(&report.m_xMessage));
+        }
+        owner->Update();
+        owner->MakeClientUpdateMessage();
+        ASSERT_TRUE(owner->GetCurrentWeapon()->IsFiring()) << row.name << " frame " << frame;
+        KX_AnimFlag carried;
+        int updates = 0;
+        for (const Sent& sent : SentMessages()) {
+            if (sent.id != 0x8043) {
+                continue;
+            }
+            ++updates;
+            Tavik_DataReader reader(sent.data.data(), static_cast<uint32_t>(sent.data.size()));
+            if (row.npc) {
+                KX_Message_Actor_ClientUpdate update;
+                ASSERT_TRUE(update.Read(reader));
+                carried = update.m_xAnimFlags;
+            } else {
+                KX_Message_Tolvo_ClientUpdate update;
+                ASSERT_TRUE(update.Read(reader));
+                for (uint32_t word = 0; word < KX_AnimFlag::kNumWords; ++word) {
+                    carried.SetWord(word, update.m_auAnimFlags[word]);
+                }
+            }
+        }
+        ASSERT_EQ(updates, 1) << row.name << " frame " << frame;
+        const bool expected = row.flagged.empty() ||
+                              std::find(row.flagged.begin(), row.flagged.end(), frame) != row.flagged.end();
+        EXPECT_EQ(carried.CheckFlag(KX_Weapon::kAnimFlagFiring), expected) << row.name << " frame " << frame;
+    }
+    delete owner;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FiringFlag, ::testing::ValuesIn(kFiringFlagCases),
+                         [](const ::testing::TestParamInfo<FiringFlagCase>& info) { return std::string(info.param.name); });
 
 // ---- Save block ----
 
