@@ -1,15 +1,24 @@
-// The planted-rifle turret's client half: how its head turns, what it answers, and how its skin decides
-// whether it is drawn as a tripod.
+// The planted-rifle turret's client half: how its head turns, what it answers, how its skin decides
+// whether it is drawn as a tripod, the rifle it holds on the tripod's gun marker, and the planted rifle's
+// silencer carried over to that weapon.
 #include "game/actors/KX_ClientActor_DodezaTurret.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <ostream>
+
+#include "engine/animation/Tavik_AnimationAttachment.h"
+#include "engine/animation/Tavik_Hierarchy_Tween.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Timers.h"
 #include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_Msg_Actor_Create.h"
+#include "game/actors/KX_ServerActor_NPC.h"
 #include "game/weapons/KX_Weapon.h"
+#include "game/weapons/KX_Weapon_DodezaTurret.h"
 #include "tests/game/actors/ClientActorTestSupport.h"
+#include "tests/game/actors/HashNamedModelSupport.h"
 
 namespace {
 namespace KX_ClientActor_DodezaTurret_test_scope {
@@ -112,12 +121,23 @@ TEST_F(TurretWorld, AnotherSkinFollowsTheServerFacingWithoutAHead) {
     delete turret;
 }
 
-// The tripod with its clips (one second each) under their hashes.
+// Where the tripod's gun marker sits and how it is turned (a quarter radian about the vertical).
+const Tavik_Vector_3 kGunMarker(0.2f, -1.0f, 0.3f);
+Tavik_Matrix_3x3 GunMarkerTurn() {
+    Tavik_Matrix_3x3 turn;
+    turn.FromEuler(Tavik_Euler_3(0.0f, 0.25f, 0.0f));
+    return turn;
+}
+
+// The tripod with its gun marker and its clips (one second each) under their hashes.
 class TripodWorld : public TurretWorld {
 protected:
     void SetUp() override {
         TurretWorld::SetUp();
-        MakeSkin("tripod");
+        Tavik_Hierarchy_Skin* const tripod = actor_world::MakeOneBoneSkin("tripod", {{"gun", kGunMarker}});
+        ASSERT_NE(tripod, nullptr);
+        tripod->m_fRadius = 1.0f;
+        tripod->m_pxMarkers[0].m_xOri = GunMarkerTurn();
         using T = KX_ClientActor_DodezaTurret;
         for (uint32_t hash : {T::kAnimFoldedTripod, T::kAnimUnfold, T::kAnimFold, T::kAnimHeadTurn}) {
             Tavik_Hierarchy_Anim* const clip = Tavik_Animation_System::s_xHandler.m_xAnimations.AddNode(hash);
@@ -182,6 +202,112 @@ TEST_F(TripodWorld, ATurretMadeSwitchedOnStartsUnfolded) {
     EXPECT_TRUE(turret->IsActivated());
     delete turret;
 }
+
+// The turret NPC's server half, whose actor update tells the client half what it holds.
+class TurretUpdates : public TripodWorld {
+protected:
+    void SetUp() override {
+        TripodWorld::SetUp();
+        m_bSavedSilenced = KX_ClientActor_DodezaTurret::s_bSilenced;
+        m_fSavedServerTime = Tavik_Timers::s_fServerAbsoluteTime;
+        Tavik_Timers::s_fServerAbsoluteTime = 1.0f;
+    }
+    void TearDown() override {
+        delete m_pxServer;
+        KX_ClientActor_DodezaTurret::s_bSilenced = m_bSavedSilenced;
+        Tavik_Timers::s_fServerAbsoluteTime = m_fSavedServerTime;
+        TripodWorld::TearDown();
+    }
+    // The server half under the turret's GUID, holding the turret's weapon, sends its update.
+    void HoldTheTurretsWeapon(const KX_ClientActor_DodezaTurret& turret) {
+        if (m_pxServer == nullptr) {
+            m_pxServer = new KX_ServerActor_NPC(turret.GetGuid());
+            m_pxServer->SetSkin(KX_ClientActor_DodezaTurret::kSkinTripod);
+            m_pxServer->SetPosition(turret.GetCurrentPosition());
+            m_pxServer->SetCurrentWeapon(
+                KX_Weapon::CreateServerWeapon(turret.GetGuid(), KX_ClientActor_DodezaTurret::kWeaponTurret));
+        }
+        Tavik_Timers::s_fServerAbsoluteTime += 0.1f;
+        m_pxServer->MakeClientUpdateMessage();
+    }
+
+    // The pose a render pass gives a one-bone model, stamped with this frame.
+    static bool PoseAtRest(Tavik_Animation& model) {
+        Tavik_Hierarchy_Tween& tween = model.GetTweenStore();
+        if (tween.GetNumberOfBones() < 1u) {
+            return false;
+        }
+        tween.m_pxOutputFrames[0] = Tavik_Hierarchy_Bone_RestFrame{};
+        tween.m_uHeader |= Tavik_Hierarchy_Tween::HEADER_POSE_VALID;
+        model.ForceLastBonesUpdateFrameStamp(Tavik_Timers::s_uFrameNumber);
+        return true;
+    }
+
+    KX_ServerActor_NPC* m_pxServer = nullptr;
+    bool m_bSavedSilenced = false;
+    float m_fSavedServerTime = 0.0f;
+};
+
+TEST_F(TurretUpdates, TheRiflesTurretMarkerSitsOnTheTripodsGunMarkerTurnedAsItIs) {
+    // The turret's rifle model with its turret marker.
+    const Tavik_Vector_3 mount(0.0f, 0.1f, -0.4f);
+    ASSERT_NE(actor_world::SkinByHash(KX_Weapon_DodezaTurret::s_xStatistics.m_uSkin,
+                                      {{Tavik_GetHashID("turret"), mount}}),
+              nullptr);
+    KX_ClientActor_DodezaTurret* const turret = Make("tripod", 0);
+    ASSERT_NE(turret, nullptr);
+    HoldTheTurretsWeapon(*turret);
+    ASSERT_NE(turret->GetWeapon(), nullptr) << "made from the update";
+    ASSERT_EQ(turret->GetWeapon()->GetType(), KX_ClientActor_DodezaTurret::kWeaponTurret);
+    Tavik_AnimationAttachment* const rifle =
+        turret->GetPosableAnimation()->GetAttachmentByID(static_cast<int>(turret->GetWeapon()->GetAttachmentID()));
+    ASSERT_NE(rifle, nullptr) << "the rifle hangs on the turret";
+    // The poses the last render pass gave the tripod and the rifle: their one bone at rest.
+    ASSERT_TRUE(PoseAtRest(*turret->GetPosableAnimation()));
+    ASSERT_NE(rifle->GetAttachedAnimation(), nullptr);
+    ASSERT_TRUE(PoseAtRest(*rifle->GetAttachedAnimation()));
+    Frame(*turret);
+    ASSERT_TRUE(PoseAtRest(*turret->GetPosableAnimation()));
+    const Tavik_Matrix_3x3 body = turret->GetBodyOrientation();
+    ASSERT_GT(std::fabs(body.m[0][2]), 0.1f) << "a body turned away from the world's axes shows the turn";
+    Tavik_Vector_3 position;
+    Tavik_Matrix_3x3 orientation;
+    ASSERT_TRUE(rifle->GetWorldRelativePosition(&position, &orientation));
+    const Tavik_Vector_3 expected = turret->GetCurrentPosition() + body * (kGunMarker - GunMarkerTurn() * mount);
+    const Tavik_Matrix_3x3 expectedTurn = body * GunMarkerTurn();
+    EXPECT_NEAR((position - expected).Length(), 0.0f, 1e-4f);
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            EXPECT_NEAR(orientation.m[row][column], expectedTurn.m[row][column], 1e-4f) << row << "," << column;
+        }
+    }
+    delete turret;
+}
+
+struct CarriedSilencer {
+    const char* name;
+    bool silenced;
+};
+
+void PrintTo(const CarriedSilencer& row, std::ostream* out) { *out << row.name; }
+
+class SilencerCarried : public TurretUpdates, public ::testing::WithParamInterface<CarriedSilencer> {};
+
+TEST_P(SilencerCarried, ToTheTurretsWeaponAsThePlantedRifleHadIt) {
+    KX_ClientActor_DodezaTurret::s_bSilenced = GetParam().silenced;
+    KX_ClientActor_DodezaTurret* const turret = Make("tripod", 0);
+    ASSERT_NE(turret, nullptr);
+    HoldTheTurretsWeapon(*turret);
+    const auto* const weapon = dynamic_cast<const KX_Weapon_DodezaTurret*>(turret->GetWeapon());
+    ASSERT_NE(weapon, nullptr) << "made from the update";
+    EXPECT_EQ(weapon->HasSilencer(), GetParam().silenced);
+    EXPECT_EQ(weapon->IsSilenced(), GetParam().silenced);
+    delete turret;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SilencerCarried,
+                         ::testing::Values(CarriedSilencer{"Silenced", true}, CarriedSilencer{"Plain", false}),
+                         [](const ::testing::TestParamInfo<CarriedSilencer>& info) { return std::string(info.param.name); });
 
 TEST_F(TurretWorld, TheTripodSkinIsKnownByItsHash) {
     EXPECT_EQ(Tavik_GetHashID("tripod"), KX_ClientActor_DodezaTurret::kSkinTripod);
