@@ -1,9 +1,13 @@
 // The gun classes the factory makes beside the player's rifle: each answers its own row of statistics,
 // draws its NPC bursts inside its range, and keeps the few behaviours of its own (the pistol's air-tank
-// shot, the pill box cannon following its pill box's update, the dropship cannon's long bursts).
+// shot, the pill box cannon following its pill box's update, the dropship cannon's long bursts, the
+// sentry gun's heat, the flak shell's fuse and the blasts, impacts and tracers of the cannons' server
+// halves).
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,9 +19,21 @@
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
 #include "engine/physics/Tavik_LOS_InputData.h"
+#include "engine/net/Tavik_NetMsg_Data_CompressedNormal.h"
+#include "engine/physics/Tavik_Dynamics_System.h"
 #include "engine/physics/Tavik_LOS_OutputData.h"
+#include "game/actors/KX_BoundingBox_System.h"
+#include "game/actors/KX_ServerActor_DummyTolvo.h"
+#include "game/actors/KX_ServerActor_NPC.h"
 #include "game/core/KX_DamageBlock.h"
+#include "game/core/KX_Msg_ClientExplosion.h"
+#include "game/core/KX_Msg_Damage.h"
 #include "game/entities/KX_ClientEntity_PhysicalObject.h"
+#include "game/entities/KX_ServerEntity_PhysicalObject.h"
+#include "game/fx/KX_Msg_GlobalPFX.h"
+#include "game/machines/KX_Msg_TakeFocus.h"
+#include "game/machines/KX_ServerEntity_FlakCannonEmplacement.h"
+#include "game/machines/KX_ServerEntity_VirudSideGunEmplacement.h"
 #include "game/machines/KX_ServerEntity_AutomatedTurret.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "game/vehicles/KX_ServerVehicle_Virud.h"
@@ -30,8 +46,12 @@
 #include "game/weapons/KX_Weapon_PillBox_Cannon.h"
 #include "game/weapons/KX_Weapon_Pistol.h"
 #include "game/weapons/KX_Weapon_VirudCannon.h"
+#include "game/weapons/KX_Weapon_VirudSideCannon.h"
 #include "game/weapons/KX_Weapon_ZizadozorTurret.h"
 #include "tests/game/actors/ActorWorldSupport.h"
+#include "tests/game/machines/EmplacementTestSupport.h"
+#include "tests/game/player/ServerPlayerSupport.h"
+#include "tools/lib/GunEmplacementRecordWriter.h"
 
 namespace {
 namespace KX_Weapon_Classes_test_scope {
@@ -435,6 +455,227 @@ TEST_F(WeaponClassWorld, AFlakCannonLeftThreeSecondsWithAPartClipReloads) {
         flak.Update();
     }
     EXPECT_EQ(flak.GetAmmoInWeapon(), 8u);
+}
+
+// ---- The cannons' server halves ----
+
+// A player of another machine: this one, the server's, shows what the server makes for every machine but
+// his.
+constexpr uint32_t kGunner = 1001;
+constexpr uint32_t kCannon = 5300;
+constexpr uint32_t kNPCGunner = 4200;
+
+// A body of the level where the test puts it, in a soldier's box (0.3 either side of its place, the way a
+// blast comes): a blast measures to the box.
+class ServerObject : public KX_ServerEntity_PhysicalObject {
+public:
+    ServerObject(uint32_t guid, const Tavik_Vector_3& place)
+        : Tavik_Entity_Server(guid), Tavik_ServerEntity_PhysicalObject(KX_BoundingBox_System::kHumanoidStanding) {
+        Tavik_Dynamics_System::AllocateDynamicsBlock(m_pxDynamicObject, TAVIK_DYNAMIC_BLOCK_STATIC);
+        SetPosition(place);
+    }
+};
+
+// A server player manning a cannon loaded from its level record, and every message that leaves an
+// entity, by where the router hands it.
+class CannonServerHalf : public server_player_test::ServerPlayerWorld {
+protected:
+    using Route = server_player_test::Route;
+
+    void SetUp() override {
+        ServerPlayerWorld::SetUp();
+        m_pxPlayer = MakeServerPlayer(kGunner);
+    }
+    void TearDown() override {
+        m_apxObjects.clear();
+        ServerPlayerWorld::TearDown();
+    }
+
+    // The cannon's server half of the type, taken by the player as its client half hands it over.
+    template <class Gun>
+    Gun* Man(uint16_t type) {
+        Gun* const gun = Load<Gun>(kCannon, type, tools::GunEmplacementRecordWriter::Record(emplacement_test::GunRecord(3)));
+        if (gun == nullptr) {
+            return nullptr;
+        }
+        Tavik_Message* const take =
+            Tavik_Network::CreateMessage(KX_Msg_TakeFocus::kMessageID, KX_Msg_TakeFocus::kDataSize, 0, nullptr);
+        if (take == nullptr || !Tavik_MessageData::Write(KX_Msg_TakeFocus(kGunner), *take)) {
+            return nullptr;
+        }
+        take->m_uDestination = kCannon;
+        take->m_uSource = kCannon;
+        Tavik_Network::Send(take, true, true);
+        server_player_test::Outbox().clear();
+        return gun;
+    }
+    ServerObject* Place(uint32_t guid, const Tavik_Vector_3& place) {
+        m_apxObjects.emplace_back(new ServerObject(guid, place));
+        return m_apxObjects.back().get();
+    }
+    // The GUIDs that were sent damage by the weapon.
+    static std::set<uint32_t> Damaged(uint32_t weapon) {
+        std::set<uint32_t> damaged;
+        for (const server_player_test::Sent& sent : server_player_test::SentOf(KX_Msg_Damage::kMessageID)) {
+            if (sent.As<KX_Msg_Damage>().m_uWeapon == weapon) {
+                damaged.insert(sent.destination);
+            }
+        }
+        return damaged;
+    }
+    static std::vector<KX_Msg_ClientExplosion> Blasts() {
+        std::vector<KX_Msg_ClientExplosion> blasts;
+        for (const server_player_test::Sent& sent : server_player_test::SentOf(KX_Msg_ClientExplosion::kMessageID)) {
+            blasts.push_back(sent.As<KX_Msg_ClientExplosion>());
+        }
+        return blasts;
+    }
+
+    KX_ServerActor_Player* m_pxPlayer = nullptr;
+    std::vector<std::unique_ptr<ServerObject>> m_apxObjects;
+};
+
+TEST_F(CannonServerHalf, AFlakShellBurstsTenMetresRoundAndEveryOtherMachineSeesTheBurst) {
+    auto* const flak = Man<KX_ServerEntity_FlakCannonEmplacement>(0x800B);
+    ASSERT_NE(flak, nullptr);
+    ASSERT_NE(flak->GetWeapon(), nullptr);
+    ASSERT_TRUE(flak->GetWeapon()->IsServer()) << "the gunner's weapon on the server";
+    ASSERT_EQ(flak->GetWeapon()->GetType(), static_cast<uint32_t>(KX_WEAPON_FLAK_CANNON));
+    // The gunner's own cannon shoots along +z from off to the side; with nothing in the way the shell
+    // bursts at the end of its range.
+    const Tavik_Vector_3 muzzle(50.0f, 0.0f, 0.0f);
+    const Tavik_Vector_3 burst(50.0f, 0.0f, 250.0f);
+    Place(2001, burst + Tavik_Vector_3(0.0f, 0.0f, -9.5f));
+    Place(2002, burst + Tavik_Vector_3(0.0f, 0.0f, -10.5f));
+    ASSERT_EQ(m_apxObjects[0]->GetPosition(), burst + Tavik_Vector_3(0.0f, 0.0f, -9.5f));
+    std::unique_ptr<KX_Weapon> gunner(KX_Weapon::CreateClientWeapon(KX_WEAPON_FLAK_CANNON, kGunner));
+    ASSERT_NE(gunner, nullptr);
+    gunner->SetPlayer(true);
+    gunner->SetPositionAndOrientation(muzzle, Tavik_Matrix_3x3());
+    ASSERT_TRUE(gunner->FireRound());
+
+    const std::vector<server_player_test::Sent> reports =
+        server_player_test::SentOf(KX_Msg_WeaponHit::kMessageID, Route::SERVER_ENTITY);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].destination, kGunner);
+    const std::vector<KX_Msg_ClientExplosion> blasts = Blasts();
+    ASSERT_EQ(blasts.size(), 1u);
+    EXPECT_FLOAT_EQ(blasts[0].m_fRadius, 10.0f);
+    EXPECT_NEAR((blasts[0].m_xCentre - burst).Length(), 0.0f, 1e-3f);
+    EXPECT_EQ(Damaged(KX_WEAPON_FLAK_CANNON), (std::set<uint32_t>{2001})) << "inside the ten metres only";
+    const std::vector<server_player_test::Sent> bursts = server_player_test::SentOf(KX_Msg_GlobalPFX::kMessageID);
+    ASSERT_EQ(bursts.size(), 1u);
+    const KX_Msg_GlobalPFX shown = bursts[0].As<KX_Msg_GlobalPFX>();
+    EXPECT_EQ(shown.m_uEffect, KX_Weapon_FlakCannon::kBurstEffect);
+    EXPECT_NEAR((shown.m_xPosition - burst).Length(), 0.0f, 1e-3f);
+    EXPECT_EQ(shown.m_usFlags, 0xFu);
+    EXPECT_EQ(bursts[0].source, kGunner) << "not sent back to the gunner's machine, which made its own as it fired";
+}
+
+// A side gun's round as the weapon that traced it reports it: into the body standing at the hit point.
+Tavik_Message* SideGunReport(KX_Weapon& shooter, const Tavik_Vector_3& hit, uint32_t victim) {
+    const Tavik_Vector_3 ahead(0.0f, 0.0f, 1.0f);
+    const Tavik_LOS_InputData input(shooter.GetPosition(), ahead, shooter.GetOwnerGuid(), shooter.GetRange(), false);
+    Tavik_LOS_OutputData output;
+    output.m_fDistance = (hit - shooter.GetPosition()).Length();
+    output.m_uEntityGUID = victim;
+    output.m_xNormal = Tavik_Vector_3(0.0f, 0.0f, -1.0f);
+    Tavik_Message* const report = shooter.ProcessHit(shooter.GetType(), hit, input, output, shooter.ShouldGenerateTracer());
+    if (report != nullptr) {
+        report->m_uDestination = shooter.GetOwnerGuid();
+        report->m_uSource = shooter.GetOwnerGuid();
+    }
+    return report;
+}
+
+struct SideGunRound {
+    const char* name;
+    bool decoy;
+    bool shown;
+};
+
+void PrintTo(const SideGunRound& row, std::ostream* out) { *out << row.name; }
+
+class SideGunServerHalf : public CannonServerHalf, public ::testing::WithParamInterface<SideGunRound> {};
+
+TEST_P(SideGunServerHalf, ARoundBlastsThreeMetresRoundItsHitAndShowsItsImpactUnlessItsGunnerIsAHologram) {
+    const SideGunRound& row = GetParam();
+    auto* const sideGun = Man<KX_ServerEntity_VirudSideGunEmplacement>(0x8031);
+    ASSERT_NE(sideGun, nullptr);
+    ASSERT_NE(sideGun->GetWeapon(), nullptr);
+    ASSERT_TRUE(sideGun->GetWeapon()->IsServer());
+    ASSERT_EQ(sideGun->GetWeapon()->GetType(), static_cast<uint32_t>(KX_WEAPON_VIRUD_SIDE_CANNON));
+    if (row.decoy) {
+        KX_ServerActor_DummyTolvo* const dummy = m_pxPlayer->GetDummyTolvo();
+        ASSERT_NE(dummy, nullptr);
+        dummy->ApplyState(DECOY_MODE_BODY, m_pxPlayer->GetPosition(), Tavik_Vector_3());
+        ASSERT_TRUE(m_pxPlayer->IsHoloDecoy());
+    }
+    const Tavik_Vector_3 hit(50.0f, 0.0f, 40.0f);
+    Place(2001, hit);
+    Place(2002, hit + Tavik_Vector_3(0.0f, 0.0f, 2.5f));
+    Place(2003, hit + Tavik_Vector_3(0.0f, 0.0f, 3.5f));
+    std::unique_ptr<KX_Weapon> gunner(KX_Weapon::CreateClientWeapon(KX_WEAPON_VIRUD_SIDE_CANNON, kGunner));
+    ASSERT_NE(gunner, nullptr);
+    gunner->SetPlayer(true);
+    gunner->SetPositionAndOrientation(Tavik_Vector_3(50.0f, 0.0f, 0.0f), Tavik_Matrix_3x3());
+    Tavik_Message* const report = SideGunReport(*gunner, hit, 2001);
+    ASSERT_NE(report, nullptr);
+    Tavik_Network::Send(report, true, true);
+
+    const std::vector<KX_Msg_ClientExplosion> blasts = Blasts();
+    const std::vector<server_player_test::Sent> impacts = server_player_test::SentOf(KX_Msg_GlobalImpactPFX::kMessageID);
+    if (!row.shown) {
+        EXPECT_TRUE(blasts.empty()) << row.name;
+        EXPECT_TRUE(Damaged(KX_WEAPON_VIRUD_SIDE_CANNON).empty()) << row.name;
+        EXPECT_TRUE(impacts.empty()) << row.name;
+        return;
+    }
+    ASSERT_EQ(blasts.size(), 1u);
+    EXPECT_FLOAT_EQ(blasts[0].m_fRadius, 3.0f);
+    EXPECT_EQ(blasts[0].m_xCentre, hit);
+    EXPECT_EQ(Damaged(KX_WEAPON_VIRUD_SIDE_CANNON), (std::set<uint32_t>{2001, 2002}))
+        << "the body hit and the one within three metres";
+    ASSERT_EQ(impacts.size(), 1u);
+    const KX_Msg_GlobalImpactPFX impact = impacts[0].As<KX_Msg_GlobalImpactPFX>();
+    EXPECT_EQ(impact.m_uEffect, KX_Weapon_VirudSideCannon::kImpactEffect);
+    EXPECT_EQ(impact.m_xPosition, hit);
+    EXPECT_EQ(impact.m_usDecalType, 4u);
+    EXPECT_EQ(impact.m_usFlags, 0xFu);
+    Tavik_Vector_3 normal;
+    Tavik_NetMsg_Data_CompressedNormal::From24Bits(impact.m_aucNormal, &normal);
+    EXPECT_LT(normal.z, -0.9f) << "off the surface hit";
+    EXPECT_TRUE(server_player_test::SentOf(KX_Msg_CreateTracerFire::kMessageID).empty())
+        << "a player's rounds ask for no tracer";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SideGunServerHalf,
+                         ::testing::Values(SideGunRound{"PlayersRound", false, true},
+                                           SideGunRound{"HologramsRound", true, false}),
+                         [](const ::testing::TestParamInfo<SideGunRound>& info) { return std::string(info.param.name); });
+
+TEST_F(CannonServerHalf, AnNPCsSideGunRoundSendsItsTracerToTheNPCsClientHalves) {
+    auto* const npc = new KX_ServerActor_NPC(kNPCGunner);
+    npc->SetCurrentWeapon(KX_Weapon::CreateServerWeapon(kNPCGunner, KX_WEAPON_VIRUD_SIDE_CANNON));
+    KX_Weapon* const sideGun = npc->GetCurrentWeapon();
+    ASSERT_NE(sideGun, nullptr);
+    ASSERT_TRUE(sideGun->IsAI()) << "it traces its own rounds";
+    ASSERT_TRUE(sideGun->ShouldGenerateTracer());
+    const Tavik_Vector_3 hit(50.0f, 0.0f, 40.0f);
+    Place(2001, hit);
+    Tavik_Message* const report = SideGunReport(*sideGun, hit, 2001);
+    ASSERT_NE(report, nullptr);
+    Tavik_Network::Send(report, true, true);
+
+    EXPECT_EQ(Damaged(KX_WEAPON_VIRUD_SIDE_CANNON), (std::set<uint32_t>{2001}));
+    const std::vector<server_player_test::Sent> tracers =
+        server_player_test::SentOf(KX_Msg_CreateTracerFire::kMessageID, Route::CLIENT_ENTITY);
+    ASSERT_EQ(tracers.size(), 1u);
+    EXPECT_EQ(tracers[0].source, kNPCGunner);
+    const KX_Msg_CreateTracerFire tracer = tracers[0].As<KX_Msg_CreateTracerFire>();
+    EXPECT_EQ(tracer.m_xEndPoint, hit);
+    EXPECT_EQ(tracer.m_ucWeapon, KX_WEAPON_VIRUD_SIDE_CANNON);
+    delete npc;
 }
 
 }  // namespace KX_Weapon_Classes_test_scope
