@@ -9,10 +9,10 @@
 #include <ostream>
 #include <string>
 
+#include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/fx/Tavik_PFX_Entity_Effect.h"
 #include "engine/fx/Tavik_PFX_System.h"
-#include "engine/core/Tavik_Random.h"
 #include "engine/render/Tavik_Camera.h"
 #include "engine/sound/Tavik_Sound_System.h"
 #include "game/fx/KX_ElectricArc_System.h"
@@ -277,6 +277,9 @@ protected:
         SS::RefreshListeners();
     }
     void TearDown() override {
+        // The rifle's sound goes with it while the sound system still runs.
+        Player()->DropWeapon();
+        m_pxRifle = nullptr;
         SS::Shutdown();
         MuzzleEffects::TearDown();
     }
