@@ -36,6 +36,7 @@ struct HostError {
     HostCall call;
     int error;
     uint32_t count;
+    uint32_t after;  // calls of this kind that pass before the first failure
 };
 
 struct Request {
@@ -113,6 +114,10 @@ int TakeHostError(HostCall call) {
     std::lock_guard guard(state.lock);
     for (auto fault = state.hostErrors.begin(); fault != state.hostErrors.end(); ++fault) {
         if (fault->call == call) {
+            if (fault->after != 0) {
+                --fault->after;
+                return 0;
+            }
             const int error = fault->error;
             if (--fault->count == 0) {
                 state.hostErrors.erase(fault);
@@ -389,8 +394,9 @@ int32_t Close(FileInfo* info) {
     }
     std::lock_guard guard(GetState().lock);
     // A file written to reaches the disk before its close reports success, so a rename after it never
-    // puts a name over bytes still in the host's cache; a close that fails (EIO from a network or
-    // failing disk) is a failed write.
+    // puts a name over bytes still in the host's cache. A close that cannot commit (EIO from a network
+    // or failing disk, no room found at the sync) has still closed the file, and its bytes are what
+    // reads see: it says so apart from a request that was not carried out.
     int error = 0;
     int closeError = 0;
     if ((info->mode & kModeWrite) != 0) {
@@ -408,7 +414,7 @@ int32_t Close(FileInfo* info) {
     }
     info->hostDescriptor = -1;
     info->mode = 0;
-    return error == 0 ? kResultOk : FromErrno(error);
+    return error == 0 ? kResultOk : kResultNotCommitted;
 }
 
 int32_t GetLength(FileInfo* info, uint32_t* length) {
@@ -544,7 +550,9 @@ int32_t Write(FileInfo* info, const void* data, uint32_t length) {
             if (errno == EINTR) {
                 continue;
             }
-            return FromErrno(errno);
+            // Bytes already in the file are reported, so that a caller knows the file changed; the host
+            // repeats its error at the next write.
+            return done != 0 ? static_cast<int32_t>(done) : FromErrno(errno);
         }
         done += static_cast<uint32_t>(put);
     }
@@ -564,7 +572,15 @@ int32_t Delete(const char* name) {
     if (lstat(path.c_str(), &status) != 0) {
         return FromErrno(errno);
     }
-    if (!S_ISREG(status.st_mode)) {
+    // A link goes itself, never what it names; a folder only when empty (rmdir refuses any other), so
+    // nothing that someone keeps in it is lost. Pipes and devices stay.
+    if (S_ISDIR(status.st_mode)) {
+        if (rmdir(path.c_str()) != 0) {
+            return errno == ENOTEMPTY || errno == EEXIST ? kResultAccess : FromErrno(errno);
+        }
+        return kResultOk;
+    }
+    if (!S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode)) {
         return kResultAccess;
     }
     if (unlink(path.c_str()) != 0) {
@@ -599,8 +615,8 @@ int32_t Rename(const char* oldName, const char* newName) {
     if (rename(oldPath.c_str(), newPath.c_str()) != 0) {
         return FromErrno(errno);
     }
-    const int error = SyncFolder(Folder());
-    return error == 0 ? kResultOk : FromErrno(error);
+    // The name has moved whatever the sync says: a caller must not take the request as not made.
+    return SyncFolder(Folder()) == 0 ? kResultOk : kResultNotCommitted;
 }
 
 int32_t Check(uint32_t blocks, uint32_t files, uint32_t* answer) {
@@ -633,11 +649,13 @@ int32_t Check(uint32_t blocks, uint32_t files, uint32_t* answer) {
     if (filesAfter > state.capacity.systemFiles) {
         shortOf |= kCheckSystemFiles;
     }
-    // The host disk counts as the rest of the console's memory; the request's bytes might be one file,
-    // so a file-size limit below them is too few blocks as well.
+    // The host disk counts as the rest of the console's memory. Its limit on one file's size holds for
+    // each file of the request, not for their sum: the blocks are taken as spread over the files as
+    // evenly as whole blocks allow, and a limit below the largest such file is too few blocks as well.
     const HostRoom host = MeasureHostRoom();
     const uint64_t bytes = static_cast<uint64_t>(blocks) * kBlockSize;
-    if (bytes > host.freeBytes || bytes > FileSizeLimit()) {
+    const uint64_t largestFileBlocks = files == 0 ? blocks : (static_cast<uint64_t>(blocks) + files - 1) / files;
+    if (bytes > host.freeBytes || largestFileBlocks * kBlockSize > FileSizeLimit()) {
         shortOf |= kCheckSystemBlocks;
     }
     if (files > host.freeFiles) {
@@ -732,13 +750,13 @@ void SetCapacity(const Capacity& capacity) {
 
 void ResetCapacity() { SetCapacity(Capacity{}); }
 
-void InjectHostError(HostCall call, int error, uint32_t count) {
+void InjectHostError(HostCall call, int error, uint32_t count, uint32_t after) {
     if (count == 0 || error == 0) {
         return;
     }
     State& state = GetState();
     std::lock_guard guard(state.lock);
-    state.hostErrors.push_back(HostError{call, error, count});
+    state.hostErrors.push_back(HostError{call, error, count, after});
 }
 
 void SetHostRoomQuery(HostRoomQuery query) {

@@ -9,7 +9,7 @@
 // would behave the same on the console:
 // - Names are plain file names of 1 to kMaxNameLength characters inside the home directory: no path
 //   separators, no "." or "..". A name that would leave the folder is refused (kResultInvalid), and an
-//   entry that is a link is never followed (kResultAccess).
+//   entry that is a link is never followed (kResultAccess); Delete removes the link itself.
 // - Read buffers must be 32-byte aligned and read lengths a multiple of 32; write data must be 32-byte
 //   aligned (any length). Otherwise kResultInvalid.
 // - A read transfers whole 32-byte blocks, as the console's DMA does: when the file ends inside the
@@ -24,7 +24,10 @@
 //   byte of it moves, so a save that does not fit never leaves a file cut short.
 // - A file written to is forced to the host disk when it is closed, and the folder when a file is
 //   renamed, as the console's library commits a file at its close: a power cut after either leaves
-//   the bytes the request reported written. A close or a rename that cannot commit fails.
+//   the bytes the request reported written. A close or a rename that is carried out but cannot be
+//   committed says so apart from one that was not carried out (kResultNotCommitted).
+// - A write that the host fails after some of its bytes reached the file reports those bytes (a short
+//   count); the next write reports the host's error. A negative result always means no byte moved.
 // - Only regular files are opened; anything else under a name (a pipe, a device, a folder) is refused
 //   without waiting on it.
 //
@@ -59,6 +62,9 @@ constexpr int32_t kResultMaxBlocks = -9;  // no room for the bytes
 constexpr int32_t kResultMaxFiles = -11;  // no room for another file
 constexpr int32_t kResultNoExists = -12;  // no such file
 constexpr int32_t kResultUnknown = -64;   // the host refused the operation
+// The request was carried out (a file written and closed, a name moved), and every later request sees
+// it, but the host could not confirm that it reached the disk: a power cut may still undo it.
+constexpr int32_t kResultNotCommitted = -65;
 
 constexpr uint32_t kBlockSize = 16384;
 constexpr uint32_t kAlignment = 32;
@@ -90,7 +96,8 @@ struct FileInfo {
 
 // ---- Synchronous requests ------------------------------------------------------------------------------
 // Every request returns a result code; Read and Write return the bytes moved when they succeed, Seek
-// the new position.
+// the new position. Close reports kResultNotCommitted when it closed a written file whose bytes it
+// could not force to the disk: the file is closed all the same, and its bytes are what reads see.
 int32_t ChangeDirToHome();
 int32_t Create(const char* name, uint8_t permission, uint8_t attributes);
 int32_t Open(const char* name, FileInfo* info, uint8_t mode);
@@ -99,12 +106,18 @@ int32_t GetLength(FileInfo* info, uint32_t* length);
 int32_t Seek(FileInfo* info, int32_t offset, SeekOrigin origin);
 int32_t Read(FileInfo* info, void* buffer, uint32_t length);
 int32_t Write(FileInfo* info, const void* data, uint32_t length);
-int32_t Delete(const char* name);
 // Renames a file, replacing a file already under the new name in one step: the new name names either the
-// old file or the renamed one, never a partial file, whatever happens during the request.
+// old file or the renamed one, never a partial file, whatever happens during the request. When the
+// rename is made but the folder cannot be forced to the disk, kResultNotCommitted: the new name holds
+// the renamed file now, although a power cut may still bring back the old one.
 int32_t Rename(const char* oldName, const char* newName);
+// Deletes a file. A link under the name is removed itself (never what it points to), and so is an empty
+// folder, as a leftover the store can clear; a pipe, a device or a folder with entries is refused
+// (kResultAccess).
+int32_t Delete(const char* name);
 // Whether a save of this many blocks and files fits; *answer gets the kCheck* bits that fall short
-// (0: it fits).
+// (0: it fits). The blocks are taken as spread over the files as evenly as whole blocks allow, for the
+// host's limit on one file's size.
 int32_t Check(uint32_t blocks, uint32_t files, uint32_t* answer);
 
 // ---- Asynchronous requests -------------------------------------------------------------------------------
@@ -180,13 +193,13 @@ bool WaitUntilIdle();
 // The arguments of the last Check request, for tests of what a caller asked.
 void GetLastCheck(uint32_t* blocks, uint32_t* files);
 
-// Host calls the stand-in makes on the folder. The next `count` calls of one kind fail with the host
-// error `error` (EIO at a close, ENOSPC at a write, ENOSPC for want of a free file entry...), as a
-// failing disk would report it. Sync and Close count only the closes of files open for writing (a
-// Sync also the folder's sync after a rename); a close that fails still releases its descriptor, as
-// the host's does.
+// Host calls the stand-in makes on the folder. After `after` calls of one kind succeed, the next `count`
+// fail with the host error `error` (EIO at a close, ENOSPC at a write, ENOSPC for want of a free file
+// entry...), as a failing disk would report it. Sync and Close count only the closes of files open for
+// writing (a Sync also the folder's sync after a rename); a close that fails still releases its
+// descriptor, as the host's does.
 enum class HostCall { Create, Write, Sync, Close };
-void InjectHostError(HostCall call, int error, uint32_t count = 1);
+void InjectHostError(HostCall call, int error, uint32_t count = 1, uint32_t after = 0);
 
 // What the host disk under the folder holds free. Tests stand in for the host's answer (a full disk,
 // no free file entry) with a query of their own; null returns to asking the host.

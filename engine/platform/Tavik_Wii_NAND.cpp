@@ -116,23 +116,55 @@ bool ReadExactly(flash::FileInfo* file, uint8_t* destination, uint32_t count) {
     return true;
 }
 
-bool WriteAll(flash::FileInfo* file, const uint8_t* source, uint32_t count) {
-    if (count == 0) {
-        return true;
-    }
-    if (IsAligned(source)) {
-        return Checked(flash::Write(file, source, count)) == static_cast<int32_t>(count);
-    }
+// How far a write of a run of bytes got: all of them, or a failure with or without some of them in the
+// file before it.
+struct WriteProgress {
+    bool bComplete = false;
+    bool bAnyWritten = false;
+    int32_t iFailure = flash::kResultOk;  // the library's result at the failure
+};
+
+// Aligned data goes in one request, unaligned data through the IO buffer in pieces of at most 16 KB (no
+// rounding). A short count (the host failed part-way) is followed by a request for the rest, whose
+// failure then says why.
+WriteProgress WriteAll(flash::FileInfo* file, const uint8_t* source, uint32_t count) {
+    WriteProgress progress;
     while (count != 0) {
-        const uint32_t piece = count < kIOBufferSize ? count : kIOBufferSize;
-        std::memcpy(s_acNandIOBuffer, source, piece);
-        if (Checked(flash::Write(file, s_acNandIOBuffer, piece)) != static_cast<int32_t>(piece)) {
-            return false;
+        const uint8_t* piece = source;
+        uint32_t size = count;
+        if (!IsAligned(source)) {
+            size = count < kIOBufferSize ? count : kIOBufferSize;
+            std::memcpy(s_acNandIOBuffer, source, size);
+            piece = s_acNandIOBuffer;
         }
-        source += piece;
-        count -= piece;
+        const int32_t written = Checked(flash::Write(file, piece, size));
+        if (written <= 0 || static_cast<uint32_t>(written) > size) {
+            progress.iFailure = written < 0 ? written : flash::kResultUnknown;
+            return progress;
+        }
+        progress.bAnyWritten = true;
+        source += written;
+        count -= static_cast<uint32_t>(written);
     }
-    return true;
+    progress.bComplete = true;
+    return progress;
+}
+
+// The outcome of a request that either happens whole or not at all.
+Tavik_Wii_NAND::Tavik_Wii_NAND_Outcome OutcomeOf(int32_t result) {
+    switch (result) {
+        case flash::kResultOk:
+            return Tavik_Wii_NAND::eNAND_OUTCOME_DONE;
+        case flash::kResultNotCommitted:
+            return Tavik_Wii_NAND::eNAND_OUTCOME_NOT_COMMITTED;
+        case flash::kResultNoExists:
+            return Tavik_Wii_NAND::eNAND_OUTCOME_MISSING;
+        case flash::kResultMaxBlocks:
+        case flash::kResultMaxFiles:
+            return Tavik_Wii_NAND::eNAND_OUTCOME_NO_ROOM;
+        default:
+            return Tavik_Wii_NAND::eNAND_OUTCOME_NOT_DONE;
+    }
 }
 
 bool SeekTo(flash::FileInfo* file, uint32_t offset) {
@@ -163,25 +195,42 @@ bool ReadFileSynchronous(const char* name, uint8_t* buffer, uint32_t size, uint3
     return success;
 }
 
-bool WriteFileSynchronous(const char* name, const uint8_t* data, uint32_t size, bool allowExisting,
-                          uint32_t offset) {
+Tavik_Wii_NAND::Tavik_Wii_NAND_Outcome WriteFileSynchronous(const char* name, const uint8_t* data, uint32_t size,
+                                                             bool allowExisting, uint32_t offset) {
     const int32_t created = Checked(flash::Create(name, kFilePermission, 0));
     if (created != flash::kResultOk && !(created == flash::kResultExists && allowExisting)) {
-        return false;
+        return OutcomeOf(created);
     }
+    WriteProgress progress;
+    int32_t closed = flash::kResultOk;
     flash::FileInfo file;
-    bool success = Checked(flash::Open(name, &file, flash::kModeWrite)) == flash::kResultOk;
-    if (success) {
-        success = SeekTo(&file, offset) && WriteAll(&file, data, size);
-        // The close commits the file: one that fails leaves bytes that may never reach the memory, so
-        // the write has failed too.
-        success = Checked(flash::Close(&file)) == flash::kResultOk && success;
+    progress.iFailure = Checked(flash::Open(name, &file, flash::kModeWrite));
+    if (progress.iFailure == flash::kResultOk) {
+        if (SeekTo(&file, offset)) {
+            progress = WriteAll(&file, data, size);
+        } else {
+            progress.iFailure = flash::kResultInvalid;
+        }
+        // The close commits the file: one that fails leaves bytes that may never reach the memory.
+        closed = Checked(flash::Close(&file));
     }
-    // A file this request made and could not fill would read later as a damaged or empty one.
-    if (!success && created == flash::kResultOk) {
+    if (progress.bComplete && closed == flash::kResultOk) {
+        return Tavik_Wii_NAND::eNAND_OUTCOME_DONE;
+    }
+    const bool noRoom = progress.iFailure == flash::kResultMaxBlocks || progress.iFailure == flash::kResultMaxFiles;
+    // A file this request made and could not fill or commit would read later as a damaged or empty one.
+    if (created == flash::kResultOk) {
         Checked(flash::Delete(name));
+        return noRoom ? Tavik_Wii_NAND::eNAND_OUTCOME_NO_ROOM : Tavik_Wii_NAND::eNAND_OUTCOME_NOT_DONE;
     }
-    return success;
+    // A file that was there keeps whatever of the bytes reached it.
+    if (progress.bComplete) {
+        return Tavik_Wii_NAND::eNAND_OUTCOME_NOT_COMMITTED;
+    }
+    if (progress.bAnyWritten) {
+        return Tavik_Wii_NAND::eNAND_OUTCOME_PARTLY_DONE;
+    }
+    return noRoom ? Tavik_Wii_NAND::eNAND_OUTCOME_NO_ROOM : Tavik_Wii_NAND::eNAND_OUTCOME_NOT_DONE;
 }
 
 // ---- Asynchronous read chain ------------------------------------------------------------------------------
@@ -497,21 +546,37 @@ bool Tavik_Wii_NAND::WriteFile(const char* name, const void* data, uint32_t size
         // The chain always writes from the file's start: an offset would put the bytes in the wrong place.
         return offset == 0 && StartAsynchronousWrite(name, bytes, size, allowExisting);
     }
-    return WriteFileSynchronous(name, bytes, size, allowExisting, offset);
+    return WriteFileSynchronous(name, bytes, size, allowExisting, offset) == eNAND_OUTCOME_DONE;
 }
 
-bool Tavik_Wii_NAND::DeleteFile(const char* name) {
-    if (IsBusy()) {
-        return false;
+Tavik_Wii_NAND::Tavik_Wii_NAND_Outcome Tavik_Wii_NAND::WriteFileWithOutcome(const char* name, const void* data,
+                                                                            uint32_t size, bool allowExisting,
+                                                                            uint32_t offset) {
+    if (IsBusy() || (data == nullptr && size != 0)) {
+        return eNAND_OUTCOME_NOT_DONE;
     }
-    return Checked(flash::Delete(name)) == flash::kResultOk;
+    return WriteFileSynchronous(name, static_cast<const uint8_t*>(data), size, allowExisting, offset);
+}
+
+bool Tavik_Wii_NAND::DeleteFile(const char* name) { return DeleteFileWithOutcome(name) == eNAND_OUTCOME_DONE; }
+
+Tavik_Wii_NAND::Tavik_Wii_NAND_Outcome Tavik_Wii_NAND::DeleteFileWithOutcome(const char* name) {
+    if (IsBusy()) {
+        return eNAND_OUTCOME_NOT_DONE;
+    }
+    return OutcomeOf(Checked(flash::Delete(name)));
 }
 
 bool Tavik_Wii_NAND::RenameFile(const char* oldName, const char* newName) {
+    return RenameFileWithOutcome(oldName, newName) == eNAND_OUTCOME_DONE;
+}
+
+Tavik_Wii_NAND::Tavik_Wii_NAND_Outcome Tavik_Wii_NAND::RenameFileWithOutcome(const char* oldName,
+                                                                             const char* newName) {
     if (IsBusy()) {
-        return false;
+        return eNAND_OUTCOME_NOT_DONE;
     }
-    return Checked(flash::Rename(oldName, newName)) == flash::kResultOk;
+    return OutcomeOf(Checked(flash::Rename(oldName, newName)));
 }
 
 int32_t Tavik_Wii_NAND::GetFileSize(const char* name) {

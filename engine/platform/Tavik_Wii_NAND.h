@@ -17,6 +17,19 @@ public:
         eNAND_STATE_ERROR = 3,
     };
 
+    // What a synchronous write, rename or delete did, for a caller that must know whether it reached the
+    // memory: the plain forms below answer true only for eNAND_OUTCOME_DONE.
+    enum Tavik_Wii_NAND_Outcome : int32_t {
+        eNAND_OUTCOME_DONE = 0,           // done, and the memory confirmed it
+        // Done, and every later read sees it, but the memory did not confirm it is kept: a power cut may
+        // still undo it.
+        eNAND_OUTCOME_NOT_COMMITTED = 1,
+        eNAND_OUTCOME_PARTLY_DONE = 2,    // a file that was there before was changed in part, then it failed
+        eNAND_OUTCOME_NOT_DONE = 3,       // refused or failed with nothing changed
+        eNAND_OUTCOME_NO_ROOM = 4,        // not done: the memory had too few blocks or file entries
+        eNAND_OUTCOME_MISSING = 5,        // not done: there is no such file
+    };
+
     // Data whose address is not a multiple of 32 travels through the layer's own buffer in pieces of
     // at most this size.
     static constexpr uint32_t uTAVIK_WII_NAND_IO_BUFFER_SIZE = 16384;
@@ -44,12 +57,24 @@ public:
     // `data` must stay valid until the layer is idle again. Refused while busy.
     static bool WriteFile(const char* name, const void* data, uint32_t size, bool allowExisting,
                           bool asynchronous = false, uint32_t offset = 0);
+    // The synchronous write, telling what it did: a file it made and could not fill is removed again
+    // (NOT_DONE, or NO_ROOM where the memory ran out of room at any step); a file that was there is
+    // PARTLY_DONE once any of the bytes reached it before a failure, and NOT_COMMITTED when they all
+    // did but its close could not commit them.
+    static Tavik_Wii_NAND_Outcome WriteFileWithOutcome(const char* name, const void* data, uint32_t size,
+                                                       bool allowExisting, uint32_t offset = 0);
     // Refused (false) while busy; otherwise whether the file was deleted.
     static bool DeleteFile(const char* name);
+    // The same, telling a missing file (MISSING) from one that could not be deleted (NOT_DONE). A link
+    // or an empty folder under the name goes as a file does; a pipe or a folder with entries stays.
+    static Tavik_Wii_NAND_Outcome DeleteFileWithOutcome(const char* name);
     // Renames a file over another: the new name then names the renamed file, and a file already under it
     // is replaced in one step (a crash leaves either the old or the new file, never a partial one).
-    // Refused (false) while busy; otherwise whether the library renamed it.
+    // Refused (false) while busy; otherwise whether the library renamed it and committed the rename.
     static bool RenameFile(const char* oldName, const char* newName);
+    // The same, telling a rename that was made but not committed (NOT_COMMITTED: the new name holds the
+    // renamed file) from one that was not made (NOT_DONE, MISSING).
+    static Tavik_Wii_NAND_Outcome RenameFileWithOutcome(const char* oldName, const char* newName);
     // The file's length, or -1 when it cannot be opened or measured.
     static int32_t GetFileSize(const char* name);
 

@@ -2,9 +2,11 @@
 // banner. The profile pages create, choose, rename, delete and save profiles through it.
 //
 // The file is exactly 32,384 bytes: 32 headers of 200 bytes, then 32 profile records of 812 bytes; entry i
-// is header i and record i, stored entries packed from 0 and the rest zero. A save never writes into the
-// live file: the new file is the old file's bytes with only the changed entries replaced, written beside
-// it and then renamed over it, so a crash or power loss mid-write keeps the previous file whole.
+// is header i and record i, stored entries packed from 0 and the rest zero. Where the memory has room for
+// a second file, a save does not write into the live file: the new file is the old file's bytes with only
+// the changed entries replaced, written beside it and then renamed over it, so a crash or power loss
+// mid-write keeps the previous file whole; elsewhere the change is written into the live file. The
+// tables in memory always mean what the file holds, so no save writes over another entry.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -58,15 +60,19 @@ public:
     // Whether a stored header's name equals the name in its first 16 characters (case-sensitive).
     static bool DoesProfileExistWithName(const char16_t* name);
 
-    // Stores the slot's profile (the flag is not used). False when nothing was stored: no profile in the
-    // slot, a full store for a new name, a damaged file, or a failed write; the profile then keeps its
-    // changed flag and the tables stay as they were.
+    // Stores the slot's profile (the flag is not used). False when it is not known to be kept: no profile
+    // in the slot, a full store for a new name, a damaged file, a failed write, or a write that reached the
+    // file but could not be committed. The profile then keeps its changed flag, so that it is saved
+    // again, and the tables hold what the file now holds.
     static bool Platform_SaveProfile(uint32_t slot, bool afterGameSave);
     // Copies stored entry index into the slot's profile (its changed flag comes with it). False for an
     // index at or beyond the count or an empty slot.
     static bool Platform_LoadProfile(uint32_t slot, uint32_t index);
-    // Deletes stored entry index. False with fewer than 2 entries, an index at or beyond the count, or
-    // when the rewritten file could not be put in place (the file and the tables then stay as they were).
+    // Deletes stored entry index. True once the entry has left the file, even where the memory could not
+    // confirm the rewritten file is kept (that is logged). False with fewer than 2 entries, an index at or
+    // beyond the count, a list not read or no longer in step with the file (it is read again, and the
+    // index chosen from it is not used), or a rewrite that failed; the tables then hold what the file
+    // holds.
     static bool Platform_DeleteProfile(uint32_t index);
     // Reads the file into the tables when read is set.
     static void Platform_GetProfileList(bool read);

@@ -5,10 +5,15 @@
 // was never read is never rebuilt from tables that may not hold it), written whole under a second name
 // (forced to the memory at its close) and then renamed over the live file, which replaces it in one
 // step. A crash or power loss at any point leaves the previous file or the new one, never a mixture.
-// Where that second file does not fit (too few blocks or file entries left), the change is written
-// into the live file instead, as the console's own store is written: the change is kept rather than
-// lost, at the cost of that promise. Failures are reported to the caller, and the tables change only
-// once the new file is in place.
+// Where that second file cannot be made (too few blocks or file entries left, a quota that runs out once
+// it is started, or something under its name that is not ours to remove), the change is written into
+// the live file instead, as the console's own store is written: the change is kept rather than lost, at
+// the cost of that promise.
+//
+// The tables in memory always mean what the file holds: they change once the change is in the file,
+// even where the memory could not confirm that it is kept; they are read again where only part of it
+// may have landed; and a save or delete that finds them out of step with the file reads them again
+// before it writes by their places. Failures are reported to the caller and logged, never shown.
 #include "game/core/KX_ProfileSystem.h"
 
 #include <new>
@@ -87,43 +92,75 @@ struct ChangedBytes {
     uint32_t size;
 };
 
-// Writes the changed stretches of the image into the live file, in the order given. False when the
-// live file is missing (there is nothing to write into) or a write fails.
-bool WriteIntoLiveFile(const uint8_t* image, const ChangedBytes* changes, uint32_t count) {
+// What a change did to the live file.
+enum class FileChange {
+    Untouched,         // nothing of it reached the live file
+    Made,              // the live file holds it, and the memory confirmed it
+    MadeNotCommitted,  // the live file holds it whole, but the memory did not confirm it is kept
+    PartlyMade,        // some of it may be in the live file
+};
+
+// Writes the changed stretches of the image into the live file, in the order given. A stretch that lands
+// without being confirmed does not stop the rest: the file then holds the change whole.
+FileChange WriteIntoLiveFile(const uint8_t* image, const ChangedBytes* changes, uint32_t count) {
     const int32_t liveSize = Tavik_Wii_NAND::GetFileSize(KX_ProfileSystem::szSAVE_FILENAME);
     if (liveSize != static_cast<int32_t>(KX_ProfileSystem::kFileSize)) {
-        return false;
+        return FileChange::Untouched;  // there is nothing to write into
     }
+    bool committed = true;
     for (uint32_t change = 0; change < count; ++change) {
-        if (!Tavik_Wii_NAND::WriteFile(KX_ProfileSystem::szSAVE_FILENAME, image + changes[change].offset,
-                                       changes[change].size, true, false, changes[change].offset)) {
-            return false;
+        switch (Tavik_Wii_NAND::WriteFileWithOutcome(KX_ProfileSystem::szSAVE_FILENAME, image + changes[change].offset,
+                                                     changes[change].size, true, changes[change].offset)) {
+            case Tavik_Wii_NAND::eNAND_OUTCOME_DONE:
+                break;
+            case Tavik_Wii_NAND::eNAND_OUTCOME_NOT_COMMITTED:
+                committed = false;
+                break;
+            case Tavik_Wii_NAND::eNAND_OUTCOME_PARTLY_DONE:
+                return FileChange::PartlyMade;
+            default:
+                return change == 0 ? FileChange::Untouched : FileChange::PartlyMade;
         }
     }
-    return true;
+    return committed ? FileChange::Made : FileChange::MadeNotCommitted;
 }
 
-// Writes the image beside the live file, then renames it over the live file; where the memory has no
-// room for the second file, writes the changed stretches into the live file instead.
-bool ReplaceLiveFile(const uint8_t* image, const ChangedBytes* changes, uint32_t count) {
-    // A copy left by an interrupted save goes first; a missing one is no failure.
-    if (Tavik_Wii_NAND::GetFileSize(KX_ProfileSystem::szSAVE_TEMP_FILENAME) >= 0 &&
-        !Tavik_Wii_NAND::DeleteFile(KX_ProfileSystem::szSAVE_TEMP_FILENAME)) {
-        return false;
+// Writes the image beside the live file, then renames it over the live file; where the second file cannot
+// be made, writes the changed stretches into the live file instead.
+FileChange ReplaceLiveFile(const uint8_t* image, const ChangedBytes* changes, uint32_t count) {
+    // The second name must be free. A copy left by an interrupted save goes, and so does a link or an
+    // empty folder under the name; anything else there (a pipe, a folder with entries) is not ours to
+    // remove, and the copy cannot be made.
+    const Tavik_Wii_NAND::Tavik_Wii_NAND_Outcome cleared =
+        Tavik_Wii_NAND::DeleteFileWithOutcome(KX_ProfileSystem::szSAVE_TEMP_FILENAME);
+    if (cleared != Tavik_Wii_NAND::eNAND_OUTCOME_DONE && cleared != Tavik_Wii_NAND::eNAND_OUTCOME_MISSING) {
+        return WriteIntoLiveFile(image, changes, count);
     }
     if (Tavik_Wii_NAND::CheckAvailableSpaceForFile(KX_ProfileSystem::kFileSize) != 0) {
         return WriteIntoLiveFile(image, changes, count);
     }
-    if (!Tavik_Wii_NAND::WriteFile(KX_ProfileSystem::szSAVE_TEMP_FILENAME, image, KX_ProfileSystem::kFileSize,
-                                   false)) {
-        Tavik_Wii_NAND::DeleteFile(KX_ProfileSystem::szSAVE_TEMP_FILENAME);
-        return false;
+    switch (Tavik_Wii_NAND::WriteFileWithOutcome(KX_ProfileSystem::szSAVE_TEMP_FILENAME, image,
+                                                 KX_ProfileSystem::kFileSize, false)) {
+        case Tavik_Wii_NAND::eNAND_OUTCOME_DONE:
+            break;
+        case Tavik_Wii_NAND::eNAND_OUTCOME_NO_ROOM:
+            // The memory ran out once the copy was started (a quota its figures do not show); the copy is
+            // gone again.
+            return WriteIntoLiveFile(image, changes, count);
+        default:
+            return FileChange::Untouched;
     }
-    if (!Tavik_Wii_NAND::RenameFile(KX_ProfileSystem::szSAVE_TEMP_FILENAME, KX_ProfileSystem::szSAVE_FILENAME)) {
-        Tavik_Wii_NAND::DeleteFile(KX_ProfileSystem::szSAVE_TEMP_FILENAME);
-        return false;
+    switch (Tavik_Wii_NAND::RenameFileWithOutcome(KX_ProfileSystem::szSAVE_TEMP_FILENAME,
+                                                  KX_ProfileSystem::szSAVE_FILENAME)) {
+        case Tavik_Wii_NAND::eNAND_OUTCOME_DONE:
+            return FileChange::Made;
+        case Tavik_Wii_NAND::eNAND_OUTCOME_NOT_COMMITTED:
+            // The live name holds the new file now, whatever a power cut may do to it later.
+            return FileChange::MadeNotCommitted;
+        default:
+            Tavik_Wii_NAND::DeleteFile(KX_ProfileSystem::szSAVE_TEMP_FILENAME);
+            return FileChange::Untouched;
     }
-    return true;
 }
 
 void CopyText(char16_t* destination, uint32_t capacity, const char16_t* source) {
@@ -178,6 +215,90 @@ uint32_t FindFreeFileIndex() {
     return kNoEntry;
 }
 
+// How the list takes one place of the file.
+enum class PlaceKind { Empty, Listed, Repaired, Dropped, OtherVersion };
+
+// Reads the place's header, and its record into `record`, as the list takes them: the list shows, and
+// saves search for, the record's own name, so a header that disagrees with its record, or whose texts run
+// on past their room, cannot mislead them.
+PlaceKind ReadPlace(const uint8_t* image, uint32_t fileIndex, KX_ProfileHeader& header, KX_PlayerProfile& record,
+                    uint32_t& version) {
+    Tavik_DataReader headerReader(image + HeaderOffset(fileIndex), KX_ProfileHeader::kSize);
+    header.Read(headerReader);
+    if (header.IsEmpty()) {
+        return PlaceKind::Empty;
+    }
+    Tavik_DataReader versionReader(image + RecordOffset(fileIndex), KX_PlayerProfile::kRecordSize);
+    version = 0;
+    versionReader.ReadU32(version);
+    if (version != KX_PlayerProfile::kVersion) {
+        return PlaceKind::OtherVersion;
+    }
+    const KX_PlayerProfile::KX_PROFILE_READ_RESULT result =
+        record.ReadRecord(image + RecordOffset(fileIndex), KX_PlayerProfile::kRecordSize);
+    if (result != KX_PlayerProfile::READ_OK && result != KX_PlayerProfile::READ_REPAIRED) {
+        return PlaceKind::Dropped;
+    }
+    CopyText(header.m_wszName, KX_PlayerProfile::kNameLength, record.GetName());
+    header.m_wszDate[KX_ProfileHeader::kDateLength - 1] = 0;
+    header.m_wszTime[KX_ProfileHeader::kTimeLength - 1] = 0;
+    return result == KX_PlayerProfile::READ_REPAIRED ? PlaceKind::Repaired : PlaceKind::Listed;
+}
+
+// Whether the list in memory is what the file image holds: each place the list names holds that entry,
+// and every place the reader would list is in the list.
+bool ListMeansImage(const uint8_t* image) {
+    for (uint32_t fileIndex = 0; fileIndex < KX_ProfileSystem::kMaxProfiles; ++fileIndex) {
+        KX_ProfileHeader header;
+        KX_PlayerProfile record;
+        uint32_t version = 0;
+        const PlaceKind kind = ReadPlace(image, fileIndex, header, record, version);
+        if (kind == PlaceKind::OtherVersion) {
+            return false;
+        }
+        uint32_t listed = kNoEntry;
+        for (uint32_t entry = 0; entry < KX_ProfileSystem::s_uNumProfiles; ++entry) {
+            if (KX_ProfileSystem::s_auFileIndex[entry] == fileIndex) {
+                listed = entry;
+            }
+        }
+        const bool inFile = kind == PlaceKind::Listed || kind == PlaceKind::Repaired;
+        if (inFile != (listed != kNoEntry)) {
+            return false;
+        }
+        if (inFile && !KX_ProfileSystem::AreNamesEqual(header.m_wszName, KX_ProfileSystem::s_axProfiles[listed].m_wszName)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Reads the file into the image and makes sure the list still means what it holds, reading the list again
+// where it does not: a change is never written by a place the file no longer gives that entry. False when
+// the file cannot be read, or read again into the list.
+bool LoadImageInStepWithList(uint8_t* image) {
+    if (!LoadImage(image)) {
+        return false;
+    }
+    if (ListMeansImage(image)) {
+        return true;
+    }
+    KX_Connection::Log(kLogFlags, u"Profiles: the list was out of step with %S; it is read again",
+                       KX_ProfileSystem::szSAVE_FILENAME);
+    KX_ProfileSystem::Platform_GetProfileList(true);
+    return KX_ProfileSystem::s_bProfileListRead && LoadImage(image);
+}
+
+// Logs a failed save once until a save succeeds.
+template <class... Arguments>
+void LogSaveFailure(const char16_t* format, Arguments... arguments) {
+    if (g_bSaveFailureLogged) {
+        return;
+    }
+    g_bSaveFailureLogged = true;
+    KX_Connection::Log(kLogFlags, format, arguments...);
+}
+
 void WriteBannerIfMissing() {
     if (Tavik_Wii_NAND::DoesBannerExist()) {
         return;
@@ -220,6 +341,14 @@ bool KX_ProfileSystem::Platform_SaveProfile(uint32_t slot, bool /*afterGameSave*
             return false;
         }
     }
+    // The place is found in a list that means what the file holds (read first, and read again where it
+    // does not), so that the entry is written where the file keeps it.
+    if (!LoadImageInStepWithList(g_acFileImage)) {
+        LogSaveFailure(u"Profiles: not saved, %S could not be read (later failures to save are not logged "
+                       u"until one succeeds)",
+                       szSAVE_FILENAME);
+        return false;
+    }
     uint32_t entry = FindEntry(*profile);
     uint32_t fileIndex = entry != kNoEntry ? s_auFileIndex[entry] : kNoEntry;
     if (entry == kNoEntry) {
@@ -235,24 +364,32 @@ bool KX_ProfileSystem::Platform_SaveProfile(uint32_t slot, bool /*afterGameSave*
     }
 
     // The stored copy keeps the changed flag the profile has now; the flag is cleared only once the new
-    // file is in place.
+    // file is in place and kept.
     const KX_ProfileHeader header = MakeHeader(*profile);
     // Written in place, the record goes before the header: a new entry shows in the list only once its
     // record is there, so a write cut between the two leaves the entry unlisted rather than damaged.
     const ChangedBytes changes[] = {{RecordOffset(fileIndex), KX_PlayerProfile::kRecordSize},
                                     {HeaderOffset(fileIndex), KX_ProfileHeader::kSize}};
-    if (!LoadImage(g_acFileImage) || !PutEntry(g_acFileImage, fileIndex, header, *profile) ||
-        !ReplaceLiveFile(g_acFileImage, changes, 2)) {
-        if (!g_bSaveFailureLogged) {
-            g_bSaveFailureLogged = true;
-            KX_Connection::Log(kLogFlags,
-                               u"Profiles: saving entry %u failed (later failures "
-                               u"to save %S are not logged until one succeeds)",
-                               entry, szSAVE_FILENAME);
-        }
-        return false;
+    const FileChange change = PutEntry(g_acFileImage, fileIndex, header, *profile)
+                                  ? ReplaceLiveFile(g_acFileImage, changes, 2)
+                                  : FileChange::Untouched;
+    switch (change) {
+        case FileChange::Untouched:
+            LogSaveFailure(u"Profiles: saving entry %u failed (later failures to save %S are not logged until "
+                           u"one succeeds)",
+                           entry, szSAVE_FILENAME);
+            return false;
+        case FileChange::PartlyMade:
+            // Part of the entry may be in the file: the list follows whatever the file now holds.
+            LogSaveFailure(u"Profiles: saving entry %u failed part-way; the list is read again from %S", entry,
+                           szSAVE_FILENAME);
+            Platform_GetProfileList(true);
+            return false;
+        case FileChange::Made:
+        case FileChange::MadeNotCommitted:
+            break;
     }
-    g_bSaveFailureLogged = false;
+    // The file holds the entry: so do the tables, whether or not the memory confirmed it.
     s_axProfiles[entry] = header;
     g_axProfiles[entry] = *profile;
     s_auFileIndex[entry] = fileIndex;
@@ -260,6 +397,13 @@ bool KX_ProfileSystem::Platform_SaveProfile(uint32_t slot, bool /*afterGameSave*
         ++s_uNumProfiles;
     }
     WriteBannerIfMissing();
+    if (change == FileChange::MadeNotCommitted) {
+        // The profile stays changed, so that it is written again and may yet be kept.
+        LogSaveFailure(u"Profiles: entry %u is in %S, but the memory did not confirm that it is kept", entry,
+                       szSAVE_FILENAME);
+        return false;
+    }
+    g_bSaveFailureLogged = false;
     profile->m_bChanged = false;
     KX_Connection::Log(kLogFlags, u"Profiles: saved entry %u of %u in %S", entry, s_uNumProfiles, szSAVE_FILENAME);
     return true;
@@ -291,11 +435,23 @@ bool KX_ProfileSystem::Platform_DeleteProfile(uint32_t index) {
     if (s_uNumProfiles < 2 || index >= s_uNumProfiles || s_bLoadSaveDisabled) {
         return false;
     }
-    const uint32_t removed = s_auFileIndex[index];
+    // The index was chosen from the list: a list that was not read from the file, or no longer means what
+    // it holds, does not say which entry of the file to take out. It is read again, and nothing deleted.
+    if (!s_bProfileListRead) {
+        KX_Connection::Log(kLogFlags, u"Profiles: deleting entry %u refused; the list was not read", index);
+        return false;
+    }
     if (!LoadImage(g_acFileImage)) {
         KX_Connection::Log(kLogFlags, u"Profiles: deleting entry %u failed; the file could not be read", index);
         return false;
     }
+    if (!ListMeansImage(g_acFileImage)) {
+        KX_Connection::Log(kLogFlags, u"Profiles: deleting entry %u refused; the list was out of step with %S",
+                           index, szSAVE_FILENAME);
+        Platform_GetProfileList(true);
+        return false;
+    }
+    const uint32_t removed = s_auFileIndex[index];
     // The places after the removed one move down one; the last place becomes empty.
     for (uint32_t fileIndex = removed; fileIndex + 1 < kMaxProfiles; ++fileIndex) {
         for (uint32_t byte = 0; byte < KX_ProfileHeader::kSize; ++byte) {
@@ -313,10 +469,22 @@ bool KX_ProfileSystem::Platform_DeleteProfile(uint32_t index) {
     }
     // Written in place, both tables go whole, as the console's store writes them.
     const ChangedBytes wholeFile[] = {{0, kFileSize}};
-    if (!ReplaceLiveFile(g_acFileImage, wholeFile, 1)) {
-        KX_Connection::Log(kLogFlags, u"Profiles: deleting entry %u failed", index);
-        return false;
+    const FileChange change = ReplaceLiveFile(g_acFileImage, wholeFile, 1);
+    switch (change) {
+        case FileChange::Untouched:
+            KX_Connection::Log(kLogFlags, u"Profiles: deleting entry %u failed", index);
+            return false;
+        case FileChange::PartlyMade:
+            KX_Connection::Log(kLogFlags, u"Profiles: deleting entry %u failed part-way; the list is read again",
+                               index);
+            Platform_GetProfileList(true);
+            return false;
+        case FileChange::Made:
+        case FileChange::MadeNotCommitted:
+            break;
     }
+    // The file has moved every later place down one: so do the tables, whether or not the memory
+    // confirmed it, or the next save would write by a place the file no longer gives its entry.
     for (uint32_t entry = index; entry + 1 < s_uNumProfiles; ++entry) {
         s_axProfiles[entry] = s_axProfiles[entry + 1];
         g_axProfiles[entry] = g_axProfiles[entry + 1];
@@ -330,7 +498,13 @@ bool KX_ProfileSystem::Platform_DeleteProfile(uint32_t index) {
             --s_auFileIndex[entry];
         }
     }
-    KX_Connection::Log(kLogFlags, u"Profiles: deleted entry %u, %u remain", index, s_uNumProfiles);
+    if (change == FileChange::MadeNotCommitted) {
+        KX_Connection::Log(kLogFlags,
+                           u"Profiles: deleted entry %u, %u remain, but the memory did not confirm that %S is kept",
+                           index, s_uNumProfiles, szSAVE_FILENAME);
+    } else {
+        KX_Connection::Log(kLogFlags, u"Profiles: deleted entry %u, %u remain", index, s_uNumProfiles);
+    }
     return true;
 }
 
@@ -357,38 +531,27 @@ void KX_ProfileSystem::Platform_GetProfileList(bool read) {
     uint32_t repaired = 0;
     for (uint32_t fileIndex = 0; fileIndex < kMaxProfiles; ++fileIndex) {
         KX_ProfileHeader header;
-        Tavik_DataReader headerReader(g_acFileImage + HeaderOffset(fileIndex), KX_ProfileHeader::kSize);
-        header.Read(headerReader);
-        if (header.IsEmpty()) {
-            continue;
-        }
-        Tavik_DataReader versionReader(g_acFileImage + RecordOffset(fileIndex), KX_PlayerProfile::kRecordSize);
         uint32_t version = 0;
-        versionReader.ReadU32(version);
-        if (version != KX_PlayerProfile::kVersion) {
-            // A file of another version is damaged as a whole: nothing of it is offered.
-            s_uNumProfiles = 0;
-            KX_Connection::Log(kLogFlags, u"Profiles: entry %u has version %u, not %u", fileIndex, version,
-                               KX_PlayerProfile::kVersion);
-            OpenErrorPage(kPageDamagedFile);
-            return;
+        switch (ReadPlace(g_acFileImage, fileIndex, header, g_axProfiles[s_uNumProfiles], version)) {
+            case PlaceKind::Empty:
+                continue;
+            case PlaceKind::OtherVersion:
+                // A file of another version is damaged as a whole: nothing of it is offered.
+                s_uNumProfiles = 0;
+                KX_Connection::Log(kLogFlags, u"Profiles: entry %u has version %u, not %u", fileIndex, version,
+                                   KX_PlayerProfile::kVersion);
+                OpenErrorPage(kPageDamagedFile);
+                return;
+            case PlaceKind::Dropped:
+                // Only this entry goes; the rest of the file stays usable, and its place is reused by a save.
+                ++dropped;
+                continue;
+            case PlaceKind::Repaired:
+                ++repaired;
+                break;
+            case PlaceKind::Listed:
+                break;
         }
-        KX_PlayerProfile& stored = g_axProfiles[s_uNumProfiles];
-        const KX_PlayerProfile::KX_PROFILE_READ_RESULT result =
-            stored.ReadRecord(g_acFileImage + RecordOffset(fileIndex), KX_PlayerProfile::kRecordSize);
-        if (result != KX_PlayerProfile::READ_OK && result != KX_PlayerProfile::READ_REPAIRED) {
-            // Only this entry goes; the rest of the file stays usable, and its place is reused by a save.
-            ++dropped;
-            continue;
-        }
-        if (result == KX_PlayerProfile::READ_REPAIRED) {
-            ++repaired;
-        }
-        // The list shows, and saves search for, the record's own name: a header that disagrees with its
-        // record, or whose name runs on past its room, cannot mislead them.
-        CopyText(header.m_wszName, KX_PlayerProfile::kNameLength, stored.GetName());
-        header.m_wszDate[KX_ProfileHeader::kDateLength - 1] = 0;
-        header.m_wszTime[KX_ProfileHeader::kTimeLength - 1] = 0;
         s_axProfiles[s_uNumProfiles] = header;
         s_auFileIndex[s_uNumProfiles] = fileIndex;
         ++s_uNumProfiles;

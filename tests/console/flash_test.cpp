@@ -105,11 +105,14 @@ TEST_F(ConsoleFlash, LinksInTheFolderAreNeverFollowed) {
     flash::FileInfo info;
     EXPECT_EQ(flash::Open("link.bin", &info, flash::kModeReadWrite), flash::kResultAccess);
     EXPECT_EQ(flash::Create("link.bin", 0, 0), flash::kResultExists);
-    EXPECT_EQ(flash::Delete("link.bin"), flash::kResultAccess);
     EXPECT_EQ(flash::Rename("link.bin", "moved.bin"), flash::kResultAccess) << "a link is never moved";
     EXPECT_EQ(flash::Rename("real.bin", "link.bin"), flash::kResultAccess) << "nor replaced";
     EXPECT_EQ(Slurp(outside), Pattern(64));
     EXPECT_TRUE(fs::is_symlink(fs::path(m_folder) / "link.bin"));
+    // Deleting takes the link itself away, never what it names.
+    EXPECT_EQ(flash::Delete("link.bin"), flash::kResultOk);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(fs::path(m_folder) / "link.bin")));
+    EXPECT_EQ(Slurp(outside), Pattern(64));
 }
 
 TEST_F(ConsoleFlash, CreateOpenDeleteResults) {
@@ -375,20 +378,22 @@ TEST_F(ConsoleFlash, TheHostDisksFreeRoomLimitsTheStore) {
 }
 
 // A failing host disk reports itself at the close, when the file is forced to the disk, or at the
-// folder's sync after a rename: each is a failed request, and the descriptor is released all the same.
-TEST_F(ConsoleFlash, AFailedSyncOrCloseFailsTheRequest) {
+// folder's sync after a rename. Either request was carried out (the file closed with its bytes in it, the
+// name moved) and says so apart from one that was not: it is not committed.
+TEST_F(ConsoleFlash, AFailedSyncOrCloseIsReportedAsNotCommitted) {
     CreateWith("data.bin", Pattern(64));
     struct Case {
         const char* label;
         flash::HostCall call;
         int error;
-        int32_t result;
     };
     const Case cases[] = {
-        {"EIO at the close", flash::HostCall::Close, EIO, flash::kResultUnknown},
-        {"EIO at the sync", flash::HostCall::Sync, EIO, flash::kResultUnknown},
-        {"no room found at the sync", flash::HostCall::Sync, ENOSPC, flash::kResultMaxBlocks},
+        {"EIO at the close", flash::HostCall::Close, EIO},
+        {"EIO at the sync", flash::HostCall::Sync, EIO},
+        {"no room found at the sync", flash::HostCall::Sync, ENOSPC},
     };
+    alignas(32) static uint8_t written[32];
+    std::memset(written, 0x5A, sizeof written);
     for (const Case& test : cases) {
         flash::InjectHostError(test.call, test.error);
         // A file only read neither syncs nor reports a close error: the fault waits for a written one.
@@ -396,16 +401,30 @@ TEST_F(ConsoleFlash, AFailedSyncOrCloseFailsTheRequest) {
         ASSERT_EQ(flash::Open("data.bin", &info, flash::kModeRead), flash::kResultOk);
         EXPECT_EQ(flash::Close(&info), flash::kResultOk) << test.label;
         ASSERT_EQ(flash::Open("data.bin", &info, flash::kModeReadWrite), flash::kResultOk);
+        ASSERT_EQ(flash::Write(&info, written, sizeof written), 32);
         const int descriptor = info.hostDescriptor;
-        EXPECT_EQ(flash::Close(&info), test.result) << test.label;
+        EXPECT_EQ(flash::Close(&info), flash::kResultNotCommitted) << test.label;
         EXPECT_EQ(info.hostDescriptor, -1) << test.label;
         EXPECT_EQ(fcntl(descriptor, F_GETFD), -1) << test.label << ": the host descriptor is closed";
+        EXPECT_EQ(Slurp(fs::path(m_folder) / "data.bin")[0], 0x5A) << test.label << ": the bytes are in the file";
     }
-    // The rename happens; that it is not known to be on the disk is reported.
+    // A fault can let calls of its kind pass first.
+    flash::InjectHostError(flash::HostCall::Close, EIO, 1, 1);
+    for (const int32_t result : {flash::kResultOk, flash::kResultNotCommitted, flash::kResultOk}) {
+        flash::FileInfo info;
+        ASSERT_EQ(flash::Open("data.bin", &info, flash::kModeWrite), flash::kResultOk);
+        EXPECT_EQ(flash::Close(&info), result);
+    }
+    // The rename happens; that it is not known to be on the disk is reported as such. A rename that is
+    // not made is not.
     flash::InjectHostError(flash::HostCall::Sync, EIO);
-    EXPECT_EQ(flash::Rename("data.bin", "moved.bin"), flash::kResultUnknown);
+    EXPECT_EQ(flash::Rename("data.bin", "moved.bin"), flash::kResultNotCommitted);
     EXPECT_TRUE(fs::exists(fs::path(m_folder) / "moved.bin"));
-    EXPECT_EQ(flash::Rename("moved.bin", "data.bin"), flash::kResultOk);
+    EXPECT_FALSE(fs::exists(fs::path(m_folder) / "data.bin"));
+    flash::InjectHostError(flash::HostCall::Sync, EIO);
+    EXPECT_EQ(flash::Rename("data.bin", "moved.bin"), flash::kResultNoExists);
+    EXPECT_EQ(flash::Rename("moved.bin", "data.bin"), flash::kResultNotCommitted) << "the failed rename synced nothing";
+    EXPECT_EQ(flash::Rename("data.bin", "moved.bin"), flash::kResultOk);
 }
 
 // Only a regular file is opened: a pipe under a file's name neither holds the opener (nobody writes
@@ -414,15 +433,23 @@ TEST_F(ConsoleFlash, APipeOrAFolderUnderTheNameIsRefusedWithoutWaiting) {
     fs::create_directories(m_folder);
     ASSERT_EQ(mkfifo((fs::path(m_folder) / "pipe.bin").c_str(), 0600), 0);
     fs::create_directories(fs::path(m_folder) / "folder.bin");
-    for (const char* name : {"pipe.bin", "folder.bin"}) {
+    Spit(fs::path(m_folder) / "folder.bin" / "kept", Pattern(8));
+    fs::create_directories(fs::path(m_folder) / "empty.bin");
+    for (const char* name : {"pipe.bin", "folder.bin", "empty.bin"}) {
         for (const uint8_t mode : {flash::kModeRead, flash::kModeWrite, flash::kModeReadWrite}) {
             flash::FileInfo info;
             EXPECT_EQ(flash::Open(name, &info, mode), flash::kResultAccess) << name << " mode " << int{mode};
             EXPECT_EQ(info.hostDescriptor, -1);
         }
         EXPECT_EQ(flash::Create(name, flash::kPermOwnerWrite, 0), flash::kResultExists) << name;
-        EXPECT_EQ(flash::Delete(name), flash::kResultAccess) << name;
     }
+    // Deleting clears an empty folder, a leftover with nothing in it, and nothing else of these.
+    EXPECT_EQ(flash::Delete("pipe.bin"), flash::kResultAccess);
+    EXPECT_EQ(flash::Delete("folder.bin"), flash::kResultAccess);
+    EXPECT_EQ(Slurp(fs::path(m_folder) / "folder.bin" / "kept"), Pattern(8));
+    EXPECT_EQ(flash::Delete("empty.bin"), flash::kResultOk);
+    EXPECT_FALSE(fs::exists(fs::path(m_folder) / "empty.bin"));
+    EXPECT_TRUE(fs::is_fifo(fs::path(m_folder) / "pipe.bin"));
     uint32_t answer = 0xFFFF;
     flash::Capacity capacity;
     capacity.homeFiles = 1;
@@ -451,6 +478,10 @@ TEST_F(ConsoleFlash, AWritePastTheFileSizeLimitIsAFullStoreNotASignal) {
         }
         if (flash::Check(1, 1, &answer) != flash::kResultOk || answer != 0) {
             _exit(12);
+        }
+        // The limit holds for each file: two files of a block each fit under it, though their sum does not.
+        if (flash::Check(2, 2, &answer) != flash::kResultOk || answer != 0) {
+            _exit(17);
         }
         alignas(32) static uint8_t data[32384];
         flash::FileInfo info;

@@ -1,6 +1,7 @@
 #include "engine/platform/Tavik_Wii_NAND.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -246,6 +247,92 @@ TEST_F(TavikWiiNAND, AFullMemoryFailsTheWrite) {
     flash::SetCapacity(capacity);
     const std::vector<uint8_t> data = Pattern(flash::kBlockSize + 1);
     EXPECT_FALSE(Tavik_Wii_NAND::WriteFile("big.bin", data.data(), flash::kBlockSize + 1, true));
+}
+
+// Each synchronous write, rename and delete says whether it reached the memory (done, done without the
+// memory's confirmation, partly done, or not done and why), so that a caller keeping a copy of a file's
+// contents never has to guess what the file now holds.
+TEST_F(TavikWiiNAND, SynchronousRequestsSayWhetherTheyReachedTheMemory) {
+    const std::vector<uint8_t> old = Pattern(40000, 1);
+    const std::vector<uint8_t> data = Pattern(40000, 2);
+    GuardedBuffer unaligned(40000, 3);  // written in 16 KB pieces
+    std::memcpy(unaligned.Data(), data.data(), data.size());
+    struct Case {
+        const char* label;
+        bool existing;
+        flash::HostCall call;
+        int error;
+        uint32_t after;  // calls of that kind that pass first
+        Tavik_Wii_NAND::Tavik_Wii_NAND_Outcome outcome;
+        size_t bytesWritten;  // into a file that was there
+    };
+    const Case cases[] = {
+        {"a file that was there, EIO at its close", true, flash::HostCall::Close, EIO, 0,
+         Tavik_Wii_NAND::eNAND_OUTCOME_NOT_COMMITTED, 40000},
+        {"a file that was there, EIO at its sync", true, flash::HostCall::Sync, EIO, 0,
+         Tavik_Wii_NAND::eNAND_OUTCOME_NOT_COMMITTED, 40000},
+        {"a file that was there, a full disk at the first piece", true, flash::HostCall::Write, ENOSPC, 0,
+         Tavik_Wii_NAND::eNAND_OUTCOME_NO_ROOM, 0},
+        {"a file that was there, EIO at the second piece", true, flash::HostCall::Write, EIO, 1,
+         Tavik_Wii_NAND::eNAND_OUTCOME_PARTLY_DONE, 16384},
+        {"a new file, EIO at its close", false, flash::HostCall::Close, EIO, 0, Tavik_Wii_NAND::eNAND_OUTCOME_NOT_DONE,
+         0},
+        {"a new file, a quota at the second piece", false, flash::HostCall::Write, EDQUOT, 1,
+         Tavik_Wii_NAND::eNAND_OUTCOME_NO_ROOM, 0},
+        {"a new file, no free file entry", false, flash::HostCall::Create, ENOSPC, 0,
+         Tavik_Wii_NAND::eNAND_OUTCOME_NO_ROOM, 0},
+    };
+    for (const Case& test : cases) {
+        fs::remove(Home("data.bin"));
+        if (test.existing) {
+            Spit(Home("data.bin"), old);
+        }
+        flash::InjectHostError(test.call, test.error, 1, test.after);
+        EXPECT_EQ(Tavik_Wii_NAND::WriteFileWithOutcome("data.bin", unaligned.Data(), 40000, true), test.outcome)
+            << test.label;
+        if (test.existing) {
+            std::vector<uint8_t> expected = old;
+            std::copy_n(data.begin(), test.bytesWritten, expected.begin());
+            EXPECT_EQ(Slurp(Home("data.bin")), expected) << test.label;
+        } else {
+            EXPECT_FALSE(fs::exists(Home("data.bin"))) << test.label << ": the file it made is gone";
+        }
+    }
+    EXPECT_EQ(Tavik_Wii_NAND::WriteFileWithOutcome("data.bin", data.data(), 300, false),
+              Tavik_Wii_NAND::eNAND_OUTCOME_DONE);
+    EXPECT_EQ(Tavik_Wii_NAND::WriteFileWithOutcome("data.bin", data.data(), 300, false),
+              Tavik_Wii_NAND::eNAND_OUTCOME_NOT_DONE)
+        << "the name is taken";
+
+    // A rename that is made but not committed has put the new file under the name.
+    Spit(Home("new.tmp"), data);
+    flash::InjectHostError(flash::HostCall::Sync, EIO);
+    EXPECT_EQ(Tavik_Wii_NAND::RenameFileWithOutcome("new.tmp", "data.bin"), Tavik_Wii_NAND::eNAND_OUTCOME_NOT_COMMITTED);
+    EXPECT_EQ(Slurp(Home("data.bin")), data);
+    EXPECT_EQ(Tavik_Wii_NAND::RenameFileWithOutcome("new.tmp", "data.bin"), Tavik_Wii_NAND::eNAND_OUTCOME_MISSING);
+
+    // Deleting clears a file, a link (never what it names) and an empty folder; a pipe and a folder with
+    // entries stay.
+    Spit(Home("../outside.bin"), old);
+    fs::create_symlink(Home("../outside.bin"), Home("link.bin"));
+    fs::create_directories(Home("empty.bin"));
+    Spit(Home("full.bin/kept"), old);
+    ASSERT_EQ(mkfifo(Home("pipe.bin").c_str(), 0600), 0);
+    struct DeleteCase {
+        const char* name;
+        Tavik_Wii_NAND::Tavik_Wii_NAND_Outcome outcome;
+    };
+    const DeleteCase deletes[] = {
+        {"data.bin", Tavik_Wii_NAND::eNAND_OUTCOME_DONE},     {"data.bin", Tavik_Wii_NAND::eNAND_OUTCOME_MISSING},
+        {"link.bin", Tavik_Wii_NAND::eNAND_OUTCOME_DONE},     {"empty.bin", Tavik_Wii_NAND::eNAND_OUTCOME_DONE},
+        {"full.bin", Tavik_Wii_NAND::eNAND_OUTCOME_NOT_DONE}, {"pipe.bin", Tavik_Wii_NAND::eNAND_OUTCOME_NOT_DONE},
+    };
+    for (const DeleteCase& test : deletes) {
+        EXPECT_EQ(Tavik_Wii_NAND::DeleteFileWithOutcome(test.name), test.outcome) << test.name;
+    }
+    EXPECT_EQ(Slurp(Home("../outside.bin")), old);
+    EXPECT_EQ(Slurp(Home("full.bin/kept")), old);
+    EXPECT_TRUE(fs::is_fifo(Home("pipe.bin")));
 }
 
 TEST_F(TavikWiiNAND, DeletingFiles) {

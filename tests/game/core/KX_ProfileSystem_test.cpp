@@ -438,15 +438,17 @@ TEST_F(KXProfileSystem, AFailedWriteIsReportedAndKeepsTheChangedFlag) {
         const char* label;
         flash::Operation operation;
         int32_t result;
+        uint32_t count;
     };
+    // A copy that runs out of room is written in place instead: only room that fails there too fails.
     const Case cases[] = {
-        {"no room for the new file", flash::Operation::Write, flash::kResultMaxBlocks},
-        {"no file entry left", flash::Operation::Create, flash::kResultMaxFiles},
-        {"the replacement fails", flash::Operation::Rename, flash::kResultUnknown},
-        {"the old file cannot be read", flash::Operation::Read, flash::kResultUnknown},
+        {"no room for the new file nor in the old", flash::Operation::Write, flash::kResultMaxBlocks, 2},
+        {"no file entry left", flash::Operation::Create, flash::kResultMaxFiles, 2},
+        {"the replacement fails", flash::Operation::Rename, flash::kResultUnknown, 1},
+        {"the old file cannot be read", flash::Operation::Read, flash::kResultUnknown, 1},
     };
     for (const Case& test : cases) {
-        flash::InjectFault(test.operation, test.result);
+        flash::InjectFault(test.operation, test.result, test.count);
         EXPECT_FALSE(KX_ProfileSystem::Platform_SaveProfile(0, false)) << test.label;
         flash::ClearFaults();
         EXPECT_TRUE(profile->m_bChanged) << test.label;
