@@ -12,30 +12,19 @@
 
 #include "engine/animation/Tavik_Animation.h"
 #include "engine/animation/Tavik_AnimationAttachment_Corona.h"
-#include "engine/animation/Tavik_Animation_System.h"
-#include "engine/animation/Tavik_Hierarchy_Skin.h"
-#include "engine/core/Tavik_GetHashID.h"
-#include "engine/cutscene/Tavik_Chunk_Cutscene.h"
-#include "engine/cutscene/Tavik_Cutscene_Actor_Hierarchy.h"
 #include "engine/cutscene/Tavik_Cutscene_Attachment_Kinds.h"
-#include "engine/cutscene/Tavik_Cutscene_System.h"
 #include "engine/entities/Tavik_ClientEntity_PFX_Effect.h"
 #include "engine/entities/Tavik_ClientEntity_SoundController.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/sound/Tavik_Phonon_System.h"
+#include "tests/engine/cutscene/CarrierSceneSupport.h"
 #include "tests/engine/entities/Tavik_LightTestSupport.h"
-#include "tests/engine/fx/PfxTestSupport.h"
-#include "tests/engine/resource/ChunkReadingSupport.h"
-#include "tools/lib/CutsceneWriter.h"
 #include "tools/lib/EntityFileWriter.h"
 #include "tools/lib/MediaEntityWriter.h"
-#include "tools/lib/OneBoneSkin.h"
 #include "tools/lib/WordBytes.h"
 
 namespace {
 namespace Tavik_Cutscene_Attachment_test_scope {
-
-using tools::CutsceneWriter;
 
 constexpr uint32_t kSoundGuid = 8101;
 constexpr uint32_t kEffectGuid = 8102;
@@ -50,26 +39,19 @@ constexpr uint32_t kHungModel = 4;
 constexpr uint32_t kDirectionalCorona = 5;
 constexpr uint32_t kRoundCorona = 6;
 constexpr uint32_t kCoronaTexture = 2;
-// The marker stands one unit ahead of the skin's only bone; the actor walks along x at 1 unit a second.
-const Tavik_Vector_3 kMarkerOffset(0.0f, 0.0f, 1.0f);
 
 uint32_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
 
 // A scene with one actor that carries everything at its marker "hand", and the level's entities: a
 // sound controller with its emitter and a placed particle effect made from their level records, and an
 // advanced light made (as the game's factory makes it) from its create message. The lamp starts off.
-class CarriedThings : public PfxTest {
+class CarriedThings : public carried_test::CarrierScene {
 protected:
     void SetUp() override {
-        PfxTest::SetUp();
-        Tavik_Cutscene_System::Reset();
-        Tavik_ClassifiedList_System::Initialise();
-        Tavik_Entity_System::Initialise();
+        CarrierScene::SetUp();
         Tavik_EngineEntity_Factory::Register();
         Tavik_Network::Initialise(false, true, entity_test::RecordServerMessage, entity_test::RecordClientMessage, 1,
                                   1, 1, nullptr);
-        Tavik_Chunk_Cutscene::RegisterReaders();
-        Tavik_Animation_System::Initialise();
         Tavik_Dynamics_System::Initialise();
         Tavik_Photon_System::Initialise();
         Tavik_Corona_System::s_xHandler.Reset();
@@ -81,24 +63,7 @@ protected:
             (new light_test::ClientAdvancedLight())->HandleMessage(message);
             return true;
         };
-
-        Tavik_Hierarchy_Skin* const skin = tools::NewOneBoneSkin("carrier");
-        ASSERT_NE(skin, nullptr);
-        skin->m_iNumMarkers = 1;
-        skin->m_pxMarkers = new Tavik_Hierarchy_Marker_Point[1];
-        skin->m_pxMarkers[0].m_xPos = kMarkerOffset;
-        skin->m_pxMarkers[0].m_iBoneIndex = 0;
-        skin->m_pxMarkers[0].m_uNameHash = Tavik_GetHashID("hand");
         ASSERT_NE(tools::NewOneBoneSkin("lantern"), nullptr);
-
-        tools::PfxSourceTemplate source = Source("source");
-        source.duration = 100.0f;
-        tools::PfxEffectTemplate effect;
-        effect.name = "glow";
-        effect.duration = 100.0f;
-        effect.flags = 0x40000000u;
-        effect.sources = {Entry("source")};
-        RegisterEffect(effect, {source});
 
         m_pxPhonon = Tavik_Phonon_System::s_xHandler.AllocatePhonon(kPhonon);
         ASSERT_NE(m_pxPhonon, nullptr);
@@ -106,7 +71,7 @@ protected:
         MakeClientHalf(kSoundGuid, Tavik_ClientEntity_SoundController::kClassification,
                        tools::MediaEntityWriter::SoundController({.active = false}, kPhonon));
         MakeClientHalf(kEffectGuid, Tavik_ClientEntity_PFX_Effect::kClassification,
-                       tools::MediaEntityWriter::PFXEffect({.templateHash = Hash("glow"), .flags = 0}));
+                       tools::MediaEntityWriter::PFXEffect({.templateHash = Hash("effect"), .flags = 0}));
         MakeLamp();
         ASSERT_NE(Sound(), nullptr);
         ASSERT_NE(Effect(), nullptr);
@@ -115,31 +80,38 @@ protected:
         ASSERT_FALSE(Effect()->IsActive());
         ASSERT_FALSE(Light()->IsActive());
 
-        WriteScene();
-        m_pxScene = Tavik_Cutscene_System::s_xHandler.GetCutsceneByHash(Tavik_GetHashID("carried"));
-        ASSERT_NE(m_pxScene, nullptr);
-        ASSERT_FALSE(m_pxScene->IsServerCutscene());
-        m_pxBearer = static_cast<Tavik_Cutscene_Actor_Hierarchy*>(m_pxScene->GetActor(0));
-        ASSERT_NE(m_pxBearer, nullptr);
-        ASSERT_EQ(m_pxBearer->GetAttachmentCount(), 6);
+        std::vector<tools::CutsceneWriter::Attachment> attachments;
+        for (const auto& [id, guid] : {std::pair{kCarriedSound, kSoundGuid}, std::pair{kCarriedEffect, kEffectGuid},
+                                       std::pair{kCarriedLight, kLightGuid}}) {
+            attachments.push_back({.kind = 3, .name = "hand", .id = id, .kindFields = tools::WordBytes({guid})});
+        }
+        // The lantern's skin and the swing animation, by their table indices.
+        attachments.push_back({.kind = 0, .name = "hand", .id = kHungModel, .kindFields = tools::WordBytes({1, 0})});
+        // Colour, size, corona flags and texture.
+        attachments.push_back({.kind = 4, .name = "hand", .id = kDirectionalCorona,
+                               .kindFields = tools::WordBytes({Bits(1.0f), Bits(0.5f), Bits(0.25f), Bits(0.75f), 1,
+                                                               kCoronaTexture})});
+        attachments.push_back({.kind = 4, .name = "hand", .id = kRoundCorona, .flags = 0,
+                               .kindFields = tools::WordBytes({Bits(0.2f), Bits(0.4f), Bits(0.6f), Bits(0.5f), 0,
+                                                               kCoronaTexture})});
+        LoadScene(attachments, {{0, "carrier"}, {1, "lantern"}}, {{0, "swing"}});
     }
     void TearDown() override {
         Tavik_Cutscene_System::Reset();
         Tavik_Entity_System::DestroyAllEntities();
         Tavik_Entity_System::Reset();
         Tavik_Network::Shutdown();
-        Tavik_ClassifiedList_System::Shutdown();
         entity_test::ClientCreateHook() = nullptr;
         Tavik_Phonon_System::Shutdown();
         Tavik_Corona_System::s_xHandler.Reset();
         Tavik_Photon_System::Shutdown();
         Tavik_Dynamics_System::Shutdown();
-        Tavik_Animation_System::Reset();
-        PfxTest::TearDown();
+        CarrierScene::TearDown();
     }
 
     static void MakeClientHalf(uint32_t guid, uint16_t type, const std::vector<uint8_t>& data) {
-        const std::vector<uint8_t> record = tools::EntityFileWriter::EntityBytes({.guid = guid, .type = type, .flags = 0x1, .data = data});
+        const std::vector<uint8_t> record =
+            tools::EntityFileWriter::EntityBytes({.guid = guid, .type = type, .flags = 0x1, .data = data});
         ASSERT_TRUE(Tavik_Chunk_Entity::Process(record.data(), static_cast<uint32_t>(record.size())));
     }
     // The lamp's create record as its server half sends it: alive, off, at a place of its own.
@@ -159,37 +131,6 @@ protected:
         message->m_uSource = kLightGuid;
         Tavik_Network::Send(message, true, false);
     }
-    static void WriteScene() {
-        tools::ChunkWriter writer;
-        CutsceneWriter::Cutscene scene;
-        scene.name = "carried";
-        scene.actorCount = 1;
-        scene.duration = 10.0f;
-        scene.skins.entries = {{0, "carrier"}, {1, "lantern"}};
-        scene.animations.entries = {{0, "swing"}};
-        CutsceneWriter::WriteCutscene(writer, scene);
-        CutsceneWriter::WriteActorChunk(writer, {.kind = 2, .trackCount = 1, .name = "bearer", .skin = 0, .attachmentCount = 6});
-        CutsceneWriter::Track track;
-        track.points = {{0, 0, 0}, {10, 0, 0}};
-        track.times = {0.0f, 10.0f};
-        CutsceneWriter::WriteTrack(writer, track);
-        for (const auto& [id, guid] : {std::pair{kCarriedSound, kSoundGuid}, std::pair{kCarriedEffect, kEffectGuid},
-                                       std::pair{kCarriedLight, kLightGuid}}) {
-            CutsceneWriter::WriteAttachment(writer, {.kind = 3, .name = "hand", .id = id, .kindFields = tools::WordBytes({guid})});
-        }
-        // The lantern's skin and the swing animation, by their table indices.
-        CutsceneWriter::WriteAttachment(writer, {.kind = 0, .name = "hand", .id = kHungModel, .kindFields = tools::WordBytes({1, 0})});
-        // Colour, size, corona flags and texture.
-        CutsceneWriter::WriteAttachment(
-            writer, {.kind = 4, .name = "hand", .id = kDirectionalCorona,
-                     .kindFields = tools::WordBytes({Bits(1.0f), Bits(0.5f), Bits(0.25f), Bits(0.75f), 1, kCoronaTexture})});
-        CutsceneWriter::WriteAttachment(
-            writer, {.kind = 4, .name = "hand", .id = kRoundCorona, .flags = 0,
-                     .kindFields = tools::WordBytes({Bits(0.2f), Bits(0.4f), Bits(0.6f), Bits(0.5f), 0, kCoronaTexture})});
-        writer.Terminator();
-        chunk_test::ReadChunks(writer);
-    }
-
     static Tavik_ClientEntity_SoundController* Sound() {
         return Tavik_ClientEntity_SoundController::s_xList.FindObject(kSoundGuid);
     }
@@ -205,17 +146,17 @@ protected:
         }
         return nullptr;
     }
-    // Where the marker stands in the world now.
-    Tavik_Vector_3 Marker() const { return m_pxBearer->GetPosition() + m_pxBearer->GetOrientation() * kMarkerOffset; }
     // A frame of the scene: its clock moves on and it is drawn.
     void Play(float step) {
         m_pxScene->Update(step);
         m_pxScene->Render();
     }
 
-    Tavik_Cutscene* m_pxScene = nullptr;
-    Tavik_Cutscene_Actor_Hierarchy* m_pxBearer = nullptr;
     Tavik_Phonon* m_pxPhonon = nullptr;
+
+private:
+    // The game's factory stands aside: the lamp's client half is the one the hook above makes.
+    entity_test::GameHooksStandIn m_xGameHooks;
 };
 
 // ---- Level entities ----------------------------------------------------------------------------------
@@ -380,7 +321,8 @@ TEST_P(CarriedCoronas, ShineAtTheMarkerWhileOn) {
     for (const Tavik_AnimationAttachment* attachment = m_pxBearer->GetAnimation()->GetAttachments();
          attachment != nullptr; attachment = attachment->m_pxNext) {
         const auto* const corona = dynamic_cast<const Tavik_AnimationAttachment_Corona*>(attachment);
-        const Tavik_Corona* const shown = corona != nullptr ? Tavik_Corona_System::s_xHandler.GetCorona(corona->m_iCoronaHandle) : nullptr;
+        const Tavik_Corona* const shown =
+            corona != nullptr ? Tavik_Corona_System::s_xHandler.GetCorona(corona->m_iCoronaHandle) : nullptr;
         if (shown != nullptr && shown->m_fSize == row.size) {
             carrier = corona;
         }
@@ -411,8 +353,9 @@ TEST_P(CarriedCoronas, ShineAtTheMarkerWhileOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CarriedCoronas,
-                         ::testing::Values(CoronaCase{"AlongTheMarker", kDirectionalCorona, {1.0f, 0.5f, 0.25f}, 0.75f, true},
-                                           CoronaCase{"AllRound", kRoundCorona, {0.2f, 0.4f, 0.6f}, 0.5f, false}),
+                         ::testing::Values(
+                             CoronaCase{"AlongTheMarker", kDirectionalCorona, {1.0f, 0.5f, 0.25f}, 0.75f, true},
+                             CoronaCase{"AllRound", kRoundCorona, {0.2f, 0.4f, 0.6f}, 0.5f, false}),
                          [](const ::testing::TestParamInfo<CoronaCase>& info) { return std::string(info.param.name); });
 
 }  // namespace Tavik_Cutscene_Attachment_test_scope

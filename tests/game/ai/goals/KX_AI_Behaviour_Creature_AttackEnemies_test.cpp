@@ -13,6 +13,7 @@
 #include "game/player/KX_Msg_Player_Commands.h"
 #include "game/player/KX_ServerActor_Player.h"
 #include "tests/game/ai/AINavigationSupport.h"
+#include "tests/game/ai/goals/BehaviourRunSupport.h"
 #include "tests/game/ai/goals/CreatureSupport.h"
 
 namespace {
@@ -84,17 +85,6 @@ protected:
         return Velocity().Dot(towards);
     }
     const KX_AI_Action* Action() const { return m_pxAI->GetAction(0); }
-    // A usable coverpoint facing the point it hides from.
-    static KX_AI_Coverpoint& Cover(int32_t index, const Tavik_Vector_3& position, const Tavik_Vector_3& from,
-                                   bool low) {
-        KX_AI_Coverpoint& point = KX_AI_Location_System::s_pxCoverpoints[index];
-        point.m_iAllegianceGroup = 6;
-        point.m_xPosition = position;
-        point.m_xFacing = (from - position).Normalised();
-        point.m_ucLowCover = low ? 1 : 0;
-        return point;
-    }
-
     KX_ServerActor_NPC* m_pxPrey = nullptr;
     bool m_bPreySeen = true;
     bool m_bBodyMoves = true;
@@ -145,17 +135,18 @@ TEST_P(SeenPreyNeeds, DecideTheFirstMove) {
     }
 }
 
+using A = Attack;
 INSTANTIATE_TEST_SUITE_P(
     Table, SeenPreyNeeds,
-    ::testing::Values(NeedCase{"CloseEnoughToBite", 1.2f, 0.0f, 0.0f, 100.0f, Attack::STATE_MELEE, KX_AI_MOVE_RUN, false},
-                      NeedCase{"TooCloseToBite", 1.8f, 0.0f, 0.0f, 100.0f, Attack::STATE_BACKING_AWAY, KX_AI_MOVE_SPRINT, false},
-                      NeedCase{"ComingOnJustOutside", 2.1f, -3.0f, 0.0f, 100.0f, Attack::STATE_BACKING_AWAY, KX_AI_MOVE_SPRINT,
-                               false},
-                      NeedCase{"StandingJustOutside", 2.1f, 0.0f, 0.0f, 100.0f, Attack::STATE_DECIDING, KX_AI_MOVE_RUN, false},
-                      NeedCase{"BeyondTheFarBand", 8.0f, 0.0f, 0.0f, 100.0f, Attack::STATE_ADVANCING, KX_AI_MOVE_SPRINT, true},
-                      NeedCase{"LeavingTheFarBand", 4.7f, 3.0f, 0.0f, 100.0f, Attack::STATE_ADVANCING, KX_AI_MOVE_SPRINT, true},
-                      NeedCase{"StandingInTheFarBand", 4.7f, 0.0f, 0.0f, 100.0f, Attack::STATE_DECIDING, KX_AI_MOVE_RUN, false},
-                      NeedCase{"BeyondTheFarBandOutsideItsZone", 8.0f, 0.0f, -20.0f, 5.0f, Attack::STATE_DECIDING, KX_AI_MOVE_RUN, false}),
+    ::testing::Values(
+        NeedCase{"CloseEnoughToBite", 1.2f, 0.0f, 0.0f, 100.0f, A::STATE_MELEE, KX_AI_MOVE_RUN, false},
+        NeedCase{"TooCloseToBite", 1.8f, 0.0f, 0.0f, 100.0f, A::STATE_BACKING_AWAY, KX_AI_MOVE_SPRINT, false},
+        NeedCase{"ComingOnJustOutside", 2.1f, -3.0f, 0.0f, 100.0f, A::STATE_BACKING_AWAY, KX_AI_MOVE_SPRINT, false},
+        NeedCase{"StandingJustOutside", 2.1f, 0.0f, 0.0f, 100.0f, A::STATE_DECIDING, KX_AI_MOVE_RUN, false},
+        NeedCase{"BeyondTheFarBand", 8.0f, 0.0f, 0.0f, 100.0f, A::STATE_ADVANCING, KX_AI_MOVE_SPRINT, true},
+        NeedCase{"LeavingTheFarBand", 4.7f, 3.0f, 0.0f, 100.0f, A::STATE_ADVANCING, KX_AI_MOVE_SPRINT, true},
+        NeedCase{"StandingInTheFarBand", 4.7f, 0.0f, 0.0f, 100.0f, A::STATE_DECIDING, KX_AI_MOVE_RUN, false},
+        NeedCase{"BeyondTheFarBandOutsideItsZone", 8.0f, 0.0f, -20.0f, 5.0f, A::STATE_DECIDING, KX_AI_MOVE_RUN, false}),
     [](const ::testing::TestParamInfo<NeedCase>& info) { return std::string(info.param.name); });
 
 // Backing away, it runs from the prey until it is out of the two nearest bands, then stands and decides.
@@ -259,7 +250,7 @@ TEST_P(BlindFireTable, CrouchesOrRunsToCoverInTheOpenStatesOnly) {
     const BlindFireCase& row = GetParam();
     ASSERT_TRUE(KX_AI_Location_System::SetSizeOfEmergePointArray(0, 0));
     ASSERT_TRUE(KX_AI_Location_System::SetSizeOfCoverpointArray(1, 1));
-    Cover(0, {-5, 0, -5}, {0, 0, row.distance}, true).m_ucEnabled = row.coverNear ? 1 : 0;
+    behaviour_test::PlaceCover(0, {-5, 0, -5}, {0, 0, row.distance}).m_ucEnabled = row.coverNear ? 1 : 0;
     Player({0, 0, row.distance});
     SwitchTo(*m_pxGoal, KX_AI_STATE_ATTACK, kPlayerGuid, m_pxPlayer->GetPosition(), KX_AI_ALERT_SIGHTING);
     auto* const attack = dynamic_cast<Attack*>(m_pxAI->GetBehaviour(0));
@@ -340,48 +331,23 @@ protected:
         ASSERT_TRUE(KX_AI_Location_System::SetSizeOfEmergePointArray(1, 1));
         KX_AI_Location_System::s_pxEmergePoints[0].m_xPosition = kEmerge;
         ASSERT_TRUE(KX_AI_Location_System::SetSizeOfCoverpointArray(2, 2));
-        Cover(1, kNearCover, kPrey, true);
+        behaviour_test::PlaceCover(1, kNearCover, kPrey);
         Prey(kPrey, false);
         Know(*m_pxAI, KX_AI_KNOWLEDGE_FELT, kPreyGuid, kPrey);
     }
     static KX_AI_Coverpoint& FarCover() { return KX_AI_Location_System::s_pxCoverpoints[0]; }
 
-    struct Change {
-        int32_t state;
-        float time;  // game time since the previous change
-    };
-    // The states the behaviour goes through, with the time each change came after the one before.
-    std::vector<Change> Trace(const Attack& attack, size_t changes, float limit,
-                              const std::function<void(int32_t)>& onChange = nullptr) {
-        std::vector<Change> trace{{attack.GetState(), 0.0f}};
-        float since = 0.0f;
-        for (float time = 0.0f; time < limit && trace.size() < changes && !attack.IsFinished();
-             time += Tavik_Timers::s_fGameTime) {
-            Frame();
-            since += Tavik_Timers::s_fGameTime;
-            if (attack.GetState() != trace.back().state) {
-                trace.push_back({attack.GetState(), since});
-                since = 0.0f;
-                if (onChange) {
-                    onChange(attack.GetState());
-                }
-            }
-        }
-        return trace;
-    }
-    static std::vector<int32_t> States(const std::vector<Change>& trace) {
-        std::vector<int32_t> states;
-        for (const Change& change : trace) {
-            states.push_back(change.state);
-        }
-        return states;
+    // The states the behaviour goes through, each with the game time it came after the one before.
+    std::vector<behaviour_test::StateChange> Trace(const Attack& attack, size_t states, float limit,
+                                                   const std::function<void(int32_t)>& onChange = nullptr) {
+        return behaviour_test::TraceStates([&] { return attack.GetState(); }, [&] { return attack.IsFinished(); },
+                                           [&] { Frame(); }, states, limit, onChange);
     }
 };
 
 // The cover it picks is the one near the point past the prey, not the one nearest to itself.
 TEST_F(CreatureCover, DecidingItLooksForCoverNearThePointPastTheThreat) {
-    Cover(0, kFarCover, kPrey, false).m_iNumEmergePoints = 0;
-    FarCover().m_ucLowCover = 1;
+    behaviour_test::PlaceCover(0, kFarCover, kPrey);
     Attack* const attack = Alarm();
     ASSERT_NE(attack, nullptr);
     EXPECT_NEAR(Hold(*attack, 2.0f), 1.0f, 2.0f * Slice()) << "it decides after its first wait";
@@ -405,13 +371,11 @@ class CoverCycle : public CreatureCover, public ::testing::WithParamInterface<Cy
 
 TEST_P(CoverCycle, InCoverItEmergesOrStandsUpThenGoesBack) {
     const CycleCase& row = GetParam();
-    KX_AI_Coverpoint& cover = Cover(0, kFarCover, kPrey, row.low);
-    cover.m_iNumEmergePoints = row.low ? 0 : 1;
-    cover.m_iFirstEmergePoint = row.low ? -1 : 0;
+    KX_AI_Coverpoint& cover = behaviour_test::PlaceCover(0, kFarCover, kPrey, row.low ? -1 : 0);
     Attack* const attack = Alarm();
     ASSERT_NE(attack, nullptr);
     bool standingInCover = false;
-    const std::vector<Change> trace = Trace(*attack, row.states.size(), 19.0f, [&](int32_t state) {
+    const std::vector<behaviour_test::StateChange> trace = Trace(*attack, row.states.size(), 19.0f, [&](int32_t state) {
         if (state == Attack::STATE_EXPOSED) {
             standingInCover = !m_pxAI->GetMovementSystem().HasFlag(KX_AI_Movement_System::FLAG_CROUCHED) &&
                               Position().SqdDistanceTo(kFarCover) < 1.0f;
@@ -423,7 +387,7 @@ TEST_P(CoverCycle, InCoverItEmergesOrStandsUpThenGoesBack) {
             EXPECT_EQ(Velocity(), Tavik_Vector_3()) << "it stands still at " << state;
         }
     });
-    ASSERT_EQ(States(trace), row.states);
+    ASSERT_EQ(behaviour_test::States(trace), row.states);
     const float slice = Slice();
     for (size_t index = 1; index + 1 < trace.size(); ++index) {
         SCOPED_TRACE(index);
@@ -448,7 +412,6 @@ TEST_P(CoverCycle, InCoverItEmergesOrStandsUpThenGoesBack) {
     }
 }
 
-using A = Attack;
 INSTANTIATE_TEST_SUITE_P(
     Table, CoverCycle,
     ::testing::Values(

@@ -16,6 +16,7 @@
 #include "game/player/KX_Msg_Player_Commands.h"
 #include "game/player/KX_ServerActor_Player.h"
 #include "tests/game/ai/AINavigationSupport.h"
+#include "tests/game/ai/goals/BehaviourRunSupport.h"
 #include "tests/game/ai/goals/SquadSupport.h"
 
 namespace {
@@ -69,41 +70,15 @@ protected:
         ai_test::ThinkFrame(*m_pxAI, m_bBodyMoves);
     }
 
-    struct Change {
-        int32_t state;
-        float time;  // game time since the previous change
-    };
-    // The states the investigation goes through, with the time each change came after the one before,
-    // until it has made the given number of changes, has finished or is gone, or the time is up.
-    std::vector<Change> Trace(size_t changes, float limit, const std::function<void(int32_t)>& onChange = nullptr) {
-        std::vector<Change> trace;
-        if (Current() == nullptr) {
-            return trace;
-        }
-        trace.push_back({Current()->GetState(), 0.0f});
-        float since = 0.0f;
-        for (float time = 0.0f; time < limit && trace.size() < changes && Current() != nullptr &&
-                                !Current()->IsFinished();
-             time += Tavik_Timers::s_fGameTime) {
-            Frame();
-            since += Tavik_Timers::s_fGameTime;
-            const int32_t state = Current() != nullptr ? Current()->GetState() : Investigate::STATE_FINISHED;
-            if (state != trace.back().state) {
-                trace.push_back({state, since});
-                since = 0.0f;
-                if (onChange) {
-                    onChange(state);
-                }
-            }
-        }
-        return trace;
-    }
-    static std::vector<int32_t> States(const std::vector<Change>& trace) {
-        std::vector<int32_t> states;
-        for (const Change& change : trace) {
-            states.push_back(change.state);
-        }
-        return states;
+    // The states the investigation goes through, each with the game time it came after the one before,
+    // until it has finished or is gone.
+    std::vector<behaviour_test::StateChange> Trace(size_t states, float limit,
+                                                   const std::function<void(int32_t)>& onChange = nullptr) {
+        return behaviour_test::TraceStates(
+            [&] {
+                return Current() != nullptr ? Current()->GetState() : static_cast<int32_t>(Investigate::STATE_FINISHED);
+            },
+            [&] { return Current() == nullptr || Current()->IsFinished(); }, [&] { Frame(); }, states, limit, onChange);
     }
     // Frames until the investigation is in the state (at most the given game time).
     bool Reach(int32_t state, float limit = 30.0f) {
@@ -126,17 +101,9 @@ protected:
         ASSERT_TRUE(KX_AI_Location_System::SetSizeOfEmergePointArray(emergePoints, emergePoints));
         ASSERT_TRUE(KX_AI_Location_System::SetSizeOfCoverpointArray(coverpoints, coverpoints));
     }
-    // A usable coverpoint facing the point it hides from (low, or high with the emerge point given).
     static KX_AI_Coverpoint& Cover(int32_t index, const Tavik_Vector_3& position, const Tavik_Vector_3& from,
                                    int32_t emergePoint = -1) {
-        KX_AI_Coverpoint& point = KX_AI_Location_System::s_pxCoverpoints[index];
-        point.m_iAllegianceGroup = 6;
-        point.m_xPosition = position;
-        point.m_xFacing = (from - position).Normalised();
-        point.m_ucLowCover = emergePoint < 0 ? 1 : 0;
-        point.m_iFirstEmergePoint = emergePoint;
-        point.m_iNumEmergePoints = emergePoint < 0 ? 0 : 1;
-        return point;
+        return behaviour_test::PlaceCover(index, position, from, emergePoint);
     }
     static bool Claimed(int32_t index) { return KX_AI_Location_System::s_pxCoverpoints[index].IsOccupied(); }
 
@@ -167,18 +134,20 @@ TEST_P(Arrival, AtAFallenMateItStopsBeforeLookingRound) {
     int posesElsewhere = 0;
     bool stoodStill = true;
     bool lookedAtEntry = false;
-    const std::vector<Change> trace = Trace(row.stopsFirst ? 3 : 2, 30.0f, [&](int32_t state) {
+    const std::vector<behaviour_test::StateChange> trace = Trace(row.stopsFirst ? 3 : 2, 30.0f, [&](int32_t state) {
         if (state == Investigate::STATE_LOOKING_AROUND) {
             lookedAtEntry = ActionId() == KX_AI_ACTION_LOOK_AROUND;
         }
     });
     EXPECT_LT(Position().SqdDistanceTo(place), 2.0f) << "it got there";
     if (row.stopsFirst) {
-        ASSERT_EQ(States(trace), (std::vector<int32_t>{Investigate::STATE_RUNNING, Investigate::STATE_STOPPED_AT_BODY,
-                                                       Investigate::STATE_LOOKING_AROUND}));
+        ASSERT_EQ(behaviour_test::States(trace),
+                  (std::vector<int32_t>{Investigate::STATE_RUNNING, Investigate::STATE_STOPPED_AT_BODY,
+                                        Investigate::STATE_LOOKING_AROUND}));
         EXPECT_NEAR(trace[2].time, 3.0f, 2.0f * Slice());
     } else {
-        ASSERT_EQ(States(trace), (std::vector<int32_t>{Investigate::STATE_RUNNING, Investigate::STATE_LOOKING_AROUND}));
+        ASSERT_EQ(behaviour_test::States(trace),
+                  (std::vector<int32_t>{Investigate::STATE_RUNNING, Investigate::STATE_LOOKING_AROUND}));
     }
     EXPECT_TRUE(lookedAtEntry);
     EXPECT_TRUE(Flag(KX_AI_Movement_System::FLAG_FACE_TRAVEL));
@@ -257,7 +226,7 @@ TEST_P(Searches, AreMadeAsPlannedAndAPoorRouteUsesOneUp) {
     int walks = 0;
     bool walksInReach = true;
     bool walksOnFoot = true;
-    const std::vector<Change> trace = Trace(40, 200.0f, [&](int32_t state) {
+    const std::vector<behaviour_test::StateChange> trace = Trace(40, 200.0f, [&](int32_t state) {
         if (state == Investigate::STATE_WALKING_TO_SEARCH) {
             ++walks;
             const float distance = Position().DistanceTo(m_pxAI->GetMovementSystem().GetFinalPoint());
@@ -280,7 +249,7 @@ TEST_P(Searches, AreMadeAsPlannedAndAPoorRouteUsesOneUp) {
         expected.push_back(Investigate::STATE_LOOKING_AROUND);
     }
     expected.push_back(Investigate::STATE_FINISHED);
-    EXPECT_EQ(States(trace), expected);
+    EXPECT_EQ(behaviour_test::States(trace), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Searches,
@@ -324,7 +293,7 @@ TEST_P(Approach, FromCoverToCoverWithAStepOutOrStraight) {
     bool steppingOutUpright = false;
     bool lookingFromEmerge = false;
     bool runFree = false;
-    const std::vector<Change> trace = Trace(row.states.size(), 60.0f, [&](int32_t state) {
+    const std::vector<behaviour_test::StateChange> trace = Trace(row.states.size(), 60.0f, [&](int32_t state) {
         if (state == Investigate::STATE_WAITING_IN_COVER) {
             steppingOutUpright = Flag(KX_AI_Movement_System::FLAG_DIRECTIONAL_ANIMS) &&
                                  !Flag(KX_AI_Movement_System::FLAG_CROUCHED) && Position().SqdDistanceTo(cover) < 2.0f;
@@ -338,7 +307,7 @@ TEST_P(Approach, FromCoverToCoverWithAStepOutOrStraight) {
             runFree = !Claimed(0) && ActionId() == KX_AI_ACTION_GET_TO_POINT;
         }
     });
-    ASSERT_EQ(States(trace), row.states);
+    ASSERT_EQ(behaviour_test::States(trace), row.states);
     for (size_t index = 1; index + 1 < trace.size(); ++index) {
         if (trace[index].state == Investigate::STATE_WAITING_IN_COVER) {
             EXPECT_NEAR(trace[index + 1].time, 1.0f, 2.0f * Slice());
@@ -403,13 +372,13 @@ TEST_P(TakeCover, FromABulletImpactThenLookRoundAndFinish) {
         EXPECT_EQ(ActionId(), KX_AI_ACTION_LOOK_AROUND);
     }
     bool lookingFromCover = false;
-    const std::vector<Change> trace = Trace(row.states.size(), 60.0f, [&](int32_t state) {
+    const std::vector<behaviour_test::StateChange> trace = Trace(row.states.size(), 60.0f, [&](int32_t state) {
         if (state == Investigate::STATE_LOOKING_IN_COVER) {
             lookingFromCover = row.taken >= 0 && Position().SqdDistanceTo(covers[row.taken]) < 2.0f &&
                                ActionId() == KX_AI_ACTION_LOOK_AROUND;
         }
     });
-    EXPECT_EQ(States(trace), row.states);
+    EXPECT_EQ(behaviour_test::States(trace), row.states);
     EXPECT_EQ(lookingFromCover, row.taken >= 0);
     EXPECT_FALSE(m_pxGoal->IsRequestPending());
     // The goal stands the NPC down and the cover is let go.
@@ -572,7 +541,7 @@ TEST_F(Investigation, AnInjuredNpcRecoversInCoverFor15sThenSetsOffAgain) {
     Frame();
     m_pxNPC->SetHealth(0.1f * m_pxNPC->GetRespawnHealth());
     bool crouchedInCover = false;
-    const std::vector<Change> trace = Trace(4, 40.0f, [&](int32_t state) {
+    const std::vector<behaviour_test::StateChange> trace = Trace(4, 40.0f, [&](int32_t state) {
         if (state == Investigate::STATE_RUNNING_TO_COVER_INJURED) {
             EXPECT_FALSE(Claimed(0)) << "the cover it runs to when hurt is not claimed";
             EXPECT_EQ(ActionId(), KX_AI_ACTION_GET_TO_POINT);
@@ -582,8 +551,9 @@ TEST_F(Investigation, AnInjuredNpcRecoversInCoverFor15sThenSetsOffAgain) {
                               Action() == nullptr;
         }
     });
-    ASSERT_EQ(States(trace), (std::vector<int32_t>{Investigate::STATE_RUNNING, Investigate::STATE_RUNNING_TO_COVER_INJURED,
-                                                   Investigate::STATE_RECOVERING, Investigate::STATE_RUNNING}));
+    ASSERT_EQ(behaviour_test::States(trace),
+              (std::vector<int32_t>{Investigate::STATE_RUNNING, Investigate::STATE_RUNNING_TO_COVER_INJURED,
+                                    Investigate::STATE_RECOVERING, Investigate::STATE_RUNNING}));
     EXPECT_TRUE(crouchedInCover);
     EXPECT_NEAR(trace[3].time, 15.0f, 2.0f * Slice());
     EXPECT_FLOAT_EQ(m_pxNPC->GetHealth(), m_pxNPC->GetRespawnHealth());
