@@ -1,5 +1,6 @@
 #include "game/ai/KX_AI_CodeWidgets.h"
 
+#include "game/actors/KX_ServerActor_NPC.h"
 #include "game/actors/KX_ServerEntity_Actor.h"
 
 #include "game/ai/KX_AI_Knowledge.h"
@@ -11,6 +12,10 @@
 namespace {
 // A threat has moved once it is this far (squared, 1 m) from where it was held.
 constexpr float kMovedDistanceSq = 1.0f;
+// A friend within this range who stands within this (squared) distance of the end of an NPC's route is
+// taken to be going to the same spot.
+constexpr float kFriendRange = 3.0f;
+constexpr float kFriendAtRouteEndSq = 2.0f;
 constexpr uint16_t kMeleeWeapon = 79;
 }  // namespace
 
@@ -38,6 +43,20 @@ uint32_t KX_AI_CodeWidgets::GetAlertSource(const KX_AI_Knowledge& knowledge) {
         default:
             return knowledge.m_usDetail == kMeleeWeapon ? KX_AI_ALERT_MELEE : KX_AI_ALERT_HIT_OR_GRENADE;
     }
+}
+
+bool KX_AI_CodeWidgets::FriendStandsAtRouteEnd(KX_AI_System& ai) {
+    const KX_AI_Movement_System& movement = ai.GetMovementSystem();
+    float friendDistance = 0.0f;
+    // The search takes every friend within its 15 m cache, so the 3 m is tested here.
+    const KX_ServerActor_NPC* const mate =
+        ai.GetTacticalSystem().GetNearestNPC(friendDistance, kFriendRange, KX_AI_Tactical_System::kFriendly);
+    if (mate == nullptr || !(friendDistance < kFriendRange) || movement.GetRouteLength() <= 0) {
+        return false;
+    }
+    const Tavik_Vector_3& end = movement.GetFinalPoint();
+    const float mateToEndSq = mate->GetPosition().SqdDistanceTo(end);
+    return mateToEndSq < kFriendAtRouteEndSq && mateToEndSq < movement.GetPosition().SqdDistanceTo(end);
 }
 
 bool KX_AI_CodeWidgets::TrackUnseenThreat(KX_AI_System& ai, uint32_t threatGuid, bool& visible,

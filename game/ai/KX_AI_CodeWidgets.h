@@ -55,6 +55,9 @@ public:
     static bool TrackUnseenThreat(KX_AI_System& ai, uint32_t threatGuid, bool& visible, Tavik_Vector_3& threatPosition,
                                   float& unseenTimer, Tavik_Vector_3& lastSeenPosition, float stayedLimit,
                                   float movedLimit);
+    // Two NPCs going to the same spot: whether a friend closer than 3 m already stands within 1.4 m of
+    // where this NPC's route ends, and nearer to it than this NPC, so that this one should stop there.
+    static bool FriendStandsAtRouteEnd(KX_AI_System& ai);
     // What alerted the NPC, as the team files it, for a knowledge record.
     static uint32_t GetAlertSource(const KX_AI_Knowledge& knowledge);
     // Starts a burst of the NPC's weapon at the target; the log names every burst that starts.

@@ -5,6 +5,7 @@
 #include "engine/ai/Tavik_AI_Navigation_System.h"
 #include "engine/core/Tavik_Random.h"
 #include "game/actors/KX_ServerActor_NPC.h"
+#include "game/ai/KX_AI_CodeWidgets.h"
 #include "game/ai/KX_AI_Knowledge.h"
 #include "game/ai/KX_AI_System.h"
 #include "game/ai/KX_AI_Team_Message.h"
@@ -166,16 +167,7 @@ void KX_AI_Behaviour_AT_Investigate::MovingStep() {
     m_pxOwner->InAction(in, finished, KX_AI_ACTION_GET_TO_POINT, KX_AI_SLOT_0);
     KX_AI_Movement_System& movement = m_pxOwner->GetMovementSystem();
     const Tavik_Vector_3 own = movement.GetPosition();
-    bool friendBlocks = false;
-    float friendDistance = 0.0f;
-    const KX_ServerActor_NPC* const mate =
-        m_pxOwner->GetTacticalSystem().GetNearestNPC(friendDistance, kFriendRange, KX_AI_Tactical_System::kFriendly);
-    if (mate != nullptr && friendDistance < kFriendRange && movement.GetRouteLength() > 0) {
-        const Tavik_Vector_3& end = movement.GetFinalPoint();
-        const float mateToEndSq = mate->GetPosition().SqdDistanceTo(end);
-        friendBlocks = mateToEndSq < kFriendAtRouteEndSq && mateToEndSq < own.SqdDistanceTo(end);
-    }
-    if (finished || friendBlocks) {
+    if (finished || KX_AI_CodeWidgets::FriendStandsAtRouteEnd(*m_pxOwner)) {
         m_pxOwner->CreateAction(KX_AI_ACTION_LOOK_AROUND, KX_AI_SLOT_0, nullptr);
         m_iState = STATE_LOOKING_AROUND;
         return;

@@ -19,8 +19,6 @@ public:
     };
     static constexpr float kConeAngle = 0.7853982f;
     static constexpr float kNewsDistanceSq = 2.0f;
-    static constexpr float kFriendRange = 3.0f;
-    static constexpr float kFriendAtRouteEndSq = 2.0f;
 
     // The parameter is the switch message that made the goal investigate.
     KX_AI_Behaviour_AT_Investigate(KX_AI_System* owner, void* parameter);

@@ -610,17 +610,11 @@ void KX_AI_Behaviour_IM_Investigate::MovingStep() {
         }
         return;
     }
-    float friendDistance = 0.0f;
-    const KX_ServerActor_NPC* const mate = tactics.GetNearestNPC(friendDistance, 3.0f, KX_AI_Tactical_System::kFriendly);
-    if (mate != nullptr && movement.GetRouteLength() > 0) {
-        const Tavik_Vector_3& end = movement.GetFinalPoint();
-        const float mateToEndSq = mate->GetPosition().SqdDistanceTo(end);
-        if (mateToEndSq < kFriendAtRouteEndDistanceSq && mateToEndSq < own.SqdDistanceTo(end)) {
-            movement.SetFlag(KX_AI_Movement_System::FLAG_FACE_TRAVEL, true);
-            LookAround(lookTowards);
-            m_iState = STATE_LOOKING_AROUND;
-            return;
-        }
+    if (KX_AI_CodeWidgets::FriendStandsAtRouteEnd(*m_pxOwner)) {
+        movement.SetFlag(KX_AI_Movement_System::FLAG_FACE_TRAVEL, true);
+        LookAround(lookTowards);
+        m_iState = STATE_LOOKING_AROUND;
+        return;
     }
     if (!byCover && !tactics.GetIsInsideCombatZone(own)) {
         movement.SetFlag(KX_AI_Movement_System::FLAG_FACE_TRAVEL, true);

@@ -54,4 +54,26 @@ inline void LoadLine(int steps = 8) {
     LoadGraph(graph);
 }
 
+// A square grid of waypoints on the ground, the given spacing apart, each joined to its four
+// neighbours, so that an NPC may walk, run and step about anywhere inside it.
+inline void LoadGrid(float minX, float maxX, float minZ, float maxZ, float spacing, float radius) {
+    tools::NavigationGraph graph;
+    const int columns = static_cast<int>((maxX - minX) / spacing + 0.5f) + 1;
+    const int rows = static_cast<int>((maxZ - minZ) / spacing + 0.5f) + 1;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            graph.waypoints.push_back(
+                At(minX + spacing * static_cast<float>(column), 0.0f, minZ + spacing * static_cast<float>(row), radius));
+            const auto index = static_cast<uint16_t>(row * columns + column);
+            if (column > 0) {
+                tools::NavigationWriter::Connect(graph, static_cast<uint16_t>(index - 1), index);
+            }
+            if (row > 0) {
+                tools::NavigationWriter::Connect(graph, static_cast<uint16_t>(index - columns), index);
+            }
+        }
+    }
+    LoadGraph(graph);
+}
+
 }  // namespace ai_test
