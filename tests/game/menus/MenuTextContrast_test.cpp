@@ -805,6 +805,19 @@ protected:
         }
     }
 
+    // The case in each language, each in 4:3 and in 16:9.
+    template <typename Case>
+    void InEachLanguageAndAspect(Case&& check) {
+        for (const Language& language : kLanguages) {
+            LoadLanguage(language);
+            for (const Aspect& aspect : kAspects) {
+                SCOPED_TRACE(testing::Message() << language.name << ", " << aspect.name);
+                Tavik_Camera::s_bIsWidescreen = aspect.widescreen;
+                check(language);
+            }
+        }
+    }
+
     // Every row's label and value, with the texts the page prints besides: as the page opened, then with
     // the focus on its last row (lit, pulsing and a little larger).
     void ExpectRowsRead(KX_StdMenuBase* page, const std::vector<KX_StdMenuElement_TextButton*>& rows,
@@ -904,10 +917,9 @@ TEST_F(MenuTextContrast, TitlesFootersAndBackLabelsOfTheFrontEndPagesReadOverThe
     for (bool& cheat : KX_Settings::GetPlayerProfile(0)->m_abCheatAvailable) {
         cheat = true;
     }
-    for (const Language& language : kLanguages) {
-        LoadLanguage(language);
+    InEachLanguageAndAspect([&](const Language& /*language*/) {
         for (const FrontEndCase& row : kBandPages) {
-            SCOPED_TRACE(testing::Message() << row.name << " in " << language.name);
+            SCOPED_TRACE(row.name);
             ASSERT_TRUE(FrontEndPage(row.page, row.shown));
             std::vector<Target> targets;
             AddPageTexts(Page(row.page), row.name, targets);
@@ -915,10 +927,10 @@ TEST_F(MenuTextContrast, TitlesFootersAndBackLabelsOfTheFrontEndPagesReadOverThe
             ExpectReadable(ReadTexts(targets));
             CloseAllPages();
         }
-    }
+    });
 }
 
-// ---- The settings lists' rows and the lobby's character and game options tabs, in 4:3 and 16:9 ----------
+// ---- The settings lists' rows and the lobby's character and game options tabs -----------------------------
 
 // The settings lists under the options page: a label and a value on each row, the value in the value
 // column (on and off, a percentage, a choice), the heading of a group greyed.
@@ -928,71 +940,63 @@ constexpr FrontEndCase kSettingsLists[] = {
     {"Controls", KX_MENUPAGE_PLAYER_SETTINGS, KX_MENUPAGE_PLAYER_SETTINGS},
 };
 
-TEST_F(MenuTextContrast, TheSettingsListsLabelsAndValuesReadIn4By3And16By9) {
-    for (const Language& language : kLanguages) {
-        LoadLanguage(language);
-        for (const Aspect& aspect : kAspects) {
-            Tavik_Camera::s_bIsWidescreen = aspect.widescreen;
-            for (const FrontEndCase& list : kSettingsLists) {
-                SCOPED_TRACE(testing::Message() << list.name << " in " << language.name << ", " << aspect.name);
-                ASSERT_TRUE(FrontEndPage(list.page, list.shown));
-                auto* const page = dynamic_cast<KX_StdMenu*>(KX_Menus::GetPage(list.page));
-                ASSERT_NE(page, nullptr);
-                std::vector<KX_StdMenuElement_TextButton*> rows;
-                for (uint32_t row = 0; row < page->GetNumVisibleRows(); ++row) {
-                    rows.push_back(page->GetRowButton(row));
-                }
-                ExpectRowsRead(page, rows, list.name, {});
-                CloseAllPages();
+TEST_F(MenuTextContrast, TheSettingsListsLabelsAndValuesRead) {
+    InEachLanguageAndAspect([&](const Language& /*language*/) {
+        for (const FrontEndCase& list : kSettingsLists) {
+            SCOPED_TRACE(list.name);
+            ASSERT_TRUE(FrontEndPage(list.page, list.shown));
+            auto* const page = dynamic_cast<KX_StdMenu*>(KX_Menus::GetPage(list.page));
+            ASSERT_NE(page, nullptr);
+            std::vector<KX_StdMenuElement_TextButton*> rows;
+            for (uint32_t row = 0; row < page->GetNumVisibleRows(); ++row) {
+                rows.push_back(page->GetRowButton(row));
             }
+            ExpectRowsRead(page, rows, list.name, {});
+            CloseAllPages();
         }
-    }
+    });
 }
 
 // The character tab: the player, character and underslung weapon rows, and the character's abilities
 // printed in two columns below them; the game options tab: its seven rows, the map type's greyed.
-TEST_F(MenuTextContrast, TheLobbysCharacterAndGameOptionsTabsReadIn4By3And16By9) {
-    for (const Language& language : kLanguages) {
-        LoadLanguage(language);
-        for (const Aspect& aspect : kAspects) {
-            SCOPED_TRACE(testing::Message() << language.name << ", " << aspect.name);
-            Tavik_Camera::s_bIsWidescreen = aspect.widescreen;
-            ASSERT_TRUE(Lobby());
-            KX_TabbedMenu* const lobby = TabbedPage(KX_MENUPAGE_LOBBY);
-            ASSERT_NE(lobby, nullptr);
-            for (uint32_t tab = 0; tab < lobby->m_uNumTabs; ++tab) {
-                const int32_t id = lobby->m_paeTabPageIDs[tab];
-                if (id == KX_MENUPAGE_LOBBY_CHARACTER_TAB) {
-                    lobby->JumpToTab(tab);
-                    ASSERT_TRUE(Settle(id));
-                    auto* const page = dynamic_cast<KX_Lobby_CharacterTab*>(KX_Menus::GetPage(id));
-                    ASSERT_NE(page, nullptr);
-                    const std::vector<KX_StdMenuElement_TextButton*> rows(std::begin(page->m_apxRows),
-                                                                          std::end(page->m_apxRows));
-                    std::vector<Target> abilities;
-                    for (const float y : {0.47f, 0.52f, 0.62f, 0.67f}) {
-                        abilities.push_back({"character: ability at " + std::to_string(y),
-                                             Box::Fractions(0.4f, y - 0.005f, 0.9f, y + 0.045f)});
-                    }
-                    ExpectRowsRead(page, rows, "character", abilities);
-                } else if (id == KX_MENUPAGE_LOBBY_OPTIONS_TAB) {
-                    lobby->JumpToTab(tab);
-                    ASSERT_TRUE(Settle(id));
-                    auto* const page = dynamic_cast<KX_Lobby_OptionsTab*>(KX_Menus::GetPage(id));
-                    ASSERT_NE(page, nullptr);
-                    ASSERT_EQ(page->m_uNumOptions, static_cast<uint32_t>(KX_Lobby_OptionsTab::kNumRows));
-                    const std::vector<KX_StdMenuElement_TextButton*> rows(page->m_apxRows,
-                                                                          page->m_apxRows + page->m_uNumOptions);
-                    ExpectRowsRead(page, rows, "game options", {});
+TEST_F(MenuTextContrast, TheLobbysCharacterAndGameOptionsTabsRead) {
+    InEachLanguageAndAspect([&](const Language& /*language*/) {
+        ASSERT_TRUE(Lobby());
+        KX_TabbedMenu* const lobby = TabbedPage(KX_MENUPAGE_LOBBY);
+        ASSERT_NE(lobby, nullptr);
+        for (uint32_t tab = 0; tab < lobby->m_uNumTabs; ++tab) {
+            const int32_t id = lobby->m_paeTabPageIDs[tab];
+            if (id == KX_MENUPAGE_LOBBY_CHARACTER_TAB) {
+                lobby->JumpToTab(tab);
+                ASSERT_TRUE(Settle(id));
+                auto* const page = dynamic_cast<KX_Lobby_CharacterTab*>(KX_Menus::GetPage(id));
+                ASSERT_NE(page, nullptr);
+                const std::vector<KX_StdMenuElement_TextButton*> rows(std::begin(page->m_apxRows),
+                                                                      std::end(page->m_apxRows));
+                // Each line printed from its top.
+                std::vector<Target> abilities;
+                for (const float y : {0.47f, 0.52f, 0.62f, 0.67f}) {
+                    abilities.push_back({"character: abilities line " + std::to_string(abilities.size()),
+                                         Box::Fractions(0.4f, y - 0.005f, 0.9f, y + 0.045f)});
                 }
+                ExpectRowsRead(page, rows, "character", abilities);
+            } else if (id == KX_MENUPAGE_LOBBY_OPTIONS_TAB) {
+                lobby->JumpToTab(tab);
+                ASSERT_TRUE(Settle(id));
+                auto* const page = dynamic_cast<KX_Lobby_OptionsTab*>(KX_Menus::GetPage(id));
+                ASSERT_NE(page, nullptr);
+                ASSERT_EQ(page->m_uNumOptions, static_cast<uint32_t>(KX_Lobby_OptionsTab::kNumRows));
+                const std::vector<KX_StdMenuElement_TextButton*> rows(page->m_apxRows,
+                                                                      page->m_apxRows + page->m_uNumOptions);
+                ExpectRowsRead(page, rows, "game options", {});
             }
-            CloseAllPages();
-            KX_Lobby::Platform_GetLobby()->Shutdown();
-            delete m_pxSecondRemote;
-            m_pxSecondRemote = nullptr;
-            KX_Settings::SetNumberOfLocalPlayers(1);
         }
-    }
+        CloseAllPages();
+        KX_Lobby::Platform_GetLobby()->Shutdown();
+        delete m_pxSecondRemote;
+        m_pxSecondRemote = nullptr;
+        KX_Settings::SetNumberOfLocalPlayers(1);
+    });
 }
 
 TEST_F(MenuTextContrast, TheKeyboardsTitleAndEveryKeysLettersRead) {
@@ -1023,9 +1027,7 @@ TEST_F(MenuTextContrast, TheKeyboardsTitleAndEveryKeysLettersRead) {
 }
 
 TEST_F(MenuTextContrast, TheConfirmPagesFooterReads) {
-    for (const Language& language : kLanguages) {
-        SCOPED_TRACE(language.name);
-        LoadLanguage(language);
+    InEachLanguageAndAspect([&](const Language& /*language*/) {
         ASSERT_TRUE(FrontEndPage(KX_MENUPAGE_OPTIONS, KX_MENUPAGE_OPTIONS));
         // The question a settings page asks when the player leaves it with changes.
         const Tavik_MenuAction back{};
@@ -1036,13 +1038,11 @@ TEST_F(MenuTextContrast, TheConfirmPagesFooterReads) {
         AddPageTexts(Page(KX_MENUPAGE_CONFIRM), "confirm", targets);
         ExpectReadable(ReadTexts(targets));
         CloseAllPages();
-    }
+    });
 }
 
 TEST_F(MenuTextContrast, TheLobbysTitleAndItsBackAndStartLabelsRead) {
-    for (const Language& language : kLanguages) {
-        SCOPED_TRACE(language.name);
-        LoadLanguage(language);
+    InEachLanguageAndAspect([&](const Language& /*language*/) {
         ASSERT_TRUE(Lobby());
         KX_StdMenuBase* const lobby = Page(KX_MENUPAGE_LOBBY);
         std::vector<Target> targets;
@@ -1055,7 +1055,7 @@ TEST_F(MenuTextContrast, TheLobbysTitleAndItsBackAndStartLabelsRead) {
         KX_Lobby::Platform_GetLobby()->Shutdown();
         delete m_pxSecondRemote;
         m_pxSecondRemote = nullptr;
-    }
+    });
 }
 
 // ---- The tab strips in the front end ---------------------------------------------------------------------
@@ -1109,9 +1109,7 @@ TEST_F(MenuTextContrast, TheDebriefingsAndTheLobbysTabTitlesReadOnTheCurrentHove
 const Box kInnerFrameBottomBand = Box::Fractions(0.1f, 0.75f, 0.9f, 0.82f);
 
 TEST_F(MenuTextContrast, TheTabbedPagesFootersReadInTheirInnerFramesBottomBand) {
-    for (const Language& language : kLanguages) {
-        SCOPED_TRACE(language.name);
-        LoadLanguage(language);
+    InEachLanguageAndAspect([&](const Language& /*language*/) {
         const auto expectFooter = [this](const std::string& name) {
             ExpectReadable(ReadTexts({Coloured(name + ": footer", kInnerFrameBottomBand, kFooterRGB)}));
         };
@@ -1155,16 +1153,14 @@ TEST_F(MenuTextContrast, TheTabbedPagesFootersReadInTheirInnerFramesBottomBand) 
         delete m_pxSecondRemote;
         m_pxSecondRemote = nullptr;
         KX_Settings::SetNumberOfLocalPlayers(1);
-    }
+    });
 }
 
 // The level page prints its three rows of level names over the campaign map: with the first level
 // finished, the list shows level 1 (open, faded), level 2 (open, highlighted) and level 3 (locked, grey).
 TEST_F(MenuTextContrast, TheLevelPagesRowsReadOverTheCampaignMap) {
     KX_Settings::GetPlayerProfile(0)->m_iHighestLevelCompleted = 0;
-    for (const Language& language : kLanguages) {
-        SCOPED_TRACE(language.name);
-        LoadLanguage(language);
+    InEachLanguageAndAspect([&](const Language& /*language*/) {
         ASSERT_TRUE(FrontEndPage(KX_MENUPAGE_SP_LEVEL, KX_MENUPAGE_SP_LEVEL));
         auto* const page = dynamic_cast<KX_SP_LevelMenu*>(KX_Menus::GetPage(KX_MENUPAGE_SP_LEVEL));
         ASSERT_NE(page, nullptr);
@@ -1182,7 +1178,7 @@ TEST_F(MenuTextContrast, TheLevelPagesRowsReadOverTheCampaignMap) {
         }
         ExpectReadable(ReadTexts(targets));
         CloseAllPages();
-    }
+    });
 }
 
 // The credits scroll up with no panel over the credits environment, whose lab floor is white: their pale
@@ -1244,9 +1240,7 @@ TEST_F(MenuTextContrast, TheDigipadsTabTitlesReadOnTheCurrentHoveredOtherAndPuls
 }
 
 TEST_F(MenuTextContrast, ThePausePageAndItsQuestionReadOverTheDarkenedGame) {
-    for (const Language& language : kLanguages) {
-        SCOPED_TRACE(language.name);
-        LoadLanguage(language);
+    InEachLanguageAndAspect([&](const Language& /*language*/) {
         ASSERT_TRUE(InGame());
         KX_Menus::LoadPage(KX_MENUPAGE_PAUSE);
         ASSERT_TRUE(Settle(KX_MENUPAGE_PAUSE));
@@ -1261,7 +1255,7 @@ TEST_F(MenuTextContrast, ThePausePageAndItsQuestionReadOverTheDarkenedGame) {
         AddPageTexts(Page(KX_MENUPAGE_CONFIRM), "quit question", targets);
         ExpectReadable(ReadTexts(targets));
         CloseAllPages();
-    }
+    });
 }
 
 TEST_F(MenuTextContrast, TheObjectiveNumbersReadOnTheirBoxesTheCurrentOneOnItsLitFill) {
