@@ -542,8 +542,8 @@ bool KX_StdMenuElement_TextButton::Render() {
         if (editingText) {
             RenderTextEntry(labelScale);
         } else if (m_pxOption->m_pwszValueText != nullptr) {
-            const uint32_t colour = m_pxClickAction != nullptr ? WithAlphaOf(kValueRGB, m_uCurrentColour)
-                                                               : (AlphaByte(pageAlpha) << 24) | kDisabledValueRGB;
+            const uint32_t colour = (AlphaByte(pageAlpha) << 24) |
+                                    (m_pxClickAction != nullptr ? kValueRGB : kDisabledValueRGB);
             Tavik_Font_System::PrintLongString(m_pxOption->m_pwszValueText, m_pxBoundingRect, valueColumn,
                                                m_xCentre.y, 1.0f, labelScale, colour, kValueFormat);
         }
@@ -552,7 +552,7 @@ bool KX_StdMenuElement_TextButton::Render() {
                 Tavik_LocalisedText::GetString(*m_pxOption->GetBoolValue() ? kToggleOnString : kToggleOffString);
             if (text != nullptr) {
                 Tavik_Font_System::PrintLongString(text, m_pxBoundingRect, valueColumn, m_xCentre.y, 1.0f, labelScale,
-                                                   WithAlphaOf(kValueRGB, m_uCurrentColour), kValueFormat);
+                                                   (AlphaByte(pageAlpha) << 24) | kValueRGB, kValueFormat);
             }
         }
     } else if (m_pxOption != nullptr && m_pxOption->m_pwszValueText != nullptr) {

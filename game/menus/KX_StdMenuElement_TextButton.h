@@ -16,6 +16,8 @@ public:
     static constexpr uint32_t kHighlightColour = 0xFF8BCCB4u;
     static constexpr uint32_t kSelectableColour = 0x80A5F3D7u;
     static constexpr uint32_t kDisabledColour = 0xFF888888u;
+    // A value is printed opaque (at the page's alpha), not at the row's half alpha: its one-texel strokes
+    // must hold 3:1 against the page's panel where the 16:9 squash spreads each over two pixels.
     static constexpr uint32_t kValueRGB = 0xCCCCCCu;
     static constexpr uint32_t kDisabledValueRGB = 0x888888u;
     static constexpr uint32_t kEntryFrameColour = 0xFF878993u;

@@ -68,9 +68,10 @@ constexpr DemoString kStrings[] = {
     {440, u"Scope", u"Lunette", u"Mira"},
     {441, u"Inventory", u"Inventaire", u"Inventario"},
     // The underslung weapon's label and names share a line of the players tab's right column with two
-    // blanks' room at least between them: a short label in French and Spanish ("d'appoint", "auxiliar":
-    // the weapon beside the rifle), a short name in English.
-    {443, u"Underslung", u"Appoint", u"Auxiliar"},
+    // blanks' room at least between them: a short label in French and Spanish ("lanceur": the launcher
+    // under the rifle, whose kills the players tab counts as the launcher's; "auxiliar": the weapon beside
+    // the rifle), a short name in English.
+    {443, u"Underslung", u"Lanceur", u"Auxiliar"},
     {444, u"None", u"Aucun", u"Ninguno"},
     {445, u"Basic", u"Simple", u"B\u00E1sico"},
     {446, u"Good", u"Bon", u"Bueno"},

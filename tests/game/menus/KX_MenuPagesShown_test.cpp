@@ -11,6 +11,9 @@
 //   tab or a key, or the edge of a picture;
 // - no text is drawn below 0.65 of the menu font's size (capitals under 9 px);
 // - every text the page asks for is in the language's file.
+// It reads the quads the pages send to the renderer, laid out on the 640 x 480 screen before the renderer's
+// filtering and the 16:9 squash (which moves every quad alike, so the layout holds in either aspect); how
+// each text reads in the picture, in 4:3 and 16:9, is the contrast test's (MenuTextContrast_test).
 #include <gtest/gtest.h>
 
 #include <algorithm>

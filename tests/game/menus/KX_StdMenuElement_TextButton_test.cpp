@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/input/Tavik_UserInput.h"
@@ -407,15 +408,21 @@ TEST_F(TextButtonDrawing, ToggleShowsItsStateText) {
     m_xOption.m_uKind = KX_MENUOPTION_TOGGLE;
     m_xOption.m_pValue = &flag;
     m_xButton.SetColour(0x80A5F3D7u);
-    for (bool state : {true, false}) {
-        flag = state;
-        QuadLog quads;
-        m_xButton.Render();
-        EXPECT_EQ(quads.Text(), state ? u"on" : u"off");
-        for (const Drawn& glyph : quads.WithTexture(text_test::kDenseTexture)) {
-            EXPECT_EQ(glyph.colour, 0x80CCCCCCu) << "value grey in the button's alpha";
+    // The value is grey and opaque, though the button is at half alpha; it fades with its page.
+    const float savedAlpha = m_xPage.m_fAlpha;
+    for (const auto& [pageAlpha, valueColour] : {std::pair{1.0f, 0xFFCCCCCCu}, std::pair{0.5f, 0x80CCCCCCu}}) {
+        m_xPage.m_fAlpha = pageAlpha;
+        for (bool state : {true, false}) {
+            flag = state;
+            QuadLog quads;
+            m_xButton.Render();
+            EXPECT_EQ(quads.Text(), state ? u"on" : u"off");
+            for (const Drawn& glyph : quads.WithTexture(text_test::kDenseTexture)) {
+                EXPECT_EQ(glyph.colour, valueColour) << "page alpha " << pageAlpha;
+            }
         }
     }
+    m_xPage.m_fAlpha = savedAlpha;
     Tavik_LocalisedText::Shutdown();
 }
 

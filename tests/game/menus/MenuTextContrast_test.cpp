@@ -1,8 +1,10 @@
-// Texts a player reads on the pages' frames, tabs, keys and boxes, drawn as the game draws them: the demo
-// disc's front-end tiles, menu font and languages, the pages opened as the game opens them, the picture made
-// by the real renderer and read back from the frame. The front-end pages stand over a white menu world (the
-// brightest it can show), the in-game pages over a white game darkened by the page behind them. Each text
-// must stand out from what is drawn behind it by a luminance contrast of at least 3:1.
+// Texts a player reads on the pages' frames, tabs, keys, boxes and rows, drawn as the game draws them: the
+// demo disc's front-end tiles, menu font and languages, the pages opened as the game opens them, the picture
+// made by the real renderer (its filtering, and in 16:9 the squash it gives every menu quad) and read back
+// from the 640 x 480 frame, as the PNG frames of a run are. The front-end pages stand over a white menu
+// world (the brightest it can show), the in-game pages over a white game darkened by the page behind them.
+// Each text must stand out from what is drawn behind it by a luminance contrast of at least 3:1, and its
+// capitals must stand at least 9 pixels tall.
 //
 // What "behind it" is, is found by drawing the frame twice: once as it is, once with the menu font's
 // texture swapped for a clear one, so that every glyph is gone and all else is drawn alike. The pixels that
@@ -10,7 +12,11 @@
 // the text and without it (relative luminance as the web's accessibility guidelines define it); the text's
 // contrast is the median over its strokes, the ink its glyphs cover at least half as fully as their
 // fullest pixel, so that the soft edges of filtered glyphs do not count against it while a text that
-// straddles two backgrounds is judged on both.
+// straddles two backgrounds is judged on both. A text the squash or a half pixel prints soft counts by its
+// ink as drawn: its strokes are the pixels the filtering left them, not the colour it was asked for.
+//
+// This test reads pixels; the page table test (KX_MenuPagesShown_test) reads the quads as the pages lay
+// them out (places, overlaps, sizes), which is quicker and the same in either aspect.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,6 +37,7 @@
 #include "engine/platform/Tavik_GX.h"
 #include "engine/platform/Tavik_GX_Texture_Management.h"
 #include "engine/platform/Tavik_Wii_NAND.h"
+#include "engine/render/Tavik_Camera.h"
 #include "engine/render/Tavik_Overlay_Quad.h"
 #include "engine/render/Tavik_Render.h"
 #include "engine/render/Tavik_Texture_Management.h"
@@ -48,6 +55,8 @@
 #include "game/menus/KX_Digimap_Menu.h"
 #include "game/menus/KX_Digipad_Menu.h"
 #include "game/menus/KX_LobbyMenu.h"
+#include "game/menus/KX_Lobby_CharacterTab.h"
+#include "game/menus/KX_Lobby_OptionsTab.h"
 #include "game/menus/KX_MenuElement_Frame.h"
 #include "game/menus/KX_MenuElement_ListBox.h"
 #include "game/menus/KX_Menu_Pedia_IndexTab.h"
@@ -55,6 +64,7 @@
 #include "game/menus/KX_OptionsMenu.h"
 #include "game/menus/KX_PauseMenu.h"
 #include "game/menus/KX_SP_LevelMenu.h"
+#include "game/menus/KX_StdMenu.h"
 #include "game/menus/KX_StdMenuBase.h"
 #include "game/menus/KX_StdMenuElement_TextButton.h"
 #include "game/menus/KX_TabbedMenu.h"
@@ -77,6 +87,8 @@ namespace gfx = console::gfx;
 constexpr float kScreenWidth = 640.0f;
 constexpr float kScreenHeight = 480.0f;
 constexpr double kLeastContrast = 3.0;
+// The least height of a capital's ink, in pixels.
+constexpr int kLeastCapitalHeight = 9;
 // A pixel is ink when a channel moves by more than this as the text is taken away.
 constexpr int kInkThreshold = 6;
 // Glyphs further apart than this along a line belong to separate texts.
@@ -127,21 +139,35 @@ struct Box {
     }
 };
 
-// One glyph as drawn: its quad in pixels and its colour.
+// Where the renderer puts a menu quad's x on the screen: in 16:9 every quad but a full-width one is squeezed
+// towards the middle, as the screen's pixels are wider.
+constexpr float kWidescreenSqueeze = 0.75f;
+float SqueezedX(float x) { return (x - 0.5f * kScreenWidth) * kWidescreenSqueeze + 0.5f * kScreenWidth; }
+// A box laid out in the pages' 640 x 480 units, where it lands on the screen in the aspect drawn.
+Box OnScreen(const Box& box) {
+    if (!Tavik_Camera::s_bIsWidescreen) {
+        return box;
+    }
+    return {SqueezedX(box.left), box.top, SqueezedX(box.right), box.bottom};
+}
+
+// One glyph as drawn: its quad on the screen in pixels, its colour and the character it shows (0 when the
+// quad shows part of one).
 struct Glyph {
     Box box;
     uint32_t colour = 0;
+    char16_t character = 0;
     float CentreX() const { return 0.5f * (box.left + box.right); }
     float CentreY() const { return 0.5f * (box.top + box.bottom); }
 };
 
 // While it lives, watches the menu font's glyphs as they are drawn (their drop shadows left out): records
-// each one, or draws it without its fill so that only its drop shadow is left.
+// each one where the renderer puts it, or draws it without its fill so that only its drop shadow is left.
 class FontGlyphWatch {
 public:
     enum class Mode { Record, HideFills };
-    FontGlyphWatch(std::vector<int32_t> fontTextures, Mode mode)
-        : m_aiFontTextures(std::move(fontTextures)), m_eMode(mode) {
+    FontGlyphWatch(const Tavik_Font* font, std::vector<int32_t> fontTextures, Mode mode)
+        : m_pxFont(font), m_aiFontTextures(std::move(fontTextures)), m_eMode(mode) {
         s_pxActive = this;
         Tavik_Overlay_Quad::s_pfnRenderObserver = &Observe;
     }
@@ -166,12 +192,31 @@ private:
             const_cast<Tavik_Overlay_Quad&>(quad).m_uColour &= 0x00FFFFFFu;
             return;
         }
+        const bool squeezed = Tavik_Render::s_bRenderForWidescreen && quad.m_afX[1] - quad.m_afX[0] != kScreenWidth;
         Box box;
         for (int corner = 0; corner < 4; ++corner) {
-            box.Add({quad.m_afX[corner], quad.m_afY[corner], quad.m_afX[corner], quad.m_afY[corner]});
+            const float x = squeezed ? SqueezedX(quad.m_afX[corner]) : quad.m_afX[corner];
+            box.Add({x, quad.m_afY[corner], x, quad.m_afY[corner]});
         }
-        self->m_axGlyphs.push_back({box, quad.m_uColour});
+        self->m_axGlyphs.push_back({box, quad.m_uColour, self->CharacterAt(quad)});
     }
+    // The character whose glyph starts at the quad's top-left texture corner, on the quad's page.
+    char16_t CharacterAt(const Tavik_Overlay_Quad& quad) const {
+        for (uint32_t page = 0; m_pxFont != nullptr && page < m_pxFont->m_uNumGlyphPages; ++page) {
+            const Tavik_Font_GlyphPage& glyphs = m_pxFont->m_pxGlyphPages[page];
+            if (glyphs.m_iTextureIndex != quad.m_iTextureIndex) {
+                continue;
+            }
+            for (uint32_t index = 0; index < glyphs.m_uNumGlyphs; ++index) {
+                const Tavik_Font_Glyph& glyph = glyphs.m_pxGlyphs[index];
+                if (std::fabs(glyph.m_fU - quad.m_afU[0]) < 1e-5f && std::fabs(glyph.m_fV - quad.m_afV[0]) < 1e-5f) {
+                    return static_cast<char16_t>(glyph.m_uCharacter);
+                }
+            }
+        }
+        return 0;
+    }
+    const Tavik_Font* m_pxFont;
     std::vector<int32_t> m_aiFontTextures;
     Mode m_eMode;
     static inline FontGlyphWatch* s_pxActive = nullptr;
@@ -187,20 +232,48 @@ struct Target {
 };
 Target Coloured(std::string name, const Box& box, uint32_t rgb) { return {std::move(name), box, rgb, false}; }
 
-// One text found on the screen and how it reads.
+// One text found on the screen and how it reads: its contrast, and the height of its shortest capital's
+// ink (0 when it shows no capital).
 struct Reading {
     std::string name;
     Box box;
     size_t inkPixels = 0;
     double contrast = 1.0;
+    int capitalHeight = 0;
 };
 
+// The characters of a text as the glyphs show them, for the reports ('?' for a glyph cut by its clip).
+std::string Spelling(const std::vector<Glyph>& text) {
+    std::string spelling;
+    for (const Glyph& glyph : text) {
+        spelling += glyph.character >= 0x20 && glyph.character < 0x7F ? static_cast<char>(glyph.character) : '?';
+    }
+    return spelling;
+}
+
+// The rows a glyph's strokes span on the screen.
+int InkHeight(const Glyph& glyph, const Picture& with, const Picture& without);
+
+// The height of the shortest plain capital of the text (A to Z), 0 when it has none.
+int ShortestCapital(const std::vector<Glyph>& text, const Picture& with, const Picture& without) {
+    int shortest = 0;
+    for (const Glyph& glyph : text) {
+        if (glyph.character >= u'A' && glyph.character <= u'Z') {
+            const int height = InkHeight(glyph, with, without);
+            shortest = shortest == 0 ? height : std::min(shortest, height);
+        }
+    }
+    return shortest;
+}
+
 // The texts of the target as separate runs of glyphs: left to right along a line, a new text where the gap
-// exceeds a few blanks or the line changes.
+// exceeds a few blanks or the line changes. The target's box is laid out in the pages' units; the glyphs
+// are where the renderer put them.
 std::vector<std::vector<Glyph>> TextsOf(const Target& target, const std::vector<Glyph>& glyphs) {
+    const Box box = OnScreen(target.box);
     std::vector<Glyph> inside;
     for (const Glyph& glyph : glyphs) {
-        if (target.box.Contains(glyph.CentreX(), glyph.CentreY()) &&
+        if (box.Contains(glyph.CentreX(), glyph.CentreY()) &&
             (target.anyColour || (glyph.colour & 0xFFFFFFu) == target.rgb)) {
             inside.push_back(glyph);
         }
@@ -238,8 +311,43 @@ double Coverage(const uint8_t* with, const uint8_t* without, uint32_t colour) {
     return std::clamp(static_cast<double>(with[channel] - without[channel]) / span, 0.0, 1.0);
 }
 
+int Moved(const uint8_t* a, const uint8_t* b) {
+    return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+}
+
+int InkHeight(const Glyph& glyph, const Picture& with, const Picture& without) {
+    const int x0 = std::max(0, static_cast<int>(std::floor(glyph.box.left)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(glyph.box.top)));
+    const int x1 = std::min(static_cast<int>(with.width), static_cast<int>(std::ceil(glyph.box.right)));
+    const int y1 = std::min(static_cast<int>(with.height), static_cast<int>(std::ceil(glyph.box.bottom)));
+    // The rows its strokes reach: where it moves a pixel at least a quarter as far as it moves any, so
+    // that the faint rows filtering smears its edges onto do not count, while a stroke the filtering
+    // spreads over two pixels does.
+    int fullest = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            fullest = std::max(fullest, Moved(with.At(x, y), without.At(x, y)));
+        }
+    }
+    if (fullest <= kInkThreshold) {
+        return 0;
+    }
+    int first = -1;
+    int last = -1;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            if (4 * Moved(with.At(x, y), without.At(x, y)) >= fullest) {
+                first = first < 0 ? y : first;
+                last = y;
+                break;
+            }
+        }
+    }
+    return last - first + 1;
+}
+
 Reading Read(const std::string& name, const std::vector<Glyph>& text, const Picture& with, const Picture& without) {
-    Reading reading{name, {}, 0, 1.0};
+    Reading reading{name + " '" + Spelling(text) + "'", {}, 0, 1.0, ShortestCapital(text, with, without)};
     struct Ink {
         double coverage;
         double contrast;
@@ -261,8 +369,7 @@ Reading Read(const std::string& name, const std::vector<Glyph>& text, const Pict
                 seen[at] = true;
                 const uint8_t* a = with.At(x, y);
                 const uint8_t* b = without.At(x, y);
-                const int moved = std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
-                if (moved <= kInkThreshold) {
+                if (Moved(a, b) <= kInkThreshold) {
                     continue;
                 }
                 ink.push_back({Coverage(a, b, glyph.colour), Contrast(Luminance(a), Luminance(b))});
@@ -295,7 +402,7 @@ Reading Read(const std::string& name, const std::vector<Glyph>& text, const Pict
 // edges do not count against it, while a shadow smeared over pixels at half strength does).
 Reading ReadOnShadow(const std::string& name, const std::vector<Glyph>& text, const Picture& with,
                      const Picture& shadowOnly, const Picture& without) {
-    Reading reading{name, {}, 0, 1.0};
+    Reading reading{name + " '" + Spelling(text) + "'", {}, 0, 1.0, ShortestCapital(text, with, shadowOnly)};
     struct Ink {
         double coverage;
         double luminance;
@@ -307,9 +414,7 @@ Reading ReadOnShadow(const std::string& name, const std::vector<Glyph>& text, co
     };
     std::vector<Shade> shadow;
     std::vector<bool> seen(static_cast<size_t>(with.width) * with.height, false);
-    const auto moved = [](const uint8_t* a, const uint8_t* b) {
-        return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
-    };
+    const auto moved = Moved;
     for (const Glyph& glyph : text) {
         reading.box.Add(glyph.box);
         // The shadow lies a pixel or two right of and below the glyph.
@@ -369,6 +474,7 @@ Reading ReadOnShadow(const std::string& name, const std::vector<Glyph>& text, co
 
 Tavik_MenuLayer* Top() { return Tavik_MenuSystem::GetLayer(0); }
 KX_StdMenuBase* Page(int32_t id) { return dynamic_cast<KX_StdMenuBase*>(KX_Menus::GetPage(id)); }
+KX_TabbedMenu* TabbedPage(int32_t id) { return dynamic_cast<KX_TabbedMenu*>(KX_Menus::GetPage(id)); }
 
 // The page's frame edges in screen fractions.
 struct Edges {
@@ -392,6 +498,12 @@ Box Around(const Tavik_Vector_2& centre, const Tavik_Vector_2& size, float margi
                           centre.x + 0.5f * size.x + margin, centre.y + 0.5f * size.y + margin);
 }
 
+bool HasText(const Tavik_MenuElement_Text& element) {
+    return element.m_pText != nullptr && (element.m_eTextKind == Tavik_MenuElement_Text::TEXT_LONG
+                                              ? *static_cast<const char16_t*>(element.m_pText) != 0
+                                              : *static_cast<const char*>(element.m_pText) != 0);
+}
+
 // The page's title, wherever it stands, and the footers printed on the frame's bottom band: whatever is
 // printed in the footers' colour across the band's width, the frame's side pieces included.
 void AddPageTexts(KX_StdMenuBase* page, const std::string& pageName, std::vector<Target>& targets) {
@@ -400,11 +512,7 @@ void AddPageTexts(KX_StdMenuBase* page, const std::string& pageName, std::vector
         ADD_FAILURE() << pageName << " has no frame";
         return;
     }
-    const Tavik_MenuElement_Text& title = page->m_xTitle;
-    const bool hasTitle = title.m_pText != nullptr && (title.m_eTextKind == Tavik_MenuElement_Text::TEXT_LONG
-                                                           ? *static_cast<const char16_t*>(title.m_pText) != 0
-                                                           : *static_cast<const char*>(title.m_pText) != 0);
-    if (hasTitle) {
+    if (HasText(page->m_xTitle)) {
         targets.push_back(Coloured(pageName + ": title",
                                    Around(*page->m_xTitle.GetCentrePos(), page->m_xTitle.GetExtent(), 0.01f),
                                    kTitleRGB));
@@ -435,6 +543,19 @@ std::vector<Box> TabBoxes(const KX_TabbedMenu& page) {
         x += width;
     }
     return boxes;
+}
+
+struct Aspect {
+    const char* name;
+    bool widescreen;
+};
+constexpr Aspect kAspects[] = {{"4:3", false}, {"16:9", true}};
+
+// A row of a list: its label and its value, across the page at the row's height.
+Target RowTexts(const std::string& name, KX_StdMenuElement_TextButton& row) {
+    const float centre = row.GetCentrePos()->y;
+    const float half = 0.5f * row.GetExtent().y + 0.005f;
+    return {name, Box::Fractions(0.0f, centre - half, 1.0f, centre + half)};
 }
 
 // ---- The fixture -----------------------------------------------------------------------------------------
@@ -482,9 +603,11 @@ protected:
         Tavik_Font_System::SetFont(KX_Menus::GetFontHandle(KX_FONT_MAIN));
         const Tavik_Font* const font = Tavik_Font_System::GetCurrentFont();
         ASSERT_NE(font, nullptr);
+        m_pxFont = font;
         for (uint32_t page = 0; page < font->m_uNumGlyphPages; ++page) {
             m_aiFontTextures.push_back(font->m_pxGlyphPages[page].m_iTextureIndex);
         }
+        m_bSavedWidescreen = Tavik_Camera::s_bIsWidescreen;
         m_uSavedPauser = KX_Game_Core::s_uPauser;
         m_bSavedCheckpointAtStart = KX_LoadAndSave::s_bCheckPointIsLevelStart;
         m_bSavedNetworkServer = Tavik_Network::s_bServer;
@@ -507,6 +630,7 @@ protected:
         delete m_pxSecondRemote;
         m_pxSecondRemote = nullptr;
         KX_Game_Core::s_uPauser = m_uSavedPauser;
+        Tavik_Camera::s_bIsWidescreen = m_bSavedWidescreen;
         KX_LoadAndSave::s_bCheckPointIsLevelStart = m_bSavedCheckpointAtStart;
         KX_WarningMenu::s_bActive = false;
         KX_Core::s_eGameState = KX_Core::GAME_STATE_FRONTEND;
@@ -600,9 +724,9 @@ protected:
         {
             std::unique_ptr<FontGlyphWatch> watch;
             if (glyphs != nullptr) {
-                watch = std::make_unique<FontGlyphWatch>(m_aiFontTextures, FontGlyphWatch::Mode::Record);
+                watch = std::make_unique<FontGlyphWatch>(m_pxFont, m_aiFontTextures, FontGlyphWatch::Mode::Record);
             } else if (withoutFills) {
-                watch = std::make_unique<FontGlyphWatch>(m_aiFontTextures, FontGlyphWatch::Mode::HideFills);
+                watch = std::make_unique<FontGlyphWatch>(m_pxFont, m_aiFontTextures, FontGlyphWatch::Mode::HideFills);
             }
             Tavik_Render::BeginFrame();
             Tavik_Overlay_Quad& quad = Tavik_Render::Overlay;
@@ -673,6 +797,47 @@ protected:
             EXPECT_GE(reading.contrast, kLeastContrast)
                 << reading.name << " at " << reading.box.Describe() << " stands out by only " << reading.contrast
                 << ":1";
+            if (reading.capitalHeight > 0) {
+                EXPECT_GE(reading.capitalHeight, kLeastCapitalHeight)
+                    << reading.name << " at " << reading.box.Describe() << " has capitals only "
+                    << reading.capitalHeight << " px tall";
+            }
+        }
+    }
+
+    // The case in each language, each in 4:3 and in 16:9.
+    template <typename Case>
+    void InEachLanguageAndAspect(Case&& check) {
+        for (const Language& language : kLanguages) {
+            LoadLanguage(language);
+            for (const Aspect& aspect : kAspects) {
+                SCOPED_TRACE(testing::Message() << language.name << ", " << aspect.name);
+                Tavik_Camera::s_bIsWidescreen = aspect.widescreen;
+                check(language);
+            }
+        }
+    }
+
+    // Every row's label and value, with the texts the page prints besides: as the page opened, then with
+    // the focus on its last row (lit, pulsing and a little larger).
+    void ExpectRowsRead(KX_StdMenuBase* page, const std::vector<KX_StdMenuElement_TextButton*>& rows,
+                        const std::string& pageName, const std::vector<Target>& others) {
+        ASSERT_FALSE(rows.empty()) << pageName << " shows no row";
+        for (const bool lastInFocus : {false, true}) {
+            SCOPED_TRACE(lastInFocus ? "the last row in focus" : "as opened");
+            if (lastInFocus) {
+                page->SetSelectedItem(rows.back(), 0);
+                Frames(1);
+            }
+            std::vector<Target> targets = others;
+            for (size_t row = 0; row < rows.size(); ++row) {
+                ASSERT_NE(rows[row], nullptr) << pageName << ": row " << row;
+                // A blank row spaces the groups of a list.
+                if (HasText(*rows[row])) {
+                    targets.push_back(RowTexts(pageName + ": row " + std::to_string(row), *rows[row]));
+                }
+            }
+            ExpectReadable(ReadTexts(targets));
         }
     }
 
@@ -715,8 +880,10 @@ protected:
         }
     }
 
+    const Tavik_Font* m_pxFont = nullptr;
     std::vector<int32_t> m_aiFontTextures;
     Tavik_Wii_Controller* m_pxSecondRemote = nullptr;
+    bool m_bSavedWidescreen = false;
     void (*m_pfnSavedCorruptCallback)(int32_t) = nullptr;
     float m_fSavedPixelSpacing = 0.0f;
     int32_t m_iSavedFontHandle = 0;
@@ -750,10 +917,9 @@ TEST_F(MenuTextContrast, TitlesFootersAndBackLabelsOfTheFrontEndPagesReadOverThe
     for (bool& cheat : KX_Settings::GetPlayerProfile(0)->m_abCheatAvailable) {
         cheat = true;
     }
-    for (const Language& language : kLanguages) {
-        LoadLanguage(language);
+    InEachLanguageAndAspect([&](const Language& /*language*/) {
         for (const FrontEndCase& row : kBandPages) {
-            SCOPED_TRACE(testing::Message() << row.name << " in " << language.name);
+            SCOPED_TRACE(row.name);
             ASSERT_TRUE(FrontEndPage(row.page, row.shown));
             std::vector<Target> targets;
             AddPageTexts(Page(row.page), row.name, targets);
@@ -761,7 +927,76 @@ TEST_F(MenuTextContrast, TitlesFootersAndBackLabelsOfTheFrontEndPagesReadOverThe
             ExpectReadable(ReadTexts(targets));
             CloseAllPages();
         }
-    }
+    });
+}
+
+// ---- The settings lists' rows and the lobby's character and game options tabs -----------------------------
+
+// The settings lists under the options page: a label and a value on each row, the value in the value
+// column (on and off, a percentage, a choice), the heading of a group greyed.
+constexpr FrontEndCase kSettingsLists[] = {
+    {"Audio", KX_MENUPAGE_AUDIO, KX_MENUPAGE_AUDIO},
+    {"Video", KX_MENUPAGE_VIDEO_SETTINGS, KX_MENUPAGE_VIDEO_SETTINGS},
+    {"Controls", KX_MENUPAGE_PLAYER_SETTINGS, KX_MENUPAGE_PLAYER_SETTINGS},
+};
+
+TEST_F(MenuTextContrast, TheSettingsListsLabelsAndValuesRead) {
+    InEachLanguageAndAspect([&](const Language& /*language*/) {
+        for (const FrontEndCase& list : kSettingsLists) {
+            SCOPED_TRACE(list.name);
+            ASSERT_TRUE(FrontEndPage(list.page, list.shown));
+            auto* const page = dynamic_cast<KX_StdMenu*>(KX_Menus::GetPage(list.page));
+            ASSERT_NE(page, nullptr);
+            std::vector<KX_StdMenuElement_TextButton*> rows;
+            for (uint32_t row = 0; row < page->GetNumVisibleRows(); ++row) {
+                rows.push_back(page->GetRowButton(row));
+            }
+            ExpectRowsRead(page, rows, list.name, {});
+            CloseAllPages();
+        }
+    });
+}
+
+// The character tab: the player, character and underslung weapon rows, and the character's abilities
+// printed in two columns below them; the game options tab: its seven rows, the map type's greyed.
+TEST_F(MenuTextContrast, TheLobbysCharacterAndGameOptionsTabsRead) {
+    InEachLanguageAndAspect([&](const Language& /*language*/) {
+        ASSERT_TRUE(Lobby());
+        KX_TabbedMenu* const lobby = TabbedPage(KX_MENUPAGE_LOBBY);
+        ASSERT_NE(lobby, nullptr);
+        for (uint32_t tab = 0; tab < lobby->m_uNumTabs; ++tab) {
+            const int32_t id = lobby->m_paeTabPageIDs[tab];
+            if (id == KX_MENUPAGE_LOBBY_CHARACTER_TAB) {
+                lobby->JumpToTab(tab);
+                ASSERT_TRUE(Settle(id));
+                auto* const page = dynamic_cast<KX_Lobby_CharacterTab*>(KX_Menus::GetPage(id));
+                ASSERT_NE(page, nullptr);
+                const std::vector<KX_StdMenuElement_TextButton*> rows(std::begin(page->m_apxRows),
+                                                                      std::end(page->m_apxRows));
+                // Each line printed from its top.
+                std::vector<Target> abilities;
+                for (const float y : {0.47f, 0.52f, 0.62f, 0.67f}) {
+                    abilities.push_back({"character: abilities line " + std::to_string(abilities.size()),
+                                         Box::Fractions(0.4f, y - 0.005f, 0.9f, y + 0.045f)});
+                }
+                ExpectRowsRead(page, rows, "character", abilities);
+            } else if (id == KX_MENUPAGE_LOBBY_OPTIONS_TAB) {
+                lobby->JumpToTab(tab);
+                ASSERT_TRUE(Settle(id));
+                auto* const page = dynamic_cast<KX_Lobby_OptionsTab*>(KX_Menus::GetPage(id));
+                ASSERT_NE(page, nullptr);
+                ASSERT_EQ(page->m_uNumOptions, static_cast<uint32_t>(KX_Lobby_OptionsTab::kNumRows));
+                const std::vector<KX_StdMenuElement_TextButton*> rows(page->m_apxRows,
+                                                                      page->m_apxRows + page->m_uNumOptions);
+                ExpectRowsRead(page, rows, "game options", {});
+            }
+        }
+        CloseAllPages();
+        KX_Lobby::Platform_GetLobby()->Shutdown();
+        delete m_pxSecondRemote;
+        m_pxSecondRemote = nullptr;
+        KX_Settings::SetNumberOfLocalPlayers(1);
+    });
 }
 
 TEST_F(MenuTextContrast, TheKeyboardsTitleAndEveryKeysLettersRead) {
@@ -792,9 +1027,7 @@ TEST_F(MenuTextContrast, TheKeyboardsTitleAndEveryKeysLettersRead) {
 }
 
 TEST_F(MenuTextContrast, TheConfirmPagesFooterReads) {
-    for (const Language& language : kLanguages) {
-        SCOPED_TRACE(language.name);
-        LoadLanguage(language);
+    InEachLanguageAndAspect([&](const Language& /*language*/) {
         ASSERT_TRUE(FrontEndPage(KX_MENUPAGE_OPTIONS, KX_MENUPAGE_OPTIONS));
         // The question a settings page asks when the player leaves it with changes.
         const Tavik_MenuAction back{};
@@ -805,13 +1038,11 @@ TEST_F(MenuTextContrast, TheConfirmPagesFooterReads) {
         AddPageTexts(Page(KX_MENUPAGE_CONFIRM), "confirm", targets);
         ExpectReadable(ReadTexts(targets));
         CloseAllPages();
-    }
+    });
 }
 
 TEST_F(MenuTextContrast, TheLobbysTitleAndItsBackAndStartLabelsRead) {
-    for (const Language& language : kLanguages) {
-        SCOPED_TRACE(language.name);
-        LoadLanguage(language);
+    InEachLanguageAndAspect([&](const Language& /*language*/) {
         ASSERT_TRUE(Lobby());
         KX_StdMenuBase* const lobby = Page(KX_MENUPAGE_LOBBY);
         std::vector<Target> targets;
@@ -824,12 +1055,11 @@ TEST_F(MenuTextContrast, TheLobbysTitleAndItsBackAndStartLabelsRead) {
         KX_Lobby::Platform_GetLobby()->Shutdown();
         delete m_pxSecondRemote;
         m_pxSecondRemote = nullptr;
-    }
+    });
 }
 
 // ---- The tab strips in the front end ---------------------------------------------------------------------
 
-KX_TabbedMenu* TabbedPage(int32_t id) { return dynamic_cast<KX_TabbedMenu*>(KX_Menus::GetPage(id)); }
 
 TEST_F(MenuTextContrast, TheEncyclopaediasTabTitlesReadOnTheCurrentHoveredAndOtherTabs) {
     for (const Language& language : kLanguages) {
@@ -879,9 +1109,7 @@ TEST_F(MenuTextContrast, TheDebriefingsAndTheLobbysTabTitlesReadOnTheCurrentHove
 const Box kInnerFrameBottomBand = Box::Fractions(0.1f, 0.75f, 0.9f, 0.82f);
 
 TEST_F(MenuTextContrast, TheTabbedPagesFootersReadInTheirInnerFramesBottomBand) {
-    for (const Language& language : kLanguages) {
-        SCOPED_TRACE(language.name);
-        LoadLanguage(language);
+    InEachLanguageAndAspect([&](const Language& /*language*/) {
         const auto expectFooter = [this](const std::string& name) {
             ExpectReadable(ReadTexts({Coloured(name + ": footer", kInnerFrameBottomBand, kFooterRGB)}));
         };
@@ -925,16 +1153,14 @@ TEST_F(MenuTextContrast, TheTabbedPagesFootersReadInTheirInnerFramesBottomBand) 
         delete m_pxSecondRemote;
         m_pxSecondRemote = nullptr;
         KX_Settings::SetNumberOfLocalPlayers(1);
-    }
+    });
 }
 
 // The level page prints its three rows of level names over the campaign map: with the first level
 // finished, the list shows level 1 (open, faded), level 2 (open, highlighted) and level 3 (locked, grey).
 TEST_F(MenuTextContrast, TheLevelPagesRowsReadOverTheCampaignMap) {
     KX_Settings::GetPlayerProfile(0)->m_iHighestLevelCompleted = 0;
-    for (const Language& language : kLanguages) {
-        SCOPED_TRACE(language.name);
-        LoadLanguage(language);
+    InEachLanguageAndAspect([&](const Language& /*language*/) {
         ASSERT_TRUE(FrontEndPage(KX_MENUPAGE_SP_LEVEL, KX_MENUPAGE_SP_LEVEL));
         auto* const page = dynamic_cast<KX_SP_LevelMenu*>(KX_Menus::GetPage(KX_MENUPAGE_SP_LEVEL));
         ASSERT_NE(page, nullptr);
@@ -952,7 +1178,7 @@ TEST_F(MenuTextContrast, TheLevelPagesRowsReadOverTheCampaignMap) {
         }
         ExpectReadable(ReadTexts(targets));
         CloseAllPages();
-    }
+    });
 }
 
 // The credits scroll up with no panel over the credits environment, whose lab floor is white: their pale
@@ -1014,9 +1240,7 @@ TEST_F(MenuTextContrast, TheDigipadsTabTitlesReadOnTheCurrentHoveredOtherAndPuls
 }
 
 TEST_F(MenuTextContrast, ThePausePageAndItsQuestionReadOverTheDarkenedGame) {
-    for (const Language& language : kLanguages) {
-        SCOPED_TRACE(language.name);
-        LoadLanguage(language);
+    InEachLanguageAndAspect([&](const Language& /*language*/) {
         ASSERT_TRUE(InGame());
         KX_Menus::LoadPage(KX_MENUPAGE_PAUSE);
         ASSERT_TRUE(Settle(KX_MENUPAGE_PAUSE));
@@ -1031,7 +1255,7 @@ TEST_F(MenuTextContrast, ThePausePageAndItsQuestionReadOverTheDarkenedGame) {
         AddPageTexts(Page(KX_MENUPAGE_CONFIRM), "quit question", targets);
         ExpectReadable(ReadTexts(targets));
         CloseAllPages();
-    }
+    });
 }
 
 TEST_F(MenuTextContrast, TheObjectiveNumbersReadOnTheirBoxesTheCurrentOneOnItsLitFill) {
