@@ -88,9 +88,9 @@ struct Library {
     uint32_t samplesLeftInAudioFrame = 0;
     uint64_t mixedSamples = 0;
 
-    // The clock: ticks counted since Init (the OS tick counter wraps) and the samples due by them that
-    // Update has mixed.
-    uint32_t lastTick = 0;
+    // The clock: time counted since Init on the OS's whole time (a gap between two updates longer than
+    // the 32-bit tick's wrap is counted in full) and the samples due by it that Update has mixed.
+    uint64_t lastTime = 0;
     uint64_t ticksSinceInit = 0;
     uint64_t clockedSamples = 0;
 
@@ -406,11 +406,13 @@ uint32_t UpdateLocked(Library& lib) {
     if (!lib.initialised) {
         return 0;
     }
-    const uint32_t tick = os::GetTick();
-    lib.ticksSinceInit += static_cast<uint32_t>(tick - lib.lastTick);
-    lib.lastTick = tick;
+    const uint64_t now = os::GetTime();
+    // A time source a test puts in place may start below the last time read: that counts as no time.
+    lib.ticksSinceInit += now > lib.lastTime ? now - lib.lastTime : 0;
+    lib.lastTime = now;
     // Whole samples due: 32,000 per second of ticks, counted from Init so nothing drifts.
-    const uint64_t due = lib.ticksSinceInit * kOutputRate / os::kTicksPerSecond;
+    const uint64_t due = lib.ticksSinceInit / os::kTicksPerSecond * kOutputRate +
+                         lib.ticksSinceInit % os::kTicksPerSecond * kOutputRate / os::kTicksPerSecond;
     uint64_t remaining = due - lib.clockedSamples;
     const uint32_t total = static_cast<uint32_t>(remaining);
     while (remaining > 0) {
@@ -449,7 +451,7 @@ void Init() {
     lib.frameCallback = nullptr;
     lib.samplesLeftInAudioFrame = 0;
     lib.mixedSamples = 0;
-    lib.lastTick = os::GetTick();
+    lib.lastTime = os::GetTime();
     lib.ticksSinceInit = 0;
     lib.clockedSamples = 0;
     os::GetMemoryBank(0, &lib.bankStart[0], &lib.bankEnd[0]);

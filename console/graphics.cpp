@@ -119,7 +119,9 @@ struct Hardware {
     const void* committedBuffer = nullptr;  // flushed: shown from the next retrace
     bool hasCommitted = false;
     uint64_t retraces = 0;
-    uint32_t nextRetraceTick = 0;
+    // On the OS's whole time: the display may go unwatched for longer than the 32-bit tick's wrap (a
+    // host that stalls, a loop that draws nothing) and must still find the retraces it missed.
+    uint64_t nextRetraceTime = 0;
     bool retraceClockStarted = false;
     RetraceCallback preRetrace = nullptr;
     RetraceCallback postRetrace = nullptr;
@@ -654,7 +656,7 @@ void FireRetrace(Hardware& hw) {
 void StartRetraceClock(Hardware& hw) {
     if (!hw.retraceClockStarted) {
         hw.retraceClockStarted = true;
-        hw.nextRetraceTick = os::GetTick() + kRetraceTicks;
+        hw.nextRetraceTime = os::GetTime() + kRetraceTicks;
     }
 }
 
@@ -662,13 +664,12 @@ void StartRetraceClock(Hardware& hw) {
 // callbacks; a long gap keeps only the count, so that the even and odd retraces stay in step).
 uint32_t CatchUpRetraces(Hardware& hw) {
     StartRetraceClock(hw);
-    const uint32_t now = os::GetTick();
-    const uint32_t late = now - hw.nextRetraceTick;
-    if (static_cast<int32_t>(late) < 0) {
+    const uint64_t now = os::GetTime();
+    if (now < hw.nextRetraceTime) {
         return 0;
     }
-    uint64_t due = late / kRetraceTicks + 1;
-    hw.nextRetraceTick += static_cast<uint32_t>(due * kRetraceTicks);
+    uint64_t due = (now - hw.nextRetraceTime) / kRetraceTicks + 1;
+    hw.nextRetraceTime += due * kRetraceTicks;
     if (due > 2) {
         hw.retraces += due - 2;
         due = 2;
@@ -688,8 +689,11 @@ void WaitOneRetrace() {
     if (CatchUpRetraces(hw) > 0) {
         // A retrace had already come while the caller was busy; the wait is for the next one.
     }
-    const uint32_t remaining = hw.nextRetraceTick - os::GetTick();
-    if (static_cast<int32_t>(remaining) > 0) {
+    const uint64_t now = os::GetTime();
+    // The next retrace is at most one period away once the missed ones are caught up; further away, a
+    // test's time source has gone back, and the display moves on below without a wait.
+    const uint64_t remaining = hw.nextRetraceTime > now ? hw.nextRetraceTime - now : 0;
+    if (remaining > 0 && remaining <= kRetraceTicks) {
         if (os::IsRealTime()) {
             lock.unlock();
             std::this_thread::sleep_for(std::chrono::nanoseconds(static_cast<uint64_t>(remaining) * 1000000000ull /
@@ -700,8 +704,8 @@ void WaitOneRetrace() {
         }
     }
     if (CatchUpRetraces(hw) == 0) {
-        // The clock did not move (a test's tick source): the display moves on regardless.
-        hw.nextRetraceTick = os::GetTick() + kRetraceTicks;
+        // The clock did not move (a test's time source): the display moves on regardless.
+        hw.nextRetraceTime = os::GetTime() + kRetraceTicks;
         FireRetrace(hw);
     }
 }

@@ -60,9 +60,9 @@ struct OsHeap {
 OsHeap g_osHeap;
 int g_currentHeap = -1;
 
-std::atomic<TickSource> g_tickSource{nullptr};
+std::atomic<TimeSource> g_timeSource{nullptr};
 std::atomic<bool> g_realTime{false};
-std::atomic<uint32_t> g_virtualTicks{0};
+std::atomic<uint64_t> g_virtualTime{0};
 std::atomic<uint64_t> g_passCount{0};
 
 bool g_fixedCalendarSet = false;
@@ -86,12 +86,11 @@ constinit char g_heldReports[kHeldReportCapacity] = {};
 constinit size_t g_heldReportLength = 0;
 constinit bool g_startUpReportsReleased = false;
 
-uint32_t RealTicks() {
+uint64_t RealTime() {
     static const auto start = std::chrono::steady_clock::now();
     const auto elapsed = std::chrono::steady_clock::now() - start;
     const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count();
-    // Ticks wrap at 32 bits exactly as the console's counter does.
-    return static_cast<uint32_t>(static_cast<unsigned __int128>(nanoseconds) * kTicksPerSecond / 1000000000u);
+    return static_cast<uint64_t>(static_cast<unsigned __int128>(nanoseconds) * kTicksPerSecond / 1000000000u);
 }
 
 // In real time a main-loop pass lasts at least one display frame (1/60 s), as on the console, where the
@@ -193,18 +192,21 @@ void* AllocFromHeap(int heap, uint32_t size) {
     return reinterpret_cast<void*>(block);
 }
 
-uint32_t GetTick() {
-    TickSource source = g_tickSource.load();
+uint64_t GetTime() {
+    TimeSource source = g_timeSource.load();
     if (source != nullptr) {
         return source();
     }
-    return g_realTime.load() ? RealTicks() : g_virtualTicks.load();
+    return g_realTime.load() ? RealTime() : g_virtualTime.load();
 }
+
+// The low half of the time base: it wraps at 32 bits exactly as the console's counter does.
+uint32_t GetTick() { return static_cast<uint32_t>(GetTime()); }
 
 void UseRealTime(bool realTime) { g_realTime = realTime; }
 bool IsRealTime() { return g_realTime.load(); }
-void AdvanceVirtualClock(uint32_t ticks) { g_virtualTicks.fetch_add(ticks); }
-void SetTickSource(TickSource source) { g_tickSource = source; }
+void AdvanceVirtualClock(uint64_t ticks) { g_virtualTime.fetch_add(ticks); }
+void SetTimeSource(TimeSource source) { g_timeSource = source; }
 
 CalendarTime GetCalendarTime() {
     if (g_fixedCalendarSet) {

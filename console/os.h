@@ -30,20 +30,25 @@ void SetCurrentHeap(int heap);
 void* AllocFromHeap(int heap, uint32_t size);
 
 // ---- Ticks and calendar -----------------------------------------------------------------------------
-// A 32-bit tick counter running at a quarter of the bus clock (243 MHz / 4).
+// The console's time base: a 64-bit counter running at a quarter of the bus clock (243 MHz / 4). The tick
+// is its low 32 bits, as the console's own is, and wraps every 70.7 s: a difference of two ticks is right
+// only for spans shorter than that. A span that can last longer is measured on the whole time.
 constexpr uint32_t kBusClock = 243000000u;
 constexpr uint32_t kTicksPerSecond = kBusClock / 4u;
 constexpr uint32_t kTicksPerFrame = kTicksPerSecond / 60u;  // one 1/60 s frame of the virtual clock
 
 uint32_t GetTick();
-// Chooses where ticks come from. By default a virtual clock that moves only when AdvanceVirtualClock is
+// The whole time base, in ticks: it never wraps in a run.
+uint64_t GetTime();
+// Chooses where time comes from. By default a virtual clock that moves only when AdvanceVirtualClock is
 // called (one frame per main-loop pass), so runs repeat exactly; real time uses the host steady clock.
 void UseRealTime(bool realTime);
 bool IsRealTime();
-void AdvanceVirtualClock(uint32_t ticks = kTicksPerFrame);
-// Tests replace the tick source outright; null restores the configured one.
-using TickSource = uint32_t (*)();
-void SetTickSource(TickSource source);
+void AdvanceVirtualClock(uint64_t ticks = kTicksPerFrame);
+// Tests replace the time source outright (the tick is then the low half of what it gives); null
+// restores the configured one.
+using TimeSource = uint64_t (*)();
+void SetTimeSource(TimeSource source);
 
 struct CalendarTime {
     int year;        // e.g. 2009

@@ -266,8 +266,10 @@ public:
     audio::Voice* voice = nullptr;
     int32_t volume = kFullVolume;
 
-    uint32_t clockStartTick = 0;
-    uint64_t clockFrames = 0;  // frames advanced since the clock started
+    // The video's clock: the OS time (not the 32-bit tick, which wraps after 70.7 s) at which it started,
+    // and the frames advanced since. A video of any length, or a stream looping for ever, stays in step.
+    uint64_t clockStartTime = 0;
+    uint64_t clockFrames = 0;
 
     ~Video() override { Release(); }
 
@@ -312,16 +314,21 @@ public:
         reinterpret_cast<Video*>(context)->voice = nullptr;
     }
 
-    uint64_t TicksForFrames(uint64_t frames) const {
-        return frames * os::kTicksPerSecond * FrameRateDiv / FrameRate;
+    // frames x perSecond x FrameRateDiv / FrameRate without overflow: the rate's two terms come from the
+    // file and may each be up to 2^31.
+    uint64_t ScaleByFrameTime(uint64_t frames, uint64_t perSecond) const {
+        const unsigned __int128 scaled = static_cast<unsigned __int128>(frames) * perSecond * FrameRateDiv / FrameRate;
+        return scaled > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(scaled);
     }
+    uint64_t TicksForFrames(uint64_t frames) const { return ScaleByFrameTime(frames, os::kTicksPerSecond); }
     // Sound frames (32 kHz) from the start of the pass to the end of frame number frameNumber.
-    uint64_t SoundUntilEndOf(uint64_t frameNumber) const {
-        return frameNumber * audio::kOutputRate * FrameRateDiv / FrameRate;
+    uint64_t SoundUntilEndOf(uint64_t frameNumber) const { return ScaleByFrameTime(frameNumber, audio::kOutputRate); }
+    uint64_t ElapsedTicks() const {
+        const uint64_t now = os::GetTime();
+        return now > clockStartTime ? now - clockStartTime : 0;  // a test's time source may start lower
     }
-    uint32_t ElapsedTicks() const { return os::GetTick() - clockStartTick; }
     void RestartClock() {
-        clockStartTick = os::GetTick();
+        clockStartTime = os::GetTime();
         clockFrames = 0;
     }
 

@@ -57,7 +57,7 @@ void Tavik_Timers::Reset() {
 }
 
 void Tavik_Timers::HandlePrimaryTimer() {
-    const uint32_t uTicks = Platform_GetTicksThisFrame();
+    const uint64_t uTicks = Platform_GetTicksThisFrame();
     const float fTicks = static_cast<float>(uTicks);
 
     s_uMilliSecondsSinceStart += static_cast<uint32_t>(Tavik_RoundHalfAwayFromZero(fTicks / s_fTicksPerMilliSecond));

@@ -67,10 +67,11 @@ public:
     static void Platform_Shutdown();
     // The frame starts now.
     static void Platform_Reset();
-    // Ticks since the frame start; the frame start becomes now.
-    static uint32_t Platform_GetTicksThisFrame();
+    // Ticks since the frame start; the frame start becomes now. A frame may hold a modal loop (a video,
+    // the HOME menu, the disc-error screen) for any time, so it is counted in 64 bits.
+    static uint64_t Platform_GetTicksThisFrame();
     // Ticks since the frame start, without moving it.
-    static uint32_t Platform_GetTicksInFrame();
+    static uint64_t Platform_GetTicksInFrame();
     static float Platform_GetTickFrequency();
     static float Platform_GetDefaultFrameRate();
     static void Platform_Update();
@@ -79,8 +80,9 @@ public:
 // Ticks per second and the length of one tick, fixed at static initialisation.
 extern float g_fFrequency;
 extern float g_fTickLength;
-// The tick value at which the current frame started.
-extern uint32_t g_uLastTickCount;
+// The OS time (the console's whole 64-bit time, of which the tick is the low half) at which the current
+// frame started.
+extern uint64_t g_uLastTickCount;
 // The last ten frame rates and the index of the next slot to fill.
 extern float g_afFPSTable[Tavik_Timers::FPS_TABLE_SIZE];
 extern uint32_t g_uCurFPSTableEntry;

@@ -6,23 +6,28 @@
 
 float g_fFrequency = static_cast<float>(console::os::kTicksPerSecond);
 float g_fTickLength = 1.0f / static_cast<float>(console::os::kTicksPerSecond);
-uint32_t g_uLastTickCount = 0;
+uint64_t g_uLastTickCount = 0;
+
+namespace {
+// Ticks from the frame start to now. A time source a test puts in place may start below the frame
+// start: that frame counts as empty.
+uint64_t TicksSinceFrameStart(uint64_t uNow) { return uNow > g_uLastTickCount ? uNow - g_uLastTickCount : 0; }
+}  // namespace
 
 void Tavik_Timers::Platform_Initialise() {}
 
 void Tavik_Timers::Platform_Shutdown() {}
 
-void Tavik_Timers::Platform_Reset() { g_uLastTickCount = console::os::GetTick(); }
+void Tavik_Timers::Platform_Reset() { g_uLastTickCount = console::os::GetTime(); }
 
-uint32_t Tavik_Timers::Platform_GetTicksThisFrame() {
-    const uint32_t uNow = console::os::GetTick();
-    // Unsigned subtraction stays right across one wrap of the 32-bit counter.
-    const uint32_t uTicks = uNow - g_uLastTickCount;
+uint64_t Tavik_Timers::Platform_GetTicksThisFrame() {
+    const uint64_t uNow = console::os::GetTime();
+    const uint64_t uTicks = TicksSinceFrameStart(uNow);
     g_uLastTickCount = uNow;
     return uTicks;
 }
 
-uint32_t Tavik_Timers::Platform_GetTicksInFrame() { return console::os::GetTick() - g_uLastTickCount; }
+uint64_t Tavik_Timers::Platform_GetTicksInFrame() { return TicksSinceFrameStart(console::os::GetTime()); }
 
 float Tavik_Timers::Platform_GetTickFrequency() { return g_fFrequency; }
 

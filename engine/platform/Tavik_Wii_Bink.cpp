@@ -419,7 +419,7 @@ bool Tavik_Wii_Bink::CreateFromResource(int32_t iEntryNum, uint32_t uOffset, uin
     xTask.m_bCancelled = 0;
     xTask.m_bDone = 0;
     xTask.m_bHeld = 1;
-    xTask.m_uQueuedTick = console::os::GetTick();
+    xTask.m_uQueuedTime = console::os::GetTime();
     xTask.m_xMutex.Unlock();
     m_xFileInfo = xFile;
     m_uUserData = uOffset;
@@ -451,7 +451,7 @@ void Tavik_Wii_Bink::Update() {
         Tavik_Wii_Bink_Open_Task& xTask = *m_pxTask;
         if (!console::os::IsRealTime()) {
             // On the virtual clock an open takes a fixed number of frames, however fast the host is.
-            const uint32_t uElapsed = console::os::GetTick() - xTask.m_uQueuedTick;
+            const uint64_t uElapsed = console::os::GetTime() - xTask.m_uQueuedTime;
             if (uElapsed < OPEN_LATENCY_FRAMES * console::os::kTicksPerFrame) {
                 return;
             }

@@ -22,8 +22,9 @@ struct Tavik_Wii_Bink_Open_Task {
     uint8_t m_bCancelled = 0;
     uint8_t m_bDone = 0;
     uint8_t m_bHeld = 0;       // an object owns the task (queued and not yet collected or released)
-    uint32_t m_uQueuedTick = 0;  // OS tick at queuing: on the virtual clock an open completes a fixed
-                                 // number of frames later
+    // OS time at queuing: on the virtual clock an open completes a fixed number of frames later. The whole
+    // time, not the tick: the owner may next look after a modal loop longer than the tick's wrap.
+    uint64_t m_uQueuedTime = 0;
 };
 
 class Tavik_Wii_Bink {

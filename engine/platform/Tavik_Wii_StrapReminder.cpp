@@ -28,7 +28,7 @@ const Tavik_Wii_StrapReminder::StateInfo Tavik_Wii_StrapReminder::s_axTimetable[
 };
 
 volatile uint32_t Tavik_Wii_StrapReminder::s_uWiiStrapState = 0;
-uint32_t Tavik_Wii_StrapReminder::s_uStartTime = 0;
+uint64_t Tavik_Wii_StrapReminder::s_uStartTime = 0;
 uint8_t* Tavik_Wii_StrapReminder::s_pTPLScreenA = nullptr;
 uint8_t* Tavik_Wii_StrapReminder::s_pTPLScreenB = nullptr;
 console::gfx::TexObj Tavik_Wii_StrapReminder::s_xTexObjA;
@@ -235,10 +235,10 @@ void Tavik_Wii_StrapReminder::WiiStrapReminderUpdate() {
     s_bInsideStrapReminder = false;
 
     uint32_t uState = s_uWiiStrapState;
-    uint32_t uElapsed = (console::os::GetTick() - s_uStartTime) / kTicksPerMillisecond;
-    if (uElapsed > s_axTimetable[uState].uDurationMilliseconds) {
-        uElapsed = s_axTimetable[uState].uDurationMilliseconds;
-    }
+    const uint64_t uNow = console::os::GetTime();
+    const uint64_t uElapsedMilliseconds = uNow > s_uStartTime ? (uNow - s_uStartTime) / kTicksPerMillisecond : 0;
+    const uint32_t uDuration = s_axTimetable[uState].uDurationMilliseconds;
+    uint32_t uElapsed = uElapsedMilliseconds > uDuration ? uDuration : static_cast<uint32_t>(uElapsedMilliseconds);
 
     if (uState == 0) {
         s_pTPLScreenA = LoadPicture(false, s_xTexObjA);
@@ -248,7 +248,7 @@ void Tavik_Wii_StrapReminder::WiiStrapReminderUpdate() {
             s_uWiiStrapState = kFinalState;
             return;
         }
-        s_uStartTime = console::os::GetTick();
+        s_uStartTime = console::os::GetTime();
     } else {
         if (uState == kPictureStateLoadsB) {
             s_pTPLScreenB = LoadPicture(true, s_xTexObjB);
@@ -301,14 +301,14 @@ void Tavik_Wii_StrapReminder::WiiStrapReminderUpdate() {
     }
 
     if (s_axTimetable[uState].bSkippable && IsSkipButtonHeld()) {
-        s_uStartTime = console::os::GetTick();
+        s_uStartTime = console::os::GetTime();
         uState = kFadeOutState;
     }
     // A zero-length state passes on at once without restarting the clock, so state 4's time runs from
     // the end of the fade-in.
     if (uElapsed == s_axTimetable[uState].uDurationMilliseconds) {
         if (s_axTimetable[uState].uDurationMilliseconds != 0) {
-            s_uStartTime = console::os::GetTick();
+            s_uStartTime = console::os::GetTime();
         }
         ++uState;
     }

@@ -54,7 +54,9 @@ public:
     static void RestartForTests();
 
     static volatile uint32_t s_uWiiStrapState;
-    static uint32_t s_uStartTime;  // OS ticks at the start of the current timed stretch
+    // OS time at the start of the current timed stretch: the whole time, as the disc-error screen that
+    // each step may open can hold a stretch for longer than the 32-bit tick's wrap.
+    static uint64_t s_uStartTime;
     static uint8_t* s_pTPLScreenA;
     static uint8_t* s_pTPLScreenB;
     static console::gfx::TexObj s_xTexObjA;

@@ -14,10 +14,13 @@ const KX_Caption g_axCaptions[1] = {{942, 208.1f, 211.1f}};
 
 namespace {
 constexpr int32_t kShutdownReasonQuit = 107;
+constexpr uint32_t kLogFlags = 2;
 constexpr float kCaptionX = 0.5f;
 constexpr float kCaptionY = 0.3515625f;
 constexpr uint32_t kCaptionFormat = 5;
 }  // namespace
+
+bool KX_MiniCredits_Menu::s_bCaptionShown = false;
 
 KX_MiniCredits_Menu::KX_MiniCredits_Menu() : KX_StdMenuBase(KX_MENUPAGE_MINI_CREDITS, nullptr, true) {}
 
@@ -48,6 +51,7 @@ void KX_MiniCredits_Menu::PlayGameOutroFMV() {
     if (Tavik_FileAccess::Platform_FileExists(kSubtitleFile)) {
         Tavik_ChunkLoading_System::LoadTavikFile(kSubtitleFile, nullptr);
     }
+    s_bCaptionShown = false;
     Platform_PlayGameOutroFMV();
     Tavik_FMVSubtitles::Shutdown();
 }
@@ -78,4 +82,9 @@ void KX_MiniCredits_Menu::RenderCaptionByTime(float time) {
     Tavik_Font_System::SetFont(KX_Menus::GetFontHandle(KX_FONT_MAIN));
     Tavik_Font_System::PrintLongString(text != nullptr ? text : u"", nullptr, kCaptionX, kCaptionY, 1.0f,
                                        KX_Menus::s_fFontScale, colour, kCaptionFormat);
+    if (!s_bCaptionShown) {
+        s_bCaptionShown = true;
+        KX_Connection::Log(kLogFlags, u"Closing video: caption \"%s\" shown at %.2f s", text != nullptr ? text : u"",
+                           static_cast<double>(time));
+    }
 }

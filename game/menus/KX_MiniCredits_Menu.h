@@ -33,6 +33,8 @@ public:
     static void Platform_PlayGameOutroFMV();
 
     bool m_bPlayed = false;
+    // Whether the caption has been drawn in the current play of the closing video (logged once).
+    static bool s_bCaptionShown;
 };
 
 extern const KX_Caption g_axCaptions[1];

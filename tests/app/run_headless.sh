@@ -14,6 +14,9 @@
 #   multiplayer        the multiplayer lobby into split-screen play (demo/multiplayer_input.txt)
 #   turret             the debug start of the demo level, planting the rifle as a turret that unfolds and
 #                      fires (demo/turret_input.txt)
+#   closing_video      the closing-video page (--menu-page 16) over the profile front_end_story stored: its
+#                      212-s video plays to the thanks, then the "easter" video and the credits; and a second
+#                      run whose power press comes long into the video ends there
 set -euo pipefail
 run="${1:?usage: run_headless.sh RUN GAME DISC WORK}"
 game="$2"
@@ -341,8 +344,56 @@ turret() {
   grep -qE "^NPC $turret: burst at [0-9]+\$" <<<"$output"
 }
 
+closing_video() {
+  if [ ! -s "$story_save/profiles.bin" ]; then
+    echo "no profile stored by front_end_story in $story_save"
+    exit 1
+  fi
+  # A copy of the stored profile, so that what these runs store never reaches the story's save folder.
+  cp "$story_save/profiles.bin" "$save/"
+  # The start-up reminder ended early, the logos, then the stored profile chosen on the profile page; the
+  # main menu then opens page 16. Nothing more is pressed: the credits end on their own.
+  choose="$save/choose_profile.txt"
+  printf '%s\n' '*20 -' 'A' '*580 -' '*20 pointer=-0.34,-0.16' 'A pointer=-0.34,-0.16' >"$choose"
+  # Left alone (the video alone is 12,720 passes): the thanks, the second video, the credits to their end
+  # and the debriefing that follows them after the last level.
+  output=$("$game" --disc "$disc" --save-dir "$save" --input "$choose" --menu-page 16 --frames 16000 --headless-null)
+  echo "$output"
+  grep -q '^Opening menu page 16$' <<<"$output"
+  # In order: the closing video, its thanks, the second video, the credits' text.
+  order=$(grep -iE '^Opening FMV/ntsc/cutscene/(CS_13_O|easter)\.bik|^Closing video: caption |^Opening misc/Credit\.' \
+    <<<"$output" | sed -E 's/ with handle.*$//; s/ shown at .*$//' | tr '\n' '|')
+  expected='Opening FMV/ntsc/cutscene/CS_13_O.bik|Closing video: caption "Thank you for playing"|'
+  expected+='Opening FMV/ntsc/cutscene/easter.bik|Opening Misc/Credit.tvkBE|'
+  if [ "$order" != "$expected" ]; then
+    echo "closing video order: $order"
+    exit 1
+  fi
+  # The caption comes in with the first picture after 208.1 s (ten pictures a second).
+  grep -q '^Closing video: caption "Thank you for playing" shown at 208\.20 s$' <<<"$output"
+  pages=$(grep -E '^(\[[^]]*\]   )?top menu layer change: ' <<<"$output" | sed -E 's/^(\[[^]]*\]   )?top menu layer change: //' | tr '\n' ' ')
+  # The main menu, page 16, the front end's initial page while the credits environment loads, the
+  # credits, then the debriefing (its base page and the page itself).
+  if ! grep -qE ' 4 16 35 17 30 31 ' <<<"$pages"; then
+    echo "closing video pages: $pages"
+    exit 1
+  fi
+  grep -q '^Console: power off$' <<<"$output"
+
+  # The power button pressed about 105 s into the video (pass 7,000), long after the 32-bit tick has
+  # wrapped: the run ends there, before the thanks.
+  output=$("$game" --disc "$disc" --save-dir "$save" --input "$choose" --menu-page 16 --frames 7000 --headless-null)
+  echo "$output"
+  grep -q '^Opening FMV/ntsc/cutscene/CS_13_O.bik' <<<"$output"
+  if grep -qE '^Closing video: caption |^Opening FMV/ntsc/cutscene/easter\.bik' <<<"$output"; then
+    echo "expected the run to end inside the closing video"
+    exit 1
+  fi
+  [ "$(tail -n 1 <<<"$output")" = 'Console: power off' ]
+}
+
 case "$run" in
-  power_off | front_end_story | level_debug_start | extras | multiplayer | turret) "$run" ;;
+  power_off | front_end_story | level_debug_start | extras | multiplayer | turret | closing_video) "$run" ;;
   *)
     echo "run_headless.sh: unknown run '$run'" >&2
     exit 2

@@ -61,7 +61,7 @@ protected:
     }
     void TearDown() override {
         audio::Quit();
-        console::os::SetTickSource(nullptr);
+        console::os::SetTimeSource(nullptr);
     }
 
     // A voice that plays at unity gain into the left output only, with no rate conversion.
@@ -315,13 +315,13 @@ TEST_F(AudioTest, AStereoPcmVoicePlaysBothChannelsAndIdlesWhenItsQueueRunsDry) {
 
 // ---- Clocked output and the WAV file -----------------------------------------------------------------------
 
-uint32_t g_ticks = 0;
-uint32_t ScriptedTicks() { return g_ticks; }
+uint64_t g_ticks = 0;
+uint64_t ScriptedTicks() { return g_ticks; }
 
 // One scripted run: two tones, a pan change, 90 frames of the virtual clock; the WAV file's bytes.
 std::vector<uint8_t> ScriptedRun(const std::string& path, std::vector<uint32_t>* samplesPerFrame) {
-    g_ticks = 0xFFFFFFFFu - 5 * console::os::kTicksPerFrame;  // the tick counter wraps during the run
-    console::os::SetTickSource(ScriptedTicks);
+    g_ticks = 0xFFFFFFFFu - 5 * console::os::kTicksPerFrame;  // the 32-bit tick wraps during the run
+    console::os::SetTimeSource(ScriptedTicks);
     audio::Init();
     audio::RegisterFrameCallback(audio::MixUpdateSettings);
     EXPECT_TRUE(audio::OpenWavOutput(path.c_str()));
@@ -364,7 +364,7 @@ TEST(AudioOutput, TwoRunsOfOneScriptGiveIdenticalWavFilesOfExactLength) {
     std::vector<uint32_t> secondFrames;
     const std::vector<uint8_t> first = ScriptedRun(folder.HostPath("first.wav"), &firstFrames);
     const std::vector<uint8_t> second = ScriptedRun(folder.HostPath("second.wav"), &secondFrames);
-    console::os::SetTickSource(nullptr);
+    console::os::SetTimeSource(nullptr);
 
     // 90 frames of 1/60 s: 48,000 stereo samples, 533 or 534 a frame, 32,000 in any 60 frames.
     ASSERT_EQ(first.size(), 44u + 48000u * 4u);
@@ -384,6 +384,17 @@ TEST(AudioOutput, TwoRunsOfOneScriptGiveIdenticalWavFilesOfExactLength) {
         sounds = first[at] != 0;
     }
     EXPECT_TRUE(sounds) << "the tone is in the file";
+}
+
+// The sound output keeps pace with the clock across any gap between two updates, however long: a gap of
+// more than the 32-bit tick's 70.7-s wrap is mixed in full, not less a wrap.
+TEST(AudioOutput, AGapLongerThanTheTickWrapIsMixedInFull) {
+    audio::Init();
+    for (const uint32_t seconds : {1u, 80u}) {
+        console::os::AdvanceVirtualClock(uint64_t{seconds} * console::os::kTicksPerSecond);
+        EXPECT_EQ(audio::Update(), seconds * audio::kOutputRate) << seconds << " s";
+    }
+    audio::Quit();
 }
 
 TEST(AudioOutput, NothingIsMixedBeforeTheLibraryStarts) {

@@ -84,6 +84,22 @@ TEST_F(GraphicsHardware, TimeThatPassedElsewhereDeliversItsRetracesAtTheNextLook
     EXPECT_EQ(g_preRetraces.size(), 2u);
 }
 
+// The display unwatched for longer than half the 32-bit tick's wrap (35.3 s) or the whole of it (70.7 s):
+// a host that stalls, a loop that draws nothing. The retraces that passed are all counted, and the next
+// wait is for one retrace, not for the rest of a wrap.
+TEST_F(GraphicsHardware, AGapLongerThanTheTickWrapStillCountsItsRetracesAndTheNextWaitIsOne) {
+    gfx::WaitForRetrace();
+    for (const uint32_t seconds : {40u, 80u}) {
+        const uint64_t retraces = gfx::GetRetraceCount();
+        console::os::AdvanceVirtualClock(uint64_t{seconds} * console::os::kTicksPerSecond);
+        EXPECT_EQ(gfx::GetRetraceCount(), retraces + seconds * gfx::kRetracesPerSecond) << seconds << " s";
+        const uint64_t before = console::os::GetTime();
+        gfx::WaitForRetrace();
+        EXPECT_EQ(console::os::GetTime() - before, console::os::kTicksPerFrame) << seconds << " s";
+        EXPECT_EQ(gfx::GetRetraceCount(), retraces + seconds * gfx::kRetracesPerSecond + 1) << seconds << " s";
+    }
+}
+
 TEST_F(GraphicsHardware, ABufferHandedToTheDisplayIsShownFromTheNextRetrace) {
     uint8_t bufferA[16];
     uint8_t bufferB[16];

@@ -322,5 +322,31 @@ TEST_F(VideoKit, ASoundOnlyOpenPlaysTheSoundAndDecodesNoPicture) {
     kit_.Close(handle);
 }
 
+// A music stream loops for as long as its level runs: its frames still fall due at their rate once the
+// 32-bit tick has wrapped (70.7 s), and the sound it queues keeps pace with the clock.
+TEST_F(VideoKit, ALoopingStreamKeepsItsRateLongAfterTheTickWraps) {
+    scratch_.WriteFile("FMV/loop.bik", tools::WriteToneStreamFile(440.0f, 2.0f));
+    BINK* handle = kit_.Open("FMV/loop.bik", video::kOpenSoundOnly);
+    ASSERT_NE(handle, nullptr) << kit_.GetError();
+    ASSERT_EQ(handle->FrameRate, 30u * handle->FrameRateDiv);
+
+    // 80 s of 60 Hz passes, stepped as a stream object steps it: a frame whenever one is due.
+    constexpr uint32_t kSeconds = 80;
+    std::vector<uint32_t> framesBySecond(kSeconds, 0);
+    for (uint32_t pass = 0; pass < kSeconds * 60; ++pass) {
+        if (!kit_.Wait(handle)) {
+            kit_.DoFrame(handle);
+            kit_.NextFrame(handle);
+            ++framesBySecond[pass / 60];
+        }
+        console::os::AdvanceVirtualClock();
+    }
+    for (uint32_t second = 0; second < kSeconds; ++second) {
+        EXPECT_EQ(framesBySecond[second], 30u) << "second " << second;
+    }
+    EXPECT_EQ(video::GetStatistics().samplesQueued, uint64_t{kSeconds} * console::audio::kOutputRate);
+    kit_.Close(handle);
+}
+
 }  // namespace video_test_scope
 }  // namespace

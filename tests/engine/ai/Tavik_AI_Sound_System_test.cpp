@@ -14,8 +14,8 @@ namespace Tavik_AI_Sound_System_test_scope {
 
 using Sounds = Tavik_AI_Sound_System;
 
-uint32_t g_uFakeTick = 0;
-uint32_t FakeTick() { return g_uFakeTick; }
+uint64_t g_uFakeTick = 0;
+uint64_t FakeTick() { return g_uFakeTick; }
 
 class AISounds : public ::testing::Test {
 protected:
@@ -161,7 +161,7 @@ class AISoundsOverFrames : public AISounds {
 protected:
     void SetUp() override {
         g_uFakeTick = 1000;
-        console::os::SetTickSource(&FakeTick);
+        console::os::SetTimeSource(&FakeTick);
         Tavik_Timers::s_bSystemPause = false;
         Tavik_Timers::Initialise();
         AISounds::SetUp();
@@ -169,7 +169,7 @@ protected:
     void TearDown() override {
         AISounds::TearDown();
         Tavik_Timers::s_bSystemPause = false;
-        console::os::SetTickSource(nullptr);
+        console::os::SetTimeSource(nullptr);
     }
     // Frames of a tenth of a second, each followed by the frame's ageing.
     static void Frames(int count) {

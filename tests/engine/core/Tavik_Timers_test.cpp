@@ -12,22 +12,22 @@ namespace Tavik_Timers_test_scope {
 constexpr uint32_t kTicksPerSecond = console::os::kTicksPerSecond;
 constexpr uint32_t kTicksPerFrame = console::os::kTicksPerFrame;  // exactly 1/60 s
 
-uint32_t g_uFakeTick = 0;
-uint32_t FakeTick() { return g_uFakeTick; }
+uint64_t g_uFakeTick = 0;
+uint64_t FakeTick() { return g_uFakeTick; }
 
 // Drives the timers from a tick counter that moves only when a test says so.
 class Tavik_TimersTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_uFakeTick = 1000;
-        console::os::SetTickSource(&FakeTick);
+        console::os::SetTimeSource(&FakeTick);
         Tavik_Timers::s_bSystemPause = false;
         Tavik_Timers::Initialise();
     }
     void TearDown() override {
         Tavik_Timers::s_bSystemPause = false;
         Tavik_Timers::s_fGameTimeScale = 1.0f;
-        console::os::SetTickSource(nullptr);
+        console::os::SetTimeSource(nullptr);
     }
 
     static void Frame(uint32_t uTicks) {
@@ -185,11 +185,30 @@ TEST_F(Tavik_TimersTest, MillisecondsAreRoundedPerFrame) {
 TEST_F(Tavik_TimersTest, TickCounterWrapIsMeasuredCorrectly) {
     g_uFakeTick = 0xFFFFFFFFu - kTicksPerFrame / 2;
     Tavik_Timers::Reset();
-    Frame(kTicksPerFrame);  // wraps past zero
-    EXPECT_LT(g_uFakeTick, kTicksPerFrame);
+    Frame(kTicksPerFrame);  // the 32-bit tick wraps past zero
+    EXPECT_LT(console::os::GetTick(), kTicksPerFrame);
     EXPECT_FLOAT_EQ(Tavik_Timers::s_fFrameRate, 60.0f);
     EXPECT_FLOAT_EQ(Tavik_Timers::s_fServerAbsoluteTime, 1.0f / 60.0f);
     EXPECT_EQ(Tavik_Timers::s_uMilliSecondsSinceStart, 17u);
+}
+
+// A frame that holds a modal loop (the closing video runs 212 s) is longer than the tick's 70.7-s wrap:
+// it still counts as at most 0.2 s of game time, and the real-time totals take all of it.
+TEST_F(Tavik_TimersTest, AFrameLongerThanTheTickWrapIsCountedInFull) {
+    struct Case {
+        double seconds;
+        uint32_t milliseconds;
+    };
+    const Case cases[] = {{70.0, 70000}, {212.0, 212000}, {3600.0, 3600000}};
+    for (const Case& c : cases) {
+        Tavik_Timers::Initialise();
+        g_uFakeTick += static_cast<uint64_t>(c.seconds * kTicksPerSecond);
+        EXPECT_FLOAT_EQ(Tavik_Timers::GetTimeInFrame(), static_cast<float>(c.seconds)) << c.seconds;
+        Tavik_Timers::HandlePrimaryTimer();
+        EXPECT_EQ(Tavik_Timers::s_fFrameRate, 5.0f) << c.seconds;
+        EXPECT_FLOAT_EQ(Tavik_Timers::s_fServerAbsoluteTime, static_cast<float>(c.seconds)) << c.seconds;
+        EXPECT_EQ(Tavik_Timers::s_uMilliSecondsSinceStart, c.milliseconds) << c.seconds;
+    }
 }
 
 TEST_F(Tavik_TimersTest, TimeInFrameDoesNotMoveTheFrameStart) {

@@ -23,15 +23,15 @@ namespace Tavik_Cutscene_Event_TimeScale_test_scope {
 using tools::ChunkWriter;
 using tools::CutsceneWriter;
 
-uint32_t g_uFakeTick = 0;
-uint32_t FakeTick() { return g_uFakeTick; }
+uint64_t g_uFakeTick = 0;
+uint64_t FakeTick() { return g_uFakeTick; }
 
 class TimeScaleFromFile : public cutscene_test::CutsceneReadingTest {
 protected:
     void SetUp() override {
         CutsceneReadingTest::SetUp();
         g_uFakeTick = 1000;
-        console::os::SetTickSource(&FakeTick);
+        console::os::SetTimeSource(&FakeTick);
         Tavik_Timers::s_bSystemPause = false;
         Tavik_Timers::Initialise();
         Tavik_Physics_System::Initialise();
@@ -39,7 +39,7 @@ protected:
     void TearDown() override {
         Tavik_Physics_System::Shutdown();
         Tavik_Timers::s_fGameTimeScale = 1.0f;
-        console::os::SetTickSource(nullptr);
+        console::os::SetTimeSource(nullptr);
         CutsceneReadingTest::TearDown();
     }
 

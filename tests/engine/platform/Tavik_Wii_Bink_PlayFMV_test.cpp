@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,9 @@
 #include "console/disc.h"
 #include "console/graphics.h"
 #include "console/graphics_recorder.h"
+#include "console/os.h"
 #include "console/video.h"
+#include "engine/core/Tavik_Core.h"
 #include "engine/core/Tavik_FileAccess.h"
 #include "engine/input/Tavik_Controller.h"
 #include "engine/input/Tavik_Input.h"
@@ -182,6 +185,185 @@ TEST_F(PlayFMVTest, MissingOrOverLongNamesPlayNothing) {
     EXPECT_EQ(Tavik_Wii_Bink::PlayFMV(longName.c_str(), 0, true, nullptr, RecordFrame), -1);
     EXPECT_EQ(Tavik_Wii_Bink::PlayFMV("../../outside", 0, true, nullptr, RecordFrame), -1);
     EXPECT_TRUE(g_seen.empty());
+}
+
+// ---- A video longer than the 32-bit tick's wrap ----------------------------------------------------------
+
+// 75 s at two frames a second: past the 70.7 s after which a difference of two ticks wraps.
+constexpr uint32_t kLongRate = 2;
+constexpr uint32_t kLongFrames = 150;
+constexpr uint32_t kLongSeconds = kLongFrames / kLongRate;
+constexpr uint32_t kPassesPerSecond = 60;  // the virtual clock moves 1/60 s a pass
+
+// Each frame of the long video in a colour of its own.
+std::array<uint8_t, 3> LongFrameColour(uint32_t frame) {
+    return {static_cast<uint8_t>(frame), static_cast<uint8_t>(255 - frame), 40};
+}
+
+// The real kit behind a watchdog: every call goes through to it, but a video still playing after a
+// bound on the loop's passes is skipped to its end, so that a clock that stops fails the test instead of
+// hanging it. It keeps the last video it stepped, so the per-frame callback can read its picture.
+class WatchedKit final : public video::Kit {
+public:
+    explicit WatchedKit(uint64_t passLimit) : passLimit_(passLimit), start_(console::os::GetMainLoopPassCount()) {}
+
+    BINK* Open(const char* name, uint32_t flags) override { return Real().Open(name, flags); }
+    BINK* OpenRegion(const disc::FileInfo& file, uint32_t offset, uint32_t size, uint32_t flags) override {
+        return Real().OpenRegion(file, offset, size, flags);
+    }
+    const char* GetError() override { return Real().GetError(); }
+    void Close(BINK* handle) override {
+        last_ = handle == last_ ? nullptr : last_;
+        Real().Close(handle);
+    }
+    // The loop asks once a pass: the power button can be pressed at a pass, between two pictures.
+    bool Wait(BINK* handle) override {
+        if (pressPowerAtPass != 0 && Passes() == pressPowerAtPass) {
+            pressPowerAtPass = 0;
+            framesSeenAtPress = g_seen.size();
+            console::os::PressPower();
+        }
+        return !Expired() && Real().Wait(handle);
+    }
+    bool DoFrame(BINK* handle) override {
+        last_ = handle;
+        return Real().DoFrame(handle);
+    }
+    void NextFrame(BINK* handle) override { Real().NextFrame(handle); }
+    bool ShouldSkip(BINK* handle) override {
+        if (Expired()) {
+            tripped = true;
+            return handle->FrameNum < handle->Frames;
+        }
+        return Real().ShouldSkip(handle);
+    }
+    void Pause(BINK* handle, bool pause) override { Real().Pause(handle, pause); }
+    void Goto(BINK* handle, uint32_t frame) override { Real().Goto(handle, frame); }
+    void SetVolume(BINK* handle, uint32_t track, int32_t volume) override { Real().SetVolume(handle, track, volume); }
+    void SetSoundTrack(uint32_t count, const uint32_t* tracks) override { Real().SetSoundTrack(count, tracks); }
+    bool GetPicture(BINK* handle, video::Picture* picture) override { return Real().GetPicture(handle, picture); }
+
+    // The middle of the picture of the frame last decoded.
+    std::array<uint8_t, 3> PictureCentre() {
+        video::Picture picture;
+        if (last_ == nullptr || !Real().GetPicture(last_, &picture)) {
+            return {0, 0, 0};
+        }
+        const uint8_t* pixel = picture.pixels + (picture.height / 2) * picture.stride + (picture.width / 2) * 4;
+        return {pixel[0], pixel[1], pixel[2]};
+    }
+    uint64_t Passes() const { return console::os::GetMainLoopPassCount() - start_; }
+
+    bool tripped = false;
+    uint64_t pressPowerAtPass = 0;  // 0: never
+    size_t framesSeenAtPress = 0;
+
+private:
+    static video::Kit& Real() { return video::GetFFmpegKit(); }
+    bool Expired() const { return Passes() > passLimit_; }
+
+    uint64_t passLimit_;
+    uint64_t start_;
+    BINK* last_ = nullptr;
+};
+
+WatchedKit* g_watchedKit = nullptr;
+
+void RecordLongFrame(float seconds) {
+    g_seen.push_back(Seen{seconds, g_watchedKit->PictureCentre()});
+    if (g_action != nullptr && g_actAt >= 0.0f && seconds >= g_actAt) {
+        g_actAt = -1.0f;
+        g_action();
+    }
+}
+
+std::vector<console::os::ExitKind> g_exits;
+size_t g_framesSeenAtExit = 0;
+uint64_t g_passAtExit = 0;
+void RecordExit(console::os::ExitKind kind) {
+    g_exits.push_back(kind);
+    g_framesSeenAtExit = g_seen.size();
+    g_passAtExit = g_watchedKit != nullptr ? g_watchedKit->Passes() : 0;
+}
+
+// The long video on the scratch disc, with the real kit behind a watchdog that allows a few seconds more
+// than the video lasts; the console's buttons wired up as the engine wires them, their exits recorded.
+class PlayFMVLong : public PlayFMVTest {
+protected:
+    void SetUp() override {
+        PlayFMVTest::SetUp();
+        tools::VideoDescription description;
+        description.width = 16;
+        description.height = 16;
+        description.frameRate = kLongRate;
+        description.frames = kLongFrames;
+        description.tones = {kTone};
+        description.sampleRate = 8000;
+        description.channels = 1;
+        description.paint = [](uint32_t frame, tools::VideoPicture& picture) {
+            const std::array<uint8_t, 3> colour = LongFrameColour(frame);
+            picture.Fill({colour[0], colour[1], colour[2], 255});
+        };
+        disc_.WriteFile("FMV/ntsc/cutscene/long.bik", tools::WriteVideoFile(description));
+        Tavik_Core::PlatformInitialise();
+        Tavik_GX::s_bPowerHasBeenPressed = 0;
+        g_exits.clear();
+        g_framesSeenAtExit = 0;
+        console::os::SetExitHook(RecordExit);
+        kit_ = std::make_unique<WatchedKit>((kLongSeconds + 5) * kPassesPerSecond);
+        g_watchedKit = kit_.get();
+        video::SetKit(kit_.get());
+        video::ResetStatistics();
+    }
+    void TearDown() override {
+        console::os::SetExitHook(nullptr);
+        Tavik_GX::s_bPowerHasBeenPressed = 0;
+        PlayFMVTest::TearDown();
+        g_watchedKit = nullptr;
+        kit_.reset();
+    }
+    std::unique_ptr<WatchedKit> kit_;
+};
+
+TEST_F(PlayFMVLong, AVideoLongerThanTheTickWrapPlaysToItsLastFrameAtItsOwnRate) {
+    ASSERT_EQ(Tavik_Wii_Bink::PlayFMV("ntsc/cutscene/long", 0, false, nullptr, RecordLongFrame), 0);
+
+    EXPECT_FALSE(kit_->tripped) << "the video was still playing after " << kLongSeconds + 5 << " s";
+    // Every frame once, in order, each when it falls due: two pictures a second, so 30 passes apart.
+    ASSERT_EQ(g_seen.size(), kLongFrames);
+    for (uint32_t frame = 1; frame <= kLongFrames; ++frame) {
+        ASSERT_FLOAT_EQ(g_seen[frame - 1].time, static_cast<float>(frame) / kLongRate) << "frame " << frame;
+        ASSERT_EQ(g_seen[frame - 1].centre, LongFrameColour(frame)) << "frame " << frame << " is the one drawn";
+    }
+    const uint64_t passes = kit_->Passes();
+    EXPECT_GE(passes, (kLongSeconds - 1) * kPassesPerSecond) << "no faster than its rate";
+    EXPECT_LE(passes, kLongSeconds * kPassesPerSecond + 5) << "no slower than its rate";
+    // The sound went to the voice in step: up to the end of the last frame (less the few samples the
+    // resampler still holds), no more.
+    const uint64_t soundFrames = static_cast<uint64_t>(kLongSeconds) * console::audio::kOutputRate;
+    EXPECT_LE(video::GetStatistics().samplesQueued, soundFrames);
+    EXPECT_GE(video::GetStatistics().samplesQueued, soundFrames - console::audio::kOutputRate / 100);
+    EXPECT_TRUE(g_exits.empty());
+}
+
+TEST_F(PlayFMVLong, APowerPressDuringTheVideoEndsTheRunWithTheNextPicture) {
+    // Pressed between two pictures in the first seconds, and again after the tick has wrapped.
+    for (const uint64_t pressedAtPass : {kPassesPerSecond + 7, 72 * kPassesPerSecond + 7}) {
+        g_seen.clear();
+        g_exits.clear();
+        Tavik_GX::s_bPowerHasBeenPressed = 0;
+        kit_ = std::make_unique<WatchedKit>((kLongSeconds + 5) * kPassesPerSecond);
+        kit_->pressPowerAtPass = pressedAtPass;
+        g_watchedKit = kit_.get();
+        video::SetKit(kit_.get());
+        ASSERT_EQ(Tavik_Wii_Bink::PlayFMV("ntsc/cutscene/long", 0, false, nullptr, RecordLongFrame), 0);
+
+        ASSERT_EQ(kit_->pressPowerAtPass, 0u) << pressedAtPass << ": the video reached the press";
+        EXPECT_FALSE(kit_->tripped) << pressedAtPass;
+        ASSERT_EQ(g_exits, std::vector<console::os::ExitKind>{console::os::ExitKind::ShutdownSystem}) << pressedAtPass;
+        EXPECT_EQ(g_framesSeenAtExit, kit_->framesSeenAtPress + 1) << pressedAtPass << ": taken with the next picture";
+        EXPECT_LE(g_passAtExit - pressedAtPass, kPassesPerSecond / kLongRate) << pressedAtPass << ": within a picture";
+    }
 }
 
 // ---- Skipping and disc errors over a kit the test controls ------------------------------------------------

@@ -281,6 +281,18 @@ TEST_F(StreamObjects, PlayBeforeTheOpenCompletesStartsPlaybackWhenItDoes) {
     EXPECT_EQ(VideoOf(paused)->framesDone, 0u);
 }
 
+// The owner may next step the stream after a modal loop (a video, the HOME menu) that held the frame for
+// longer than the 32-bit tick's 70.7-s wrap: the open is then long done and is collected at once.
+TEST_F(StreamObjects, AnOpenNextLookedAtAfterMoreThanATickWrapIsCollectedAtOnce) {
+    Tavik_Wii_Bink& stream = NewStream();
+    ASSERT_TRUE(stream.CreateFromResource(entry_, 32, 256));
+    // A whole wrap and one frame: the tick alone would say one frame has passed.
+    console::os::AdvanceVirtualClock(uint64_t{1} << 32);
+    Frames(1, {&stream});
+    EXPECT_FALSE(stream.IsOpenPending());
+    EXPECT_NE(stream.GetHandle(), nullptr);
+}
+
 TEST_F(StreamObjects, AOneShotStreamFinishesAtItsLastFrameAndPlaysAgainFromTheStart) {
     kit_.frames = 4;
     Tavik_Wii_Bink& stream = OpenStream();

@@ -35,8 +35,8 @@ namespace Tavik_Wii_HomeButtonMenu_test_scope {
 
 constexpr uint32_t kTicksPerMillisecond = console::os::kTicksPerSecond / 1000u;
 
-uint32_t g_uTick = 0;
-uint32_t FakeTick() { return g_uTick; }
+uint64_t g_uTick = 0;
+uint64_t FakeTick() { return g_uTick; }
 
 std::vector<console::os::ExitKind> g_axExits;
 void RecordExit(console::os::ExitKind eKind) { g_axExits.push_back(eKind); }
@@ -48,7 +48,7 @@ protected:
         console::pad::ResetStandIn();
         console::homemenu::ResetStandIn();
         g_uTick = 1000000;
-        console::os::SetTickSource(&FakeTick);
+        console::os::SetTimeSource(&FakeTick);
         g_axExits.clear();
         console::os::SetExitHook(&RecordExit);
         Tavik_Timers::s_bSystemPause = false;
@@ -66,7 +66,7 @@ protected:
         Tavik_Wii_HomeButtonMenu::m_uState = Tavik_Wii_HomeButtonMenu::STATE_IDLE;
         Tavik_Wii_HomeButtonMenu::m_uBanIconMode = Tavik_Wii_HomeButtonMenu::BAN_ICON_HIDDEN;
         console::os::SetExitHook(nullptr);
-        console::os::SetTickSource(nullptr);
+        console::os::SetTimeSource(nullptr);
         console::gfx::SetBlack(false);
         console::pad::ResetStandIn();
         Tavik_Timers::s_bSystemPause = false;

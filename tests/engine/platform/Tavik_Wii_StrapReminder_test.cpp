@@ -20,8 +20,8 @@ using Reminder = Tavik_Wii_StrapReminder;
 namespace {
 namespace Tavik_Wii_StrapReminder_test_scope {
 
-uint32_t g_tick = 0;
-uint32_t ScriptedTick() { return g_tick; }
+uint64_t g_tick = 0;
+uint64_t ScriptedTick() { return g_tick; }
 constexpr uint32_t kTicksPerMillisecond = console::os::kTicksPerSecond / 1000;
 
 std::vector<uint8_t> Picture(std::array<uint8_t, 4> colour) {
@@ -38,13 +38,13 @@ protected:
         console::settings::SetAspectRatio(console::settings::kAspect4x3);
         Reminder::RestartForTests();
         g_tick = 1000 * kTicksPerMillisecond;
-        console::os::SetTickSource(ScriptedTick);
+        console::os::SetTimeSource(ScriptedTick);
         console::disc::SetFolder(disc_.Path());
         Tavik_Input::Initialise();
         Press(0);
     }
     void TearDown() override {
-        console::os::SetTickSource(nullptr);
+        console::os::SetTimeSource(nullptr);
         Tavik_Input::Shutdown();
         Reminder::RestartForTests();
         console::settings::SetLanguage(console::settings::kLanguageEnglish);
@@ -116,6 +116,21 @@ TEST_F(StrapReminder, RunsItsTimetableFromFadeInToFadeOut) {
     EXPECT_TRUE(Reminder::s_bStrapReminderShown);
     EXPECT_EQ(Reminder::s_pTPLScreenA, nullptr) << "both files are freed at the end";
     EXPECT_EQ(Reminder::s_pTPLScreenB, nullptr);
+}
+
+// The disc-error screen that a step may open can hold a stretch for longer than the 32-bit tick's 70.7-s
+// wrap: the stretch is then over at the next step.
+TEST_F(StrapReminder, AStretchHeldLongerThanTheTickWrapEndsAtTheNextStep) {
+    WritePictures();
+    Step();
+    Advance(500);
+    Step();  // the fade-in ends
+    Step();  // state 2
+    Step();  // state 3 loads picture B
+    ASSERT_EQ(Reminder::s_uWiiStrapState, 4u);
+    g_tick += (uint64_t{1} << 32) + 1000 * kTicksPerMillisecond;
+    Step();
+    EXPECT_EQ(Reminder::s_uWiiStrapState, 5u) << "the 5,000-ms stretch has long passed";
 }
 
 TEST_F(StrapReminder, AnyButtonButHomeSkipsToTheFadeOutOnceTheSkippableStatesBegin) {
