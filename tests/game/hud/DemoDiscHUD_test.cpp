@@ -1333,6 +1333,17 @@ rendered_text::Text FontText(const char* name, bool byShadow = false) {
     return text;
 }
 
+// An element staged in another of the disc's languages (by its place in their list), the american one
+// loaded again after.
+void StageInLanguage(DemoDiscHUD& test, Staged& staged, size_t language, const Stage& stage) {
+    ASSERT_TRUE(Tavik_LocalisedText::Initialise(kDiscLanguages[language].first, kDiscLanguages[language].second));
+    stage(test, staged);
+    staged.after = [after = staged.after] {
+        after();
+        DemoDiscHUD::LoadAmericanAgain();
+    };
+}
+
 const FrameCase kFrameCases[] = {
     {"ScopeRange", StageScope, [](const DemoDiscHUDFrames&) { return FontText("the range"); }, true},
     {"ScopeTickNumbers", StageScope,
@@ -1413,6 +1424,10 @@ const FrameCase kFrameCases[] = {
      },
      [](const DemoDiscHUDFrames&) { return FontText("the message", true); }, true},
     {"ChipLabels", StageBiochipMenu, [](const DemoDiscHUDFrames&) { return FontText("the petals' labels"); }, false},
+    {"ChipLabelsInFrench", [](DemoDiscHUD& test, Staged& staged) { StageInLanguage(test, staged, 1, StageBiochipMenu); },
+     [](const DemoDiscHUDFrames&) { return FontText("the petals' labels"); }, false},
+    {"ChipLabelsInSpanish", [](DemoDiscHUD& test, Staged& staged) { StageInLanguage(test, staged, 2, StageBiochipMenu); },
+     [](const DemoDiscHUDFrames&) { return FontText("the petals' labels"); }, false},
 };
 
 class DemoDiscHUDFrameTexts : public DemoDiscHUDFrames, public ::testing::WithParamInterface<FrameCase> {};
