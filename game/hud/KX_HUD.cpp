@@ -168,7 +168,9 @@ bool KX_HUD::s_bUseFullScreenHitIndicators = true;
 
 const KX_HUD_TILE KX_HUD::g_axWeaponTiles[kNumWeaponTiles] = {-1, -1, -1, 85, 84, 81, 83, 76, 87, 79};
 const Tavik_Vector_2 KX_HUD::g_xWeaponBoxPos(40.0f, 30.0f);
-const Tavik_Vector_2 KX_HUD::g_xWeaponIconPos(108.0f, 72.0f);
+// The weapon's icon stands three units clear of the clip's digits: a unit apart, the two met once a 16:9
+// split screen's HUD (a little over half size) filtered them, and the rifle's stock ran into the "30".
+const Tavik_Vector_2 KX_HUD::g_xWeaponIconPos(110.0f, 72.0f);
 const Tavik_Vector_2 KX_HUD::g_xWeaponTextPos(85.0f, 72.0f);
 const Tavik_Vector_2 KX_HUD::g_xUnderslungIconPos(91.0f, 91.0f);
 const Tavik_Vector_2 KX_HUD::g_xUnderslungTextPos(77.0f, 91.0f);

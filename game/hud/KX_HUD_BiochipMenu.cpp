@@ -56,6 +56,27 @@ constexpr uint32_t kTextTurretDeployed = 273;
 // Rounded half away from zero.
 int32_t RoundAway(float value) { return static_cast<int32_t>(value >= 0.0f ? value + 0.5f : value - 0.5f); }
 
+// The width a line needs to hold a text's widest word at the scale: a word followed by a space is
+// measured with it, as the layout lays the space out before it breaks the line there (without room for
+// it the word itself is cut and hyphenated). 0 for no text.
+float WidestWord(const char16_t* text, float scale) {
+    float widest = 0.0f;
+    const char16_t* word = text;
+    for (const char16_t* at = text; at != nullptr; ++at) {
+        if (*at == u' ' || *at == u'\n' || *at == 0) {
+            if (at > word) {
+                const auto count = static_cast<uint32_t>(at - word) + (*at == u' ' ? 1u : 0u);
+                widest = std::max(widest, Tavik_Font_System::GetWidthOfString(word, scale, count));
+            }
+            if (*at == 0) {
+                break;
+            }
+            word = at + 1;
+        }
+    }
+    return widest;
+}
+
 bool KeyPressed(uint32_t key) {
     return key < TAVIK_KEYID_COUNT && Tavik_UserInput::CurrentInput[key] != 0 && Tavik_UserInput::PreviousInput[key] == 0;
 }
@@ -313,17 +334,25 @@ void KX_HUD_BiochipMenu_Panel::Render(const Tavik_Vector_2& position, int32_t in
         Tavik_Vector_2 labelPoint = hasIcon ? Tavik_Vector_2(position.x, position.y + 2.0f + 0.3f * iconHeight) : position;
 
         Tavik_Font_System::SetFont(KX_Menus::s_auFontHandles[0]);
-        // In 16:9 the disc and the petals' places are squashed; the labels are printed smaller by the same
-        // factor, box and all, so that they wrap as in 4:3 and keep inside the squashed disc's rim and
-        // dividers (unsquashed, a side label crossed the rim).
+        // In 16:9 the disc and the petals' places are squashed, and so is each label's box, so that the
+        // labels keep inside the squashed disc's rim and dividers (in an unsquashed box a side label crossed
+        // the rim). The letters keep the font's own size, where its strokes of one pixel stay whole pixels
+        // (squashed with the box they blurred, a disabled petal's label to under 3:1), so a box is never
+        // narrower than the label's widest word: the label then wraps only between words.
         const float squash = KX_HUD_System::GetScreenXScaleFactor();
-        const float fontScale = KX_Menus::s_fFontScale * squash;
+        const float fontScale = KX_Menus::s_fFontScale;
+        const char16_t* const text = GetText();
         Tavik_Bounding_Rectangle box = index == 0   ? KX_HUD_BiochipMenu::dbg_xTextBBTop
                                        : index == 2 ? KX_HUD_BiochipMenu::dbg_xTextBBBottom
                                                     : KX_HUD_BiochipMenu::dbg_xTextBBSide;
         const float horizontal = KX_HUD_System::s_xScale.x * KX_HUD_System::s_xGraphicScale.x * squash;
         box.m_fLeft *= horizontal;
         box.m_fRight *= horizontal;
+        const float missing = WidestWord(text, fontScale) - (box.m_fRight - box.m_fLeft);
+        if (missing > 0.0f) {
+            box.m_fLeft -= 0.5f * missing;
+            box.m_fRight += 0.5f * missing;
+        }
         box.m_fTop *= fontScale;
         box.m_fBottom *= fontScale;
         auto placed = [&box](const Tavik_Vector_2& point) {
@@ -332,7 +361,6 @@ void KX_HUD_BiochipMenu_Panel::Render(const Tavik_Vector_2& position, int32_t in
             return Tavik_Bounding_Rectangle{box.m_fLeft + pixels.x, box.m_fTop + pixels.y, box.m_fRight + pixels.x,
                                             box.m_fBottom + pixels.y};
         };
-        const char16_t* const text = GetText();
         const float lineHeight = fontScale * Tavik_Font_System::GetFontHeight();
         const Tavik_Bounding_Rectangle measureBox = placed(labelPoint);
         const float textHeight = Tavik_Font_System::GetHeightOfText(text, &measureBox, 1.0f, fontScale, kLabelFormat);

@@ -339,7 +339,7 @@ void KX_HUD_PullOutSelector::RenderTextBG(float textWidth, const Tavik_Vector_2&
                                  kLabelPlacement | KX_HUD_System::RIGHT_EDGE | KX_HUD_System::CENTRE_Y, colour, scaleY);
 }
 
-void KX_HUD_PullOutSelector::RenderNameLabel(int32_t nameId, const Tavik_Vector_2& point, float textDrop) {
+void KX_HUD_PullOutSelector::RenderNameLabel(int32_t nameId, const Tavik_Vector_2& point) {
     const char16_t* const name = Tavik_LocalisedText::GetString(nameId);
     if (name == nullptr) {
         return;
@@ -349,8 +349,9 @@ void KX_HUD_PullOutSelector::RenderNameLabel(int32_t nameId, const Tavik_Vector_
     RenderTextBG(Tavik_Font_System::GetWidthOfString(name, fontScale), point, true);
     Tavik_Render::Platform_FlushDisplay();
     const Tavik_RGBA colour = m_pxHUD != nullptr ? m_pxHUD->GetTextColour() : Tavik_RGBA(1, 1, 1, 1);
-    Tavik_Font_System::Print(point.x, point.y + textDrop, fontScale, KX_HUD_System::PackColour(colour),
-                             kLabelTextFormat, name);
+    // Centred on the plate: a line of the font fills the plate to within a pixel of its rim on either
+    // side, so a name printed a unit lower stood its letters on the rim's bottom line.
+    Tavik_Font_System::Print(point.x, point.y, fontScale, KX_HUD_System::PackColour(colour), kLabelTextFormat, name);
 }
 
 void KX_HUD_PullOutSelector::Render() {
@@ -504,7 +505,7 @@ void KX_HUD_GrenadeSelector::RenderItem(int32_t item, Tavik_Vector_2& cursor, ui
         KX_HUD_System::ConvertRelativeCoordinates(point, m_uFlags);
         point.x -= capWidth * scale;
         point.y -= 0.5f * capHeight * KX_HUD_System::s_xScale.y + 0.5f * capHeight * scale;
-        RenderNameLabel(s_iNameList[item], point, 1.0f);
+        RenderNameLabel(s_iNameList[item], point);
     }
     KX_HUD_PullOutSelector::RenderItem(item, cursor, flags);
 }
@@ -598,7 +599,7 @@ void KX_HUD_WeaponSelector::RenderItem(int32_t item, Tavik_Vector_2& cursor, uin
         float barWidth = 0.0f, barHeight = 0.0f, du = 0.0f, dv = 0.0f;
         KX_HUD_System::GetTileDimensions(kTileMiddleVertical, barWidth, barHeight, du, dv, false);
         point.x -= 0.5f * barWidth * KX_HUD_System::s_xScale.x + capWidth * scale;
-        RenderNameLabel(s_iNameList[item], point, 0.0f);
+        RenderNameLabel(s_iNameList[item], point);
     }
     KX_HUD_PullOutSelector::RenderItem(item, cursor, flags);
 }

@@ -77,8 +77,8 @@ protected:
     // The label's scale k (1.25 lines over the right cap's height) and the cap's size in texels; false
     // when the cap is missing or has no height.
     static bool GetLabelScale(float& scale, float& capWidth, float& capHeight);
-    // The plate and the localised name at the pixel point, the text moved down by textDrop.
-    void RenderNameLabel(int32_t nameId, const Tavik_Vector_2& point, float textDrop);
+    // The plate and the localised name at the pixel point, the text centred on the plate's middle line.
+    void RenderNameLabel(int32_t nameId, const Tavik_Vector_2& point);
     // The name label shows only on a fully open bar, for the highlighted item when it is shown.
     bool ShowsLabel(int32_t item);
 

@@ -340,7 +340,9 @@ void KX_HUD::RenderScope() {
     Tavik_Vector_2 printAt(aim.x - 84.0f * scaleX, aim.y - 18.0f);
     KX_HUD_System::ConvertRelativeCoordinates(printAt, kSightFlags);
     Tavik_Font_System::SetFont(KX_Menus::s_auFontHandles[0]);
-    const float rangeScale = KX_Menus::s_fFontScale * scaleX;
+    // At the font's own size in 16:9 too: squashed to three quarters, its strokes of one pixel fell
+    // between pixels and the red read-out blurred to under 2:1 on its plate.
+    const float rangeScale = KX_Menus::s_fFontScale;
     // The red read-out lies in the lens, over whatever the scope looks at: pure red on a bright wall
     // is under 2:1, so it stands on a dark plate of its own, a little larger than the text.
     const float rangeWidth = Tavik_Font_System::GetWidthOfString(range, rangeScale);

@@ -466,9 +466,12 @@ constexpr DemoString kStrings[] = {
      u"Rechargement",
      u"Recargando"},
     // The bio-chip menu's petal labels: a label wraps in a narrow box by its petal (about nine letters
-    // wide at the sides), so no word is longer.
+    // wide at the sides), so no word is longer; in 16:9, where the disc is squashed and the letters are
+    // not, a side petal holds about nine letters between the disc's rim and its inner ring and the top
+    // petal's second line about eleven between its dividers, so the words there are shorter still (the
+    // planted rifle is the rifle, or the turret, it becomes; the hologram, a holo).
     {493, u"Hologram decoy",
-     u"Leurre holographique",
+     u"Leurre holo",
      u"Se\u00F1uelo hologr\u00E1fico"},
     {270, u"Attract",
      u"Attirer",
@@ -480,11 +483,11 @@ constexpr DemoString kStrings[] = {
      u"Planter le fusil",
      u"Plantar el rifle"},
     {272, u"Sentry deploying",
-     u"Tourelle se d\u00E9ploie",
-     u"Centinela se despliega"},
+     u"Fusil se d\u00E9ploie",
+     u"Torreta se abre"},
     {273, u"Sentry on guard",
-     u"Tourelle en garde",
-     u"Centinela en guardia"},
+     u"Fusil en garde",
+     u"Torreta en guardia"},
 };
 
 }  // namespace

@@ -13,6 +13,9 @@ constexpr Colour kButtonFace = {232, 232, 236, 255};
 constexpr Colour kButtonRim = {96, 100, 112, 255};
 constexpr Colour kButtonMark = {28, 30, 40, 255};
 constexpr Colour kPadGrey = {104, 108, 120, 255};
+// The pad's cross in a hint: printed over the level with no plate, so a light cross in a dark rim, which
+// reads over a bright wall and a dark corridor alike (a plain grey one vanished on a grey-pink wall).
+constexpr Colour kPadFace = {172, 176, 188, 255};
 constexpr Colour kBarOff = {70, 72, 80, 255};
 constexpr Colour kGreen = {90, 210, 90, 255};
 constexpr Colour kAmber = {240, 190, 50, 255};
@@ -35,18 +38,22 @@ void FlatButton(IconCanvas& canvas, float left, float top, float right, float bo
                   kButtonMark);
 }
 
-// The pad's cross, the arm towards (dx, dy) lit with an arrow head in it.
+// The pad's cross in its dark rim (a tenth of the glyph, over a pixel and a half), the arm towards (dx, dy)
+// lit with an arrow head in it.
 void Pad(IconCanvas& canvas, float dx, float dy) {
-    canvas.Box(0.36f, 0.04f, 0.64f, 0.96f, kPadGrey);
-    canvas.Box(0.04f, 0.36f, 0.96f, 0.64f, kPadGrey);
-    const float armLeft = dx < 0.0f ? 0.04f : dx > 0.0f ? 0.64f : 0.36f;
-    const float armRight = dx < 0.0f ? 0.36f : dx > 0.0f ? 0.96f : 0.64f;
-    const float armTop = dy < 0.0f ? 0.04f : dy > 0.0f ? 0.64f : 0.36f;
-    const float armBottom = dy < 0.0f ? 0.36f : dy > 0.0f ? 0.96f : 0.64f;
+    constexpr float kRim = 0.1f;
+    canvas.Box(0.36f - kRim, 0.0f, 0.64f + kRim, 1.0f, kButtonMark);
+    canvas.Box(0.0f, 0.36f - kRim, 1.0f, 0.64f + kRim, kButtonMark);
+    canvas.Box(0.36f, kRim, 0.64f, 1.0f - kRim, kPadFace);
+    canvas.Box(kRim, 0.36f, 1.0f - kRim, 0.64f, kPadFace);
+    const float armLeft = dx < 0.0f ? kRim : dx > 0.0f ? 0.64f : 0.36f;
+    const float armRight = dx < 0.0f ? 0.36f : dx > 0.0f ? 1.0f - kRim : 0.64f;
+    const float armTop = dy < 0.0f ? kRim : dy > 0.0f ? 0.64f : 0.36f;
+    const float armBottom = dy < 0.0f ? 0.36f : dy > 0.0f ? 1.0f - kRim : 0.64f;
     canvas.Box(armLeft, armTop, armRight, armBottom, kAmber);
     // The arrow head points out of the cross along the lit arm.
-    const float tipX = 0.5f + dx * 0.42f;
-    const float tipY = 0.5f + dy * 0.42f;
+    const float tipX = 0.5f + dx * 0.36f;
+    const float tipY = 0.5f + dy * 0.36f;
     const float baseX = 0.5f + dx * 0.16f;
     const float baseY = 0.5f + dy * 0.16f;
     canvas.Triangle(tipX, tipY, baseX - dy * 0.14f, baseY - dx * 0.14f, baseX + dy * 0.14f, baseY + dx * 0.14f,

@@ -160,6 +160,25 @@ public:
     // Capital letters, digits and '-' of the pixel font, each cell 4 x 6 texels at scale 1; a gap of its own
     // between letters (in texels) packs a long word tighter.
     void Text(float x, float y, const char* text, int32_t scale, const Texel& texel, int32_t gap = -1) {
+        ForEachLitTexel(x, y, text, scale, gap, [&](int32_t px, int32_t py) { Put(px, py, texel); });
+    }
+    // The same text with a dark edge round every stroke, as thick as given (in texels): it reads over a
+    // world as bright as its ink.
+    void EdgedText(float x, float y, const char* text, int32_t scale, const Texel& texel, const Texel& edge,
+                   int32_t thickness) {
+        ForEachLitTexel(x, y, text, scale, -1, [&](int32_t px, int32_t py) {
+            for (int32_t dy = -thickness; dy <= thickness; ++dy) {
+                for (int32_t dx = -thickness; dx <= thickness; ++dx) {
+                    Put(px + dx, py + dy, edge);
+                }
+            }
+        });
+        Text(x, y, text, scale, texel);
+    }
+
+private:
+    template <typename Visit>
+    void ForEachLitTexel(float x, float y, const char* text, int32_t scale, int32_t gap, Visit visit) {
         const int32_t advance = 3 * scale + (gap < 0 ? scale : gap);
         for (int32_t index = 0; text[index] != 0; ++index) {
             const char* const* rows = GlyphRows(text[index]);
@@ -169,8 +188,8 @@ public:
                     if (rows[row][column] != '#') continue;
                     for (int32_t dy = 0; dy < scale; ++dy) {
                         for (int32_t dx = 0; dx < scale; ++dx) {
-                            Put(static_cast<int32_t>(x) + index * advance + column * scale + dx,
-                                static_cast<int32_t>(y) + row * scale + dy, texel);
+                            visit(static_cast<int32_t>(x) + index * advance + column * scale + dx,
+                                  static_cast<int32_t>(y) + row * scale + dy);
                         }
                     }
                 }
@@ -178,7 +197,6 @@ public:
         }
     }
 
-private:
     TplImage& m_image;
     uint32_t m_left, m_top, m_width, m_height;
     float m_designScale = 1.0f;
@@ -275,7 +293,9 @@ void PaintRozodadiFace(Canvas& c) {
 }
 void PaintSpeechBar(Canvas& c) { c.Fill(kWhite); }
 // The speaker's name in capitals ten texels tall (the HUD draws the plate at its own size, so they stand
-// ten pixels tall at 640 x 480), packed a texel apart so the longest name keeps to its panel.
+// ten pixels tall at 640 x 480), packed a texel apart so the longest name keeps to its panel. The plate
+// is an even number of texels wide: the HUD centres it on a whole pixel, and half an odd width put every
+// stroke on a half pixel, smeared into a white and a grey column.
 void PaintNamePlate(Canvas& c, const char* name) {
     c.Frame(0, 0, c.Width(), c.Height(), 1, Faint(160));
     const float width = static_cast<float>(std::strlen(name) * 7 - 1);
@@ -678,9 +698,10 @@ void PaintIconMine(Canvas& c) {
 }
 
 // The weapon box: a dark panel with a bright rim and a notch at its top left. Opaque, as every panel
-// that carries numbers or names.
+// that carries numbers or names, and all but black, so that the alarm red of an empty count still reads
+// at 3:1 on it when a 16:9 split screen draws the digits small and soft.
 void PaintWeaponBox(Canvas& c) {
-    c.Rect(0, 0, c.Width(), c.Height(), Texel{20, 34, 32, 255});
+    c.Rect(0, 0, c.Width(), c.Height(), Texel{6, 10, 10, 255});
     c.Frame(0, 0, c.Width(), c.Height(), 2, kWhite);
     c.Rect(2, 2, 30, 2, Faint(160));
     c.Rect(c.Width() - 2 - 30, c.Height() - 4, 30, 2, Faint(160));
@@ -971,16 +992,20 @@ void PaintTargetBrackets(Canvas& c) {
     }
 }
 // The range marks round the scope, each numbered in a digit ten texels tall under its mark. The marks
-// nearest the ring lie 130 units from the middle, so the ring keeps inside 131 with its own ticks.
+// nearest the ring lie 130 units from the middle, so the ring keeps inside 131 with its own ticks. The
+// digits lie over whatever the scope looks at: a dark edge two texels thick round each keeps it
+// readable on a white wall (two, so that squashed to three quarters in 16:9 it is still over a pixel).
+const Texel kScopeDigitEdge = Grey(16, 255);
 void PaintScopeTick(Canvas& c, char digit) {
     c.Rect(0, 0, 10, 2, kWhite);
     const char text[2] = {digit, 0};
-    c.Text(2, 4, text, 2, kWhite);
+    c.EdgedText(2, 4, text, 2, kWhite, kScopeDigitEdge, 2);
 }
-// The top mark's digit stands beside it: under it lies the zoom marker's place at the lowest zoom.
+// The top mark's digit stands beside it: under it lies the zoom marker's place at the lowest zoom. The
+// tile is wider for the digit's edge, the mark as far left of the tile's middle as before.
 void PaintScopeTick1(Canvas& c) {
-    c.Rect(0, 0, 10, 2, kWhite);
-    c.Text(12, 1, "1", 2, kWhite);
+    c.Rect(1, 0, 10, 2, kWhite);
+    c.EdgedText(13, 2, "1", 2, kWhite, kScopeDigitEdge, 2);
 }
 void PaintScopeTick2(Canvas& c) { PaintScopeTick(c, '2'); }
 void PaintScopeTick3(Canvas& c) { PaintScopeTick(c, '3'); }
@@ -1073,10 +1098,10 @@ const TileArt kTiles[] = {
     {"chip_mouth_shut.tga", 10, 3, PaintMouth},
     {"chip_rozodadi_babe.tga", 20, 28, PaintRozodadiFace},
     {"chip_speech_bar.tga", 3, 12, PaintSpeechBar},
-    {"chip_text_dazidi.tga", 59, 14, PaintPlateDazidi},
-    {"chip_text_dodeza.tga", 59, 14, PaintPlateDodeza},
-    {"chip_text_zoru.tga", 59, 14, PaintPlateZoru},
-    {"chip_text_rozodadi.tga", 59, 14, PaintPlateRozodadi},
+    {"chip_text_dazidi.tga", 60, 14, PaintPlateDazidi},
+    {"chip_text_dodeza.tga", 60, 14, PaintPlateDodeza},
+    {"chip_text_zoru.tga", 60, 14, PaintPlateZoru},
+    {"chip_text_rozodadi.tga", 60, 14, PaintPlateRozodadi},
     {"chip_extras_background.tga", 36, 36, PaintExtrasBackground},
     {"chip_extras_dodeza_up.tga", 20, 20, PaintTurretUp},
     {"chip_extras_dodeza_down.tga", 20, 20, PaintTurretDown},
@@ -1202,7 +1227,7 @@ const TileArt kTiles[] = {
     {"ss_outer_ring_bottom_left.tga", 132, 132, PaintOuterRingBottomLeft},
     {"ss_outer_zoom_triangle.tga", 10, 10, PaintOuterZoomTriangle},
     {"ss_target_brackets.tga", 24, 24, PaintTargetBrackets},
-    {"ss_ticks_01.tga", 19, 12, PaintScopeTick1},
+    {"ss_ticks_01.tga", 21, 14, PaintScopeTick1},
     {"ss_ticks_02.tga", 10, 16, PaintScopeTick2},
     {"ss_ticks_03.tga", 10, 16, PaintScopeTick3},
     {"ss_ticks_04.tga", 10, 16, PaintScopeTick4},
@@ -1249,6 +1274,33 @@ const char* SheetTexture(HUDTileWriter::Sheet sheet) {
 
 // Texels kept clear between tiles, so that filtering at a tile's edge never reads its neighbour.
 constexpr uint32_t kGap = 2;
+
+// The selector's band pieces, which the HUD stretches (to a name's width on its label) and lays end to
+// end. Filtering at a piece's edge reads the texel beyond it, and magnified that reaches several pixels
+// in: were it clear, each joint, and the ends of a stretched middle, would show a strip of the world.
+bool IsStretched(const std::string& name) { return name.rfind("weapons_pullout_", 0) == 0; }
+
+// Copies a tile's edge texels one texel out into the gap round it (each gap is two texels, so a
+// neighbour's copy keeps to its own side). A tile on the sheet's edge needs none there: the texture is
+// clamped, so filtering reads the edge texel itself.
+void ExtendEdges(TplImage& image, const HUDTileWriter::Placement& place) {
+    const auto texel = [&image](uint32_t x, uint32_t y) {
+        const size_t at = (static_cast<size_t>(y) * image.width + x) * 4;
+        return Texel{image.rgba[at], image.rgba[at + 1], image.rgba[at + 2], image.rgba[at + 3]};
+    };
+    const uint32_t right = place.x + place.width - 1;
+    const uint32_t bottom = place.y + place.height - 1;
+    for (uint32_t y = place.y; y <= bottom; ++y) {
+        if (place.x > 0) image.Set(place.x - 1, y, texel(place.x, y));
+        if (right + 1 < image.width) image.Set(right + 1, y, texel(right, y));
+    }
+    const uint32_t first = place.x > 0 ? place.x - 1 : place.x;
+    const uint32_t last = right + 1 < image.width ? right + 1 : right;
+    for (uint32_t x = first; x <= last; ++x) {
+        if (place.y > 0) image.Set(x, place.y - 1, texel(x, place.y));
+        if (bottom + 1 < image.height) image.Set(x, bottom + 1, texel(x, bottom));
+    }
+}
 
 }  // namespace
 
@@ -1360,6 +1412,9 @@ TplImage HUDTileWriter::MakeTexture(Sheet sheet) {
         if (place.sheet != sheet) continue;
         Canvas canvas(image, place.x, place.y, place.width, place.height);
         kTiles[tile].paint(canvas);
+        if (IsStretched(place.name)) {
+            ExtendEdges(image, place);
+        }
     }
     return image;
 }

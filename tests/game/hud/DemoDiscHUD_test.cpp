@@ -7,9 +7,14 @@
 // layout; and every text the HUD asks for, as the look-ups show, has words in every language, the petals'
 // words each fitting its label's box. The texts are reached as a player meets them: the objects he may
 // use made from their create messages, cover, the announcer's line, the rifle turret unfolding. How they
-// read is measured too: every text on a plate at 3:1 or more over any world, every text with no plate by
-// its shadow, the letters drawn into tiles 9 pixels tall, the petals' labels inside the disc's rim, the
-// scope's hints clear of its lens, and the scope and its mask leaving no world showing round it in 16:9.
+// read is measured too, at two levels. On the quads the drawing hands the renderer (quick, and exact to
+// the texel, but blind to what the renderer makes of them): every text on a plate at 3:1 or more over any
+// world, every text with no plate by its shadow, the letters drawn into tiles 9 pixels tall, the petals'
+// labels inside the disc's rim, the scope's hints clear of its lens, and the scope and its mask leaving no
+// world showing round it in 16:9. And in the frame the back end draws, as the player sees it, filtered,
+// on half pixels and squashed in 16:9: each text's ink against what lies right around it (its plate, its
+// edge, its shadow) at 3:1 in 4:3, 16:9 and split screens, the letters drawn into tiles on whole pixels,
+// and no world showing round the scope's body.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -84,8 +89,11 @@
 #include "game/weapons/KX_Weapon.h"
 #include "tests/game/actors/ActorWorldSupport.h"
 #include "tests/game/actors/HashNamedModelSupport.h"
+#include "tests/engine/render/BackEndFixture.h"
+#include "tests/engine/render/RenderedTextSupport.h"
 #include "tests/game/hud/HudMachineGunSupport.h"
 #include "tests/game/player/PlayerTargetSupport.h"
+#include "tools/lib/ButtonGlyphWriter.h"
 #include "tools/lib/ChunkWriter.h"
 #include "tools/lib/DemoHUDStrings.h"
 #include "tools/lib/DemoTurretWriter.h"
@@ -93,6 +101,7 @@
 #include "tools/lib/ResourceFileWriter.h"
 #include "tools/lib/ScratchDisc.h"
 #include "tools/lib/TextFileWriter.h"
+#include "tools/lib/TplWriter.h"
 
 namespace {
 namespace DemoDiscHUD_test_scope {
@@ -190,50 +199,8 @@ public:
     }
 };
 
-// An extent on the screen, in pixels.
-struct Extent {
-    float left = 1.0e30f;
-    float top = 1.0e30f;
-    float right = -1.0e30f;
-    float bottom = -1.0e30f;
-    bool Empty() const { return left > right; }
-    void Add(float x, float y) {
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-    }
-    void Add(const Tavik_Overlay_Quad& quad) {
-        for (int corner = 0; corner < 4; ++corner) {
-            Add(quad.m_afX[corner], quad.m_afY[corner]);
-        }
-    }
-    void Add(const Extent& other) {
-        if (!other.Empty()) {
-            Add(other.left, other.top);
-            Add(other.right, other.bottom);
-        }
-    }
-    bool Overlaps(const Extent& other) const {
-        return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
-    }
-    bool Contains(const Extent& inner, float slack = 0.5f) const {
-        return inner.left >= left - slack && inner.right <= right + slack && inner.top >= top - slack &&
-               inner.bottom <= bottom + slack;
-    }
-};
-std::ostream& operator<<(std::ostream& stream, const Extent& extent) {
-    if (extent.Empty()) {
-        return stream << "nothing";
-    }
-    return stream << "(" << extent.left << ", " << extent.top << ") to (" << extent.right << ", " << extent.bottom
-                  << ")";
-}
-Extent ExtentOf(const Tavik_Overlay_Quad& quad) {
-    Extent extent;
-    extent.Add(quad);
-    return extent;
-}
+using rendered_text::Extent;
+using rendered_text::ExtentOf;
 
 // A rectangle of a loaded texture, in texels.
 struct TexelRect {
@@ -411,8 +378,20 @@ protected:
         Tavik_Animation_System::Initialise();
         KX_Upgradeable_Object::Initialise();
         Tavik_FileAccess::Initialise();
-        Tavik_Texture_Management::Initialise();
+        if (m_bDrawsFrames) {
+            // The back end that draws the frames, with the white texel untextured quads are drawn with
+            // and the button glyphs the hints show.
+            m_xDisc.WriteFile("graphics/white_pixel.tpl", tools::MakeWhitePixelTpl());
+            ASSERT_TRUE(tools::WriteButtonGlyphs(m_xDisc.Path()));
+            ASSERT_TRUE(StartBackEndForTests());
+            Tavik_GX::LoadRequiredTextures();
+        } else {
+            Tavik_Texture_Management::Initialise();
+        }
         Tavik_TiledTextureManagement::Initialise();
+        if (m_bDrawsFrames) {
+            Tavik_Texture_Management::LoadTavikFileUsingResetGroup("graphics\\buttons.tvkBE", 1);
+        }
         KX_Settings::s_eGameType = 0;
         KX_Settings::s_uLevel = 0;
         KX_Game_Core::s_eLevelStatus = KX_Game_Core::kLevelPlaying;
@@ -428,6 +407,9 @@ protected:
         Tavik_Camera::s_axCameraStorage[0].m_xViewingArea = Tavik_ViewingArea{};
         KX_HUD_System::s_bFilesLoaded = false;
         KX_HUD_System::Initialise();
+        if (m_bDrawsFrames) {
+            KX_SpecialCharSystem::SetupTileHandles();
+        }
         m_xTiles.Load();
         LoadAmericanAgain();
         // The disc's own menu font, loaded as the game's start-up loads it, its letters spaced as the
@@ -473,9 +455,17 @@ protected:
         Tavik_TiledTextureManagement::Shutdown();
         KX_HUD_System::BindTileHandles();
         KX_HUD_System::s_bFilesLoaded = false;
+        if (m_bDrawsFrames) {
+            KX_SpecialCharSystem::SetupTileHandles();
+            Tavik_GX::Shutdown();
+        }
         Tavik_Texture_Management::Shutdown();
         Tavik_FileAccess::Shutdown();
         Tavik_Timers::s_fGameTimeScale = 1.0f;
+        if (m_bDrawsFrames) {
+            console::gfx::FinishExecutor();
+            console::gfx::ResetHardware();
+        }
         console::disc::SetFolder("");
         console::os::SetReportSink(nullptr);
     }
@@ -589,18 +579,39 @@ public:
     int32_t m_iSavedFontHandle = 0;
     float m_fSavedFontScale = 1.0f;
     float m_fSavedPixelSpacing = 0.0f;
+    // Set by a fixture whose tests read the frames the back end draws.
+    bool m_bDrawsFrames = false;
 };
 
 // ---- The HUD's elements -------------------------------------------------------------------------------
 
-// The drawings the tables share: each puts one HUD element on the screen as the game would.
-void DrawWeaponBox(DemoDiscHUD& test, uint32_t type) {
+// The drawings the tables share: each puts one HUD element on the screen as the game would. Those a
+// reading of the rendered frame draws again and again are staged in two steps: the state the element
+// needs, set once, and then the drawing, which may be repeated, and what puts the state back after.
+struct Staged {
+    std::function<void()> draw;
+    std::function<void()> after = [] {};
+};
+using Stage = std::function<void(DemoDiscHUD&, Staged&)>;
+void DrawStaged(DemoDiscHUD& test, const Stage& stage) {
+    Staged staged;
+    stage(test, staged);
+    if (staged.draw) {
+        staged.draw();
+    }
+    staged.after();
+}
+
+void StageWeaponBox(DemoDiscHUD& test, Staged& staged, uint32_t type) {
     test.Hold(type);
-    test.m_pxHUD->RenderWeapon();
+    staged.draw = [&test] { test.m_pxHUD->RenderWeapon(); };
+}
+void DrawWeaponBox(DemoDiscHUD& test, uint32_t type) {
+    DrawStaged(test, [type](DemoDiscHUD& on, Staged& staged) { StageWeaponBox(on, staged, type); });
 }
 
 // Each chip installed; the two chips whose abilities wait to be used, set down, show their faces.
-void DrawSpeechIcons(DemoDiscHUD& test) {
+void StageSpeechIcons(DemoDiscHUD& test, Staged& staged) {
     const uint32_t guid = test.m_pxPlayer->GetGUID();
     KX_Upgradeable_Object::SetUpgradeLevel(KX_Upgradeable_Object::UPGRADEABLE_HUD_RADAR, 1, 0, guid);
     KX_Upgradeable_Object::SetUpgradeLevel(KX_Upgradeable_Object::UPGRADEABLE_DAZIDI, 1, 0, guid);
@@ -608,10 +619,13 @@ void DrawSpeechIcons(DemoDiscHUD& test) {
     test.m_pxPlayer->CarryChip(KX_BIOCHIP_ZORU, false);
     test.m_pxPlayer->CarryChip(KX_BIOCHIP_DAZIDI, false);
     test.m_pxHUD->UpdateSpeechIcons();
-    test.m_pxHUD->RenderSpeechIcons();
-    test.m_pxPlayer->CarryChip(KX_BIOCHIP_ZORU, true);
-    test.m_pxPlayer->CarryChip(KX_BIOCHIP_DAZIDI, true);
+    staged.draw = [&test] { test.m_pxHUD->RenderSpeechIcons(); };
+    staged.after = [&test] {
+        test.m_pxPlayer->CarryChip(KX_BIOCHIP_ZORU, true);
+        test.m_pxPlayer->CarryChip(KX_BIOCHIP_DAZIDI, true);
+    };
 }
+void DrawSpeechIcons(DemoDiscHUD& test) { DrawStaged(test, StageSpeechIcons); }
 
 // The manned flak cannon while it reloads: its banner with the localised word.
 void DrawFlakReloading(DemoDiscHUD& test) {
@@ -642,19 +656,19 @@ void DrawProgress(DemoDiscHUD& test) {
     test.m_pxHUD->RenderProgressDisplay();
 }
 
-// A selector opened and left to slide fully open, then drawn.
-void DrawOpenSelector(KX_HUD_PullOutSelector* selector) {
+// A selector opened and left to slide fully open, to be drawn.
+void StageOpenSelector(KX_HUD_PullOutSelector* selector, Staged& staged) {
     ASSERT_NE(selector, nullptr);
     selector->Open();
     for (int frame = 0; frame < 30 && !selector->IsFullyOpen(); ++frame) {
         selector->Update();
     }
     ASSERT_TRUE(selector->IsFullyOpen());
-    selector->Render();
+    staged.draw = [selector] { selector->Render(); };
 }
 
 // With the rifle in hand and every attachment made, the weapon selector shows all six weapons.
-void DrawWeaponSelector(DemoDiscHUD& test) {
+void StageWeaponSelector(DemoDiscHUD& test, Staged& staged) {
     test.Hold(3);
     KX_Player_Dazidi* const inventory = test.m_pxPlayer->GetInventory();
     ASSERT_NE(inventory, nullptr);
@@ -662,40 +676,45 @@ void DrawWeaponSelector(DemoDiscHUD& test) {
         inventory->SetNumInInventory(attachment, 1, false);
     }
     test.m_pxPlayer->SetAllowedControlsFlags(0x4000);
-    DrawOpenSelector(test.m_pxHUD->GetWeaponSelector());
+    StageOpenSelector(test.m_pxHUD->GetWeaponSelector(), staged);
 }
+void DrawWeaponSelector(DemoDiscHUD& test) { DrawStaged(test, StageWeaponSelector); }
 
 // With one of every grenade kind, the grenade selector shows all five.
-void DrawGrenadeSelector(DemoDiscHUD& test) {
+void StageGrenadeSelector(DemoDiscHUD& test, Staged& staged) {
     KX_Player_Dazidi* const inventory = test.m_pxPlayer->GetInventory();
     ASSERT_NE(inventory, nullptr);
     for (const uint32_t kind : {29u, 31u, 33u, static_cast<uint32_t>(KX_Player_Dazidi::INV_MICRO_MINE)}) {
         inventory->SetNumInInventory(kind, 1, false);
     }
     test.m_pxPlayer->SetAllowedControlsFlags(0x10);
-    DrawOpenSelector(test.m_pxHUD->GetGrenadeSelector());
+    StageOpenSelector(test.m_pxHUD->GetGrenadeSelector(), staged);
 }
+void DrawGrenadeSelector(DemoDiscHUD& test) { DrawStaged(test, StageGrenadeSelector); }
 
-void DrawBiochipMenu(DemoDiscHUD& test) {
+// The menu open, the pointer on its top petal.
+void StageBiochipMenu(DemoDiscHUD& test, Staged& staged) {
     KX_HUD_BiochipMenu* const menu = test.m_pxHUD->GetBiochipMenu();
     ASSERT_NE(menu, nullptr);
     menu->OpenMenu();
     menu->PointAt(Tavik_Vector_2(0.0f, -100.0f));
     menu->Update();
-    menu->Render();
-    menu->ExitMenu();
+    staged.draw = [menu] { menu->Render(); };
+    staged.after = [menu] { menu->ExitMenu(); };
 }
+void DrawBiochipMenu(DemoDiscHUD& test) { DrawStaged(test, StageBiochipMenu); }
 
 // The sniper scope at a zoom of 3, the reticle at the screen's centre.
-void DrawScope(DemoDiscHUD& test) {
+void StageScope(DemoDiscHUD& test, Staged& staged) {
     test.Hold(4);
     test.m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_SNIPING;
     test.m_pxPlayer->m_xAimPosition = Tavik_Vector_2(0.5f, 0.5f);
     ASSERT_NE(test.m_pxPlayer->GetCamera(), nullptr);
     test.m_pxPlayer->GetCamera()->SetZoom(3.0f);
-    test.m_pxHUD->RenderScope();
-    test.m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_NORMAL;
+    staged.draw = [&test] { test.m_pxHUD->RenderScope(); };
+    staged.after = [&test] { test.m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_NORMAL; };
 }
+void DrawScope(DemoDiscHUD& test) { DrawStaged(test, StageScope); }
 
 struct ElementCase {
     const char* name;
@@ -1028,7 +1047,13 @@ TEST_F(DemoDiscHUD, ThePlayerMarkerIsAtLeastEightPixelsAcross) {
     Tavik_Camera::s_bIsWidescreen = false;
 }
 
-// ---- How well the texts read ------------------------------------------------------------------------------
+// ---- How well the texts read, on the quads ------------------------------------------------------------------
+
+// These tables read the quads as the drawing hands them to the renderer: each lit texel of a text, times
+// its quad's colour, over what the quads before it lay at that point, unfiltered and pixel-exact. They
+// are quick and see every colour and every plate; what the renderer's filtering, a half pixel or the 16:9
+// squash does to a text (a soft stroke, a seam of the world where stretched pieces meet, a shadow off by
+// a fraction of a pixel) only the rendered frame shows: the tables further down read it there.
 
 // A colour as the screen shows it, each channel 0 to 1.
 struct Shade {
@@ -1144,7 +1169,9 @@ private:
 constexpr float kLeastContrast = 3.0f;
 
 // A text on a plate of its own (digits drawn from a strip, a word printed on a banner or a bar) reads at
-// 3:1 or more over any world behind it, in 4:3, in 16:9 and in a half of a split screen.
+// 3:1 or more over any world behind it, in 4:3, in 16:9 and in a half of a split screen, as its quads
+// lay their colours (a seam where the plate's stretched pieces meet, or a letter softened by a squash,
+// shows only in the rendered frame).
 struct PlateCase {
     const char* name;
     std::function<void(DemoDiscHUD&)> draw;
@@ -1202,21 +1229,26 @@ INSTANTIATE_TEST_SUITE_P(Table, DemoDiscHUDPlates, ::testing::ValuesIn(kPlateCas
                          [](const ::testing::TestParamInfo<PlateCase>& info) { return std::string(info.param.name); });
 
 // The texts with no plate (the automatic hints, the use prompts, the listed hints, the messages) are drawn
-// with a shadow that makes them read at 3:1 or more over any world, in every layout.
+// with a shadow that makes them read at 3:1 or more over any world, in every layout. On the quads, the
+// shadow's glyph counts at its full strength wherever it lies under the text's: how far off it is drawn,
+// and how filtering spreads a shadow set off by a fraction of a pixel, only the rendered frame shows.
 struct ShadowCase {
     const char* name;
     std::function<void(DemoDiscHUD&)> draw;
 };
 
 // The situation's automatic hints raised for long enough to show, then drawn.
-void DrawAutomaticHints(DemoDiscHUD& test, KX_PLAYER_STATE state) {
+void StageAutomaticHints(DemoDiscHUD& test, Staged& staged, KX_PLAYER_STATE state) {
     test.Hold(state == KX_PLAYER_STATE_SNIPING ? 4 : 3);
     test.m_pxPlayer->m_ePlayerState = state;
     for (int frame = 0; frame < 20; ++frame) {
         test.m_pxHUD->Update();
     }
-    test.m_pxHUD->RenderHints();
-    test.m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_NORMAL;
+    staged.draw = [&test] { test.m_pxHUD->RenderHints(); };
+    staged.after = [&test] { test.m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_NORMAL; };
+}
+void DrawAutomaticHints(DemoDiscHUD& test, KX_PLAYER_STATE state) {
+    DrawStaged(test, [state](DemoDiscHUD& on, Staged& staged) { StageAutomaticHints(on, staged, state); });
 }
 
 const ShadowCase kShadowCases[] = {
@@ -1253,6 +1285,248 @@ TEST_P(DemoDiscHUDShadows, TextsWithNoPlateReadByTheirShadow) {
 
 INSTANTIATE_TEST_SUITE_P(Table, DemoDiscHUDShadows, ::testing::ValuesIn(kShadowCases),
                          [](const ::testing::TestParamInfo<ShadowCase>& info) { return std::string(info.param.name); });
+
+// ---- Texts in the rendered frame ----------------------------------------------------------------------
+
+// The HUD drawn by the back end into frames that are read back, as the game's PNG frames are: each text's
+// ink as the renderer put it against the pixels right around it (the helper's opening explains how).
+class DemoDiscHUDFrames : public DemoDiscHUDLayouts {
+protected:
+    void SetUp() override {
+        if (!console::gfx::StartExecutor()) {
+            GTEST_SKIP() << "EGL cannot be set up on this machine: no picture can be drawn";
+        }
+        m_bDrawsFrames = true;
+        DemoDiscHUDLayouts::SetUp();
+    }
+    void TearDown() override {
+        if (IsSkipped()) {
+            return;
+        }
+        DemoDiscHUDLayouts::TearDown();
+    }
+
+public:
+    std::function<bool(const Tavik_Overlay_Quad&)> Tiles(std::set<KX_HUD_TILE> tiles) const {
+        return [this, tiles](const Tavik_Overlay_Quad& quad) {
+            return m_xTiles.IsHUDTexture(quad.m_iTextureIndex) && tiles.count(m_xTiles.TileOf(quad)) != 0;
+        };
+    }
+};
+
+const Layout kFrameLayouts[] = {
+    {"4:3", false, 1}, {"16:9", true, 1}, {"split screen", false, 2}, {"16:9 split screen", true, 2}};
+
+struct FrameCase {
+    const char* name;
+    Stage stage;
+    std::function<rendered_text::Text(const DemoDiscHUDFrames&)> text;
+    bool splitScreenToo;  // shown in a multiplayer game, whose split screen draws the HUD smaller
+};
+void PrintTo(const FrameCase& row, std::ostream* out) { *out << row.name; }
+
+rendered_text::Text FontText(const char* name, bool byShadow = false) {
+    rendered_text::Text text;
+    text.name = name;
+    text.carries = [](const Tavik_Overlay_Quad& quad) { return rendered_text::IsFontQuad(quad); };
+    text.byShadow = byShadow;
+    return text;
+}
+
+// An element staged in another of the disc's languages (by its place in their list), the american one
+// loaded again after.
+void StageInLanguage(DemoDiscHUD& test, Staged& staged, size_t language, const Stage& stage) {
+    ASSERT_TRUE(Tavik_LocalisedText::Initialise(kDiscLanguages[language].first, kDiscLanguages[language].second));
+    stage(test, staged);
+    staged.after = [after = staged.after] {
+        after();
+        DemoDiscHUD::LoadAmericanAgain();
+    };
+}
+
+const FrameCase kFrameCases[] = {
+    {"ScopeRange", StageScope, [](const DemoDiscHUDFrames&) { return FontText("the range"); }, true},
+    {"ScopeTickNumbers", StageScope,
+     [](const DemoDiscHUDFrames& test) {
+         rendered_text::Text text;
+         text.name = "the tick numbers";
+         const std::set<KX_HUD_TILE> ticks = {139, 140, 141, 142, 143, 144, 145};
+         text.carries = test.Tiles(ticks);
+         // The digits, bright under their marks (the mark's two rows on top are not a number).
+         std::vector<TexelRect> digits;
+         for (const KX_HUD_TILE tile : ticks) {
+             digits.push_back(test.m_xTiles.RectOf(tile));
+             digits.back().top += 2;
+         }
+         text.inkTexel = [digits](const uint8_t* rgba, uint32_t x, uint32_t y) {
+             return rgba[3] != 0 && rgba[0] >= 128 &&
+                    std::any_of(digits.begin(), digits.end(), [x, y](const TexelRect& rect) {
+                        return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+                    });
+         };
+         return text;
+     },
+     true},
+    {"WeaponSelectorName", StageWeaponSelector, [](const DemoDiscHUDFrames&) { return FontText("the weapon's name"); },
+     true},
+    {"GrenadeSelectorName", StageGrenadeSelector,
+     [](const DemoDiscHUDFrames&) { return FontText("the grenade's name"); }, true},
+    {"SpeakersNames", StageSpeechIcons,
+     [](const DemoDiscHUDFrames& test) {
+         rendered_text::Text text;
+         text.name = "the speakers' names";
+         text.carries = test.Tiles({10, 11, 12, 13});
+         // The letters, not the faint frame round the name.
+         text.inkTexel = [](const uint8_t* rgba, uint32_t, uint32_t) { return rgba[3] == 255; };
+         return text;
+     },
+     false},
+    {"WeaponBoxDigits", [](DemoDiscHUD& test, Staged& staged) { StageWeaponBox(test, staged, 3); },
+     [](const DemoDiscHUDFrames& test) {
+         rendered_text::Text text;
+         text.name = "the weapon box's digits";
+         text.carries = test.Tiles({104});
+         return text;
+     },
+     true},
+    {"GrenadeHintPadGlyph",
+     [](DemoDiscHUD& test, Staged& staged) { StageAutomaticHints(test, staged, KX_PLAYER_STATE_AIMING_GRENADE); },
+     [](const DemoDiscHUDFrames& test) {
+         rendered_text::Text text;
+         text.name = "the pad's glyph";
+         text.carries = [&test](const Tavik_Overlay_Quad& quad) {
+             return !rendered_text::IsFontQuad(quad) && !test.m_xTiles.IsHUDTexture(quad.m_iTextureIndex);
+         };
+         // The cross and its lit arm, not the dark rim round them or the arrow head.
+         text.inkTexel = [](const uint8_t* rgba, uint32_t, uint32_t) {
+             return rgba[3] != 0 && rendered_text::Luminance(rgba) > 0.1;
+         };
+         return text;
+     },
+     true},
+    {"ScopeHints",
+     [](DemoDiscHUD& test, Staged& staged) { StageAutomaticHints(test, staged, KX_PLAYER_STATE_SNIPING); },
+     [](const DemoDiscHUDFrames&) { return FontText("the scope's hints", true); }, true},
+    {"GrenadeHints",
+     [](DemoDiscHUD& test, Staged& staged) { StageAutomaticHints(test, staged, KX_PLAYER_STATE_AIMING_GRENADE); },
+     [](const DemoDiscHUDFrames&) { return FontText("the grenade's hints", true); }, true},
+    {"ListedHint",
+     [](DemoDiscHUD& test, Staged& staged) {
+         ASSERT_TRUE(test.m_pxHUD->ShowHintMessage(1));
+         test.m_pxHUD->Update();
+         staged.draw = [&test] { test.m_pxHUD->RenderHints(); };
+     },
+     [](const DemoDiscHUDFrames&) { return FontText("the listed hint", true); }, false},
+    {"Messages",
+     [](DemoDiscHUD& test, Staged& staged) {
+         test.m_pxHUD->AddMessage(u"Salvage: 50", nullptr, nullptr, 0);
+         staged.draw = [&test] { test.m_pxHUD->RenderMessages(); };
+     },
+     [](const DemoDiscHUDFrames&) { return FontText("the message", true); }, true},
+    {"ChipLabels", StageBiochipMenu, [](const DemoDiscHUDFrames&) { return FontText("the petals' labels"); }, false},
+    {"ChipLabelsInFrench", [](DemoDiscHUD& test, Staged& staged) { StageInLanguage(test, staged, 1, StageBiochipMenu); },
+     [](const DemoDiscHUDFrames&) { return FontText("the petals' labels"); }, false},
+    {"ChipLabelsInSpanish", [](DemoDiscHUD& test, Staged& staged) { StageInLanguage(test, staged, 2, StageBiochipMenu); },
+     [](const DemoDiscHUDFrames&) { return FontText("the petals' labels"); }, false},
+};
+
+class DemoDiscHUDFrameTexts : public DemoDiscHUDFrames, public ::testing::WithParamInterface<FrameCase> {};
+
+TEST_P(DemoDiscHUDFrameTexts, ReadAtThreeToOneAsDrawn) {
+    const FrameCase& row = GetParam();
+    for (const Layout& layout : kFrameLayouts) {
+        if (layout.players > 1 && !row.splitScreenToo) {
+            continue;
+        }
+        SCOPED_TRACE(layout.name);
+        UseLayout(layout);
+        m_pxHUD->Reset();
+        m_pxHUD->Update();
+        Staged staged;
+        row.stage(*this, staged);
+        ASSERT_TRUE(staged.draw);
+        const rendered_text::Text text = row.text(*this);
+        const rendered_text::TextInFrame inFrame(text, staged.draw);
+        const rendered_text::Reading overWhite = inFrame.Over(0xFFFFFFu);
+        ASSERT_GT(overWhite.strokes, 0u) << text.name << " is not seen";
+        for (const uint32_t world : rendered_text::TextInFrame::Worlds(overWhite.colour)) {
+            const rendered_text::Reading reading = world == 0xFFFFFFu ? overWhite : inFrame.Over(world);
+            EXPECT_GE(reading.contrast, rendered_text::kLeastContrast)
+                << text.name << " over a world of " << std::hex << world << std::dec << ": " << reading.where;
+        }
+        staged.after();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DemoDiscHUDFrameTexts, ::testing::ValuesIn(kFrameCases),
+                         [](const ::testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
+
+// Letters drawn into tiles are drawn at their own size in 4:3, where each of their texels is a pixel: on
+// whole pixels the frame holds every stroke whole (on a half pixel each stroke of two texels is smeared
+// over three columns, the outer two half lit, and the letters blur).
+TEST_F(DemoDiscHUDFrames, LettersDrawnIntoTilesStandOnWholePixelsAtTheirOwnSize) {
+    UseLayout(kLayouts[0]);
+    for (const FrameCase& row : kFrameCases) {
+        const std::string name = row.name;
+        if (name != "SpeakersNames" && name != "ScopeTickNumbers" && name != "WeaponBoxDigits") {
+            continue;
+        }
+        SCOPED_TRACE(name);
+        m_pxHUD->Reset();
+        m_pxHUD->Update();
+        Staged staged;
+        row.stage(*this, staged);
+        ASSERT_TRUE(staged.draw);
+        const rendered_text::Reading reading = rendered_text::TextInFrame(row.text(*this), staged.draw).Over(0x000000u);
+        ASSERT_GT(reading.strokes, 0u);
+        EXPECT_GE(reading.whole, 0.95) << "the share of its pixels a letter holds whole";
+        staged.after();
+    }
+}
+
+// The scope's body and the mask round it, as the frame shows them: drawn over a white world and over a
+// black one, no pixel outside the lens differs between the two (beyond a level or two) from each edge of
+// the view to the body's bright rim, along the lines through the aim point; in every layout, where the
+// body's edges fall between pixels and the filtered edge texels are partly clear. (In a split screen's
+// half view the lens reaches past the view's top and bottom: there only the sides are walked.)
+TEST_F(DemoDiscHUDFrames, TheScopeLeavesNoWorldShowingRoundItsBody) {
+    for (const Layout& layout : kFrameLayouts) {
+        SCOPED_TRACE(layout.name);
+        UseLayout(layout);
+        Staged staged;
+        StageScope(*this, staged);
+        const rendered_text::Picture overWhite = rendered_text::DrawFrame(0xFFFFFFu, staged.draw);
+        const rendered_text::Picture overBlack = rendered_text::DrawFrame(0x000000u, staged.draw);
+        staged.after();
+        ASSERT_EQ(overWhite.width, 640u);
+        ASSERT_EQ(overBlack.width, 640u);
+        const Tavik_ViewingArea& area = Tavik_Camera::s_axCameraStorage[0].m_xViewingArea;
+        const int left = static_cast<int>(area.m_fX * 640.0f);
+        const int top = static_cast<int>(area.m_fY * 480.0f);
+        const int right = left + static_cast<int>(area.m_fWidth * 640.0f);
+        const int bottom = top + static_cast<int>(area.m_fHeight * 480.0f);
+        const int middleX = (left + right) / 2;
+        const int middleY = (top + bottom) / 2;
+        auto walk = [&](int x, int y, int stepX, int stepY, const char* from) {
+            for (; x >= left && x < right && y >= top && y < bottom; x += stepX, y += stepY) {
+                const uint8_t* const white = overWhite.At(x, y);
+                const uint8_t* const black = overBlack.At(x, y);
+                if (rendered_text::Luminance(black) > 0.25) {
+                    return;  // the rim
+                }
+                const int shows = std::max({white[0] - black[0], white[1] - black[1], white[2] - black[2]});
+                ASSERT_LE(shows, 3) << "the world shows at (" << x << ", " << y << "), walking in from the " << from;
+            }
+            ADD_FAILURE() << "no rim met walking in from the " << from;
+        };
+        walk(left, middleY, 1, 0, "left");
+        walk(right - 1, middleY, -1, 0, "right");
+        if (layout.players == 1) {
+            walk(middleX, top, 0, 1, "top");
+            walk(middleX, bottom - 1, 0, -1, "bottom");
+        }
+    }
+}
 
 // Letters and digits drawn into the tiles (the speakers' names, the heat warning, the scope's range
 // numbers) stand 9 pixels tall or more at 640 x 480: measured as the tallest mark of the tile's picture
@@ -2096,65 +2370,105 @@ std::string Utf8(const std::u16string& text) {
     return bytes;
 }
 
-// A petal's label wraps inside its box, at most between words: every word of it, in every language and in
-// each of the rifle petal's states, fits the width of its box in the menu font, in 4:3 and in 16:9, where
-// box and font are both squashed (a longer word would be cut and hyphenated).
-TEST_F(DemoDiscHUD, EveryPetalLabelWrapsOnlyBetweenWords) {
+// The character a quad of the menu font shows: the glyph whose texture corner it starts at; 0 for none.
+char16_t CharacterOf(const Tavik_Overlay_Quad& quad) {
+    const Tavik_Font* const font = Tavik_Font_System::GetCurrentFont();
+    for (uint32_t page = 0; font != nullptr && page < font->m_uNumGlyphPages; ++page) {
+        const Tavik_Font_GlyphPage& glyphs = font->m_pxGlyphPages[page];
+        for (uint32_t index = 0; glyphs.m_iTextureIndex == quad.m_iTextureIndex && index < glyphs.m_uNumGlyphs; ++index) {
+            const Tavik_Font_Glyph& glyph = glyphs.m_pxGlyphs[index];
+            if (std::fabs(glyph.m_fU - quad.m_afU[0]) < 1.0e-5f && std::fabs(glyph.m_fV - quad.m_afV[0]) < 1.0e-5f) {
+                return static_cast<char16_t>(glyph.m_uCharacter);
+            }
+        }
+    }
+    return 0;
+}
+
+// The words of a text, split at its spaces.
+std::vector<std::u16string> WordsOf(const std::u16string& text) {
+    std::vector<std::u16string> words;
+    std::u16string word;
+    for (const char16_t c : text + u" ") {
+        if (c == u' ') {
+            if (!word.empty()) {
+                words.push_back(word);
+            }
+            word.clear();
+        } else {
+            word.push_back(c);
+        }
+    }
+    return words;
+}
+
+// A petal's label wraps inside its box, at most between words: drawn in every language, in each of the
+// rifle petal's states, in 4:3 and in 16:9 (where the box narrows with the squashed disc while the
+// letters keep their size), every run of letters printed on a line, read back from the glyphs drawn, is
+// whole words of one label in their order (a word too long for its box would be cut and hyphenated).
+TEST_F(DemoDiscHUDLayouts, EveryPetalLabelWrapsOnlyBetweenWords) {
     KX_HUD_BiochipMenu* const menu = m_pxHUD->GetBiochipMenu();
     ASSERT_NE(menu, nullptr);
     const KX_HUD_BiochipMenu_Panel* const root = menu->GetRoot();
     ASSERT_NE(root, nullptr);
     ASSERT_EQ(root->GetChildCount(), 4u);
-    // Each petal's text as the menu's update leaves it: with the rifle chip carried, then planted as a turret.
-    std::vector<std::pair<uint32_t, uint32_t>> labels;  // petal, text id
-    auto collect = [&] {
-        menu->OpenMenu();
-        menu->Update();
-        for (uint32_t petal = 0; petal < root->GetChildCount(); ++petal) {
-            labels.emplace_back(petal, root->GetChild(petal)->GetTextID());
-        }
-        menu->ExitMenu();
-    };
     KX_Upgradeable_Object::SetUpgradeLevel(KX_Upgradeable_Object::UPGRADEABLE_DODEZA, 1, 1, m_pxPlayer->GetGUID());
-    collect();
+    const float advance = Tavik_Font_System::GetWidthOfChar(u'M', KX_Menus::s_fFontScale);
+    auto check = [&](const char* state) {
+        for (const Layout& layout : {kLayouts[0], kLayouts[1]}) {
+            UseLayout(layout);
+            for (const auto& [file, language] : kDiscLanguages) {
+                SCOPED_TRACE(testing::Message() << state << ", " << layout.name << ", " << file);
+                ASSERT_TRUE(Tavik_LocalisedText::Initialise(file, language)) << file;
+                g_xDrawn.clear();
+                menu->OpenMenu();
+                menu->Update();
+                menu->Render();
+                std::vector<std::vector<std::u16string>> labels;
+                for (uint32_t petal = 0; petal < root->GetChildCount(); ++petal) {
+                    labels.push_back(WordsOf(root->GetChild(petal)->GetText()));
+                }
+                menu->ExitMenu();
+                // The glyphs line by line, left to right; a gap of more than a letter starts another run.
+                std::vector<std::pair<Extent, char16_t>> glyphs;
+                for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
+                    if (IsText(quad)) {
+                        glyphs.emplace_back(ExtentOf(quad), CharacterOf(quad));
+                    }
+                }
+                std::sort(glyphs.begin(), glyphs.end(), [](const auto& a, const auto& b) {
+                    return std::fabs(a.first.top - b.first.top) > 1.0f ? a.first.top < b.first.top
+                                                                       : a.first.left < b.first.left;
+                });
+                std::vector<std::u16string> runs;
+                for (size_t index = 0; index < glyphs.size(); ++index) {
+                    const bool joins = index > 0 && std::fabs(glyphs[index].first.top - glyphs[index - 1].first.top) <= 1.0f &&
+                                       glyphs[index].first.left - glyphs[index - 1].first.right < advance;
+                    if (!joins) {
+                        runs.emplace_back();
+                    }
+                    runs.back().push_back(glyphs[index].second);
+                }
+                ASSERT_FALSE(runs.empty());
+                for (const std::u16string& run : runs) {
+                    const std::vector<std::u16string> words = WordsOf(run);
+                    const bool whole = std::any_of(labels.begin(), labels.end(), [&words](const auto& label) {
+                        return !words.empty() &&
+                               std::search(label.begin(), label.end(), words.begin(), words.end()) != label.end();
+                    });
+                    EXPECT_TRUE(whole) << "the line \"" << Utf8(run) << "\" is not whole words of a label";
+                }
+            }
+        }
+    };
+    check("the rifle chip carried");
     Tavik_Message lose{};
     lose.m_usID = 0x8033;  // the script takes the rifle chip: planted
     m_pxPlayer->HandleMessage(&lose);
     Tavik_Entity_System::NextClientGuid = 240000;
     {
         KX_ClientActor_DodezaTurret turret;
-        collect();
-    }
-    for (const auto& [file, language] : kDiscLanguages) {
-        ASSERT_TRUE(Tavik_LocalisedText::Initialise(file, language)) << file;
-        for (const auto& [petal, text] : labels) {
-            // The boxes of the petal above the centre, of the one below it and of those at the sides.
-            const Tavik_Bounding_Rectangle& box = petal == 0   ? KX_HUD_BiochipMenu::dbg_xTextBBTop
-                                                  : petal == 2 ? KX_HUD_BiochipMenu::dbg_xTextBBBottom
-                                                               : KX_HUD_BiochipMenu::dbg_xTextBBSide;
-            for (const float squash : {1.0f, kWidescreenSquash}) {
-                const float width = (box.m_fRight - box.m_fLeft) * KX_HUD_System::s_xScale.x *
-                                    KX_HUD_System::s_xGraphicScale.x * squash;
-                const char16_t* const label = Tavik_LocalisedText::GetString(static_cast<int32_t>(text));
-                ASSERT_NE(label, nullptr);
-                std::u16string word;
-                for (const char16_t* at = label;; ++at) {
-                    if (*at == u' ' || *at == 0) {
-                        if (!word.empty()) {
-                            const float wordWidth =
-                                Tavik_Font_System::GetWidthOfString(word.c_str(), KX_Menus::s_fFontScale * squash);
-                            EXPECT_LE(wordWidth, width) << file << ", text " << text << ": " << Utf8(word);
-                        }
-                        word.clear();
-                        if (*at == 0) {
-                            break;
-                        }
-                    } else {
-                        word.push_back(*at);
-                    }
-                }
-            }
-        }
+        check("the turret deploying");
     }
     LoadAmericanAgain();
 }

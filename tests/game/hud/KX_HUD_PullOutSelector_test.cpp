@@ -480,7 +480,7 @@ TEST_F(SelectorLabels, TheGrenadeNameSitsAboveTheBarsRightEnd) {
     EXPECT_FLOAT_EQ(MiddleY(plate[0]), 407.0f - 8.0f - 10.0f);
     const std::vector<text_test::Quad> glyphs = OfTexture(text_test::kDenseTexture);
     ASSERT_FALSE(glyphs.empty());
-    EXPECT_NEAR(MiddleY(glyphs[0]), MiddleY(plate[0]) + 1.0f, 0.5f) << "the grenade name sits one pixel lower";
+    EXPECT_NEAR(MiddleY(glyphs[0]), MiddleY(plate[0]), 0.5f) << "the grenade name is centred on its plate";
 }
 
 // ---- Sizes from the tile file ----------------------------------------------------------------------------
