@@ -17,9 +17,10 @@ namespace gfx = console::gfx;
 namespace {
 
 constexpr float kScreenCentreX = 320.0f;
-constexpr float kWidescreenSqueeze = 0.75f;
 
-float SqueezeForWidescreen(float fX) { return (fX - kScreenCentreX) * kWidescreenSqueeze + kScreenCentreX; }
+float SqueezeForWidescreen(float fX) {
+    return (fX - kScreenCentreX) * Tavik_Render::kWidescreenSqueeze + kScreenCentreX;
+}
 
 void ColourFromARGB(uint32_t uARGB, uint8_t& r, uint8_t& g, uint8_t& b, uint8_t& a) {
     Tavik_GXColor xColour;

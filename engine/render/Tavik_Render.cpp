@@ -63,6 +63,20 @@ void Tavik_Render::EndFrame() {
 
 void Tavik_Render::FlushDisplay() { Platform_FlushDisplay(); }
 
+Tavik_Render::UnsqueezedDrawing::UnsqueezedDrawing() : m_bWasSqueezed(s_bRenderForWidescreen) {
+    if (m_bWasSqueezed) {
+        FlushDisplay();
+    }
+    s_bRenderForWidescreen = false;
+}
+
+Tavik_Render::UnsqueezedDrawing::~UnsqueezedDrawing() {
+    if (m_bWasSqueezed) {
+        FlushDisplay();
+    }
+    s_bRenderForWidescreen = m_bWasSqueezed;
+}
+
 namespace {
 
 int32_t WrappingSum(int32_t iCount, uint32_t uAdded) {

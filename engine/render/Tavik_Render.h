@@ -71,8 +71,26 @@ public:
     static bool s_bCutsceneHasCameraControl;
     // The 3D picture mirrored left to right; cull modes 1 and 2 swap.
     static bool s_bRenderMirrored;
-    // 2D overlay quads and lines squeezed horizontally for a 16:9 display.
+    // 2D overlay quads and lines squeezed horizontally for a 16:9 display: by this, about the screen's middle.
     static bool s_bRenderForWidescreen;
+    static constexpr float kWidescreenSqueeze = 0.75f;
+    // Where x, a fraction of the screen's width, lands on the screen when the 2D drawing is squeezed.
+    static float SqueezedScreenFraction(float fX) { return (fX - 0.5f) * kWidescreenSqueeze + 0.5f; }
+
+    // While one lives, 2D drawing is not squeezed (what was drawn squeezed goes on to the GPU first); as it
+    // ends, the squeeze comes back as it was.
+    class UnsqueezedDrawing {
+    public:
+        UnsqueezedDrawing();
+        ~UnsqueezedDrawing();
+        UnsqueezedDrawing(const UnsqueezedDrawing&) = delete;
+        UnsqueezedDrawing& operator=(const UnsqueezedDrawing&) = delete;
+        // Whether the drawing was squeezed when this began.
+        bool WasSqueezed() const { return m_bWasSqueezed; }
+
+    private:
+        bool m_bWasSqueezed;
+    };
     // Added to every viewport origin.
     static Tavik_Vector_2 s_xSubPixelOffset;
     static Tavik_String s_xReflectanceMapTextureName;

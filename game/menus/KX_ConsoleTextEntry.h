@@ -37,7 +37,10 @@ public:
     // the key's index.
     class LetterElement : public Tavik_MenuElement_Text {
     public:
-        static constexpr uint32_t kNormalColour = 0xFF878993u;
+        // The keys' letters are pale grey, as the typed text is, rather than the footers' grey 0x878993:
+        // they stand on the page's dark inside at 3:1 in 16:9 too, where the squash spreads each
+        // one-texel stroke over two pixels.
+        static constexpr uint32_t kNormalColour = 0xFFCCCCCCu;
         static constexpr uint32_t kHighlightColour = 0xFF8BCCB4u;
         // Width of a key's end caps.
         static constexpr float kCapWidth = 0.015f;

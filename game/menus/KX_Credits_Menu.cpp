@@ -5,6 +5,7 @@
 #include "engine/core/Tavik_Timers.h"
 #include "engine/menu/Tavik_MenuInputDevice.h"
 #include "engine/menu/Tavik_MenuSystem.h"
+#include "engine/render/Tavik_Render.h"
 #include "engine/render/Tavik_Viewport.h"
 #include "engine/resource/Tavik_ChunkLoading_System.h"
 #include "engine/text/Tavik_Font_System.h"
@@ -67,6 +68,9 @@ constexpr uint32_t kHeadingFormat = 0x2185;
 constexpr uint32_t kLineFormat = 0x2183;
 constexpr uint32_t kColour = 0xFFCCCCCCu;
 constexpr float kEntryIndent = 0.08f;
+// The column the credits are printed in, across the screen.
+constexpr float kColumnLeft = 0.4f;
+constexpr float kColumnRight = 0.9f;
 
 // A string of the credits' text page; a missing one (no page, no string) is an empty text.
 const char16_t* CreditString(int32_t id) {
@@ -118,11 +122,19 @@ bool KX_Credits_Menu::Render() {
     if (!(height > 0.0f)) {
         return true;
     }
+    // The credits stand on nothing but their shadows over the bright credits world. In 16:9 they are
+    // printed pixel for pixel as in 4:3, in the column where the squeeze puts it: squeezed, each one-texel
+    // stroke and its shadow would spread over two pixels, the pale letters greyed and their shadows too
+    // faint, under 3:1 on the white floor.
+    const Tavik_Render::UnsqueezedDrawing unsqueezed;
+    const float left = unsqueezed.WasSqueezed() ? Tavik_Render::SqueezedScreenFraction(kColumnLeft) : kColumnLeft;
+    const float right = unsqueezed.WasSqueezed() ? Tavik_Render::SqueezedScreenFraction(kColumnRight) : kColumnRight;
+    const float indent = unsqueezed.WasSqueezed() ? kEntryIndent * Tavik_Render::kWidescreenSqueeze : kEntryIndent;
     Tavik_Font_System::SetFont(KX_Menus::GetFontHandle(KX_FONT_MAIN));
     const float scale = KX_Menus::s_fFontScale;
     float y = static_cast<float>(m_iScrollOffset) / height;
     for (const KX_CreditRecord& record : g_axCredits) {
-        Tavik_Bounding_Rectangle rect{0.4f, 0.0f, 0.9f, 1.0f};
+        Tavik_Bounding_Rectangle rect{left, 0.0f, right, 1.0f};
         const bool heading = record.m_eKind == 0;
         const float x = heading ? 0.5f : 0.0f;
         const uint32_t format = heading ? kHeadingFormat : kLineFormat;
@@ -133,7 +145,7 @@ bool KX_Credits_Menu::Render() {
         }
         if (const char16_t* const second = CreditString(record.m_iSecondString)) {
             if (record.m_eKind == 2) {
-                rect.m_fLeft += kEntryIndent;
+                rect.m_fLeft += indent;
             }
             Tavik_Font_System::PrintLongString(second, &rect, x, y, 1.0f, scale, kColour, format);
             y += Tavik_Font_System::GetHeightOfText(second, &rect, 1.0f, scale, format);

@@ -48,6 +48,10 @@ constexpr uint32_t kBoxColour = 0x293A30u;
 constexpr uint32_t kCurrentBoxColour = 0x344A40u;
 constexpr uint32_t kCurrentBoxFill = 0xBCCC91u;
 constexpr uint32_t kBoxTextFormat = 0x45;
+// The label and the numbers of the boxes other than the current one are pale grey rather than the
+// objective text's grey: they stand out from their dark green boxes by 3:1 in 16:9 too, where the squash
+// spreads each one-texel stroke over two pixels.
+constexpr uint32_t kBoxTextColour = 0xCCCCCCu;
 constexpr float kLabelLeft = 0.12f;
 constexpr Tavik_Vector_2 kLabelTextPosition{0.14f, 0.67f};
 constexpr uint32_t kLabelTextFormat = 0x43;
@@ -246,7 +250,7 @@ bool KX_Digimap_Menu::Render() {
         }
         // The current number stands on the lit fill: the pale highlight colour would vanish there, so it
         // takes the boxes' own dark green.
-        const uint32_t numberColour = KX_Digipad_Menu::FadedColour(current ? kBoxColour : kObjectiveTextColour, alpha);
+        const uint32_t numberColour = KX_Digipad_Menu::FadedColour(current ? kBoxColour : kBoxTextColour, alpha);
         Tavik_Font_System::Print(x, kBoxTextY, scale, numberColour,
                                  kBoxTextFormat | Tavik_Font_System::FORMAT_FORMAT_STRING, "%d",
                                  static_cast<int32_t>(i + 1));
@@ -256,7 +260,7 @@ bool KX_Digimap_Menu::Render() {
                                 KX_Digipad_Menu::FadedColour(kBoxColour, alpha));
     Tavik_Font_System::PrintLongString(Tavik_LocalisedText::GetString(kObjectivesLabelString), nullptr,
                                        kLabelTextPosition.x, kLabelTextPosition.y, 1.0f, scale,
-                                       KX_Digipad_Menu::FadedColour(kObjectiveTextColour, alpha), kLabelTextFormat);
+                                       KX_Digipad_Menu::FadedColour(kBoxTextColour, alpha), kLabelTextFormat);
 
     // The player and his heading.
     if (const KX_ClientActor_Player* const player = KX_ClientActor_Player::GetPlayerByIndex(0)) {

@@ -62,9 +62,11 @@ public:
     static constexpr uint32_t kSoundFirstChatter = 1716;
     static constexpr uint32_t kNumChatterSounds = 4;
     static constexpr int32_t kExitString = 59;
-    // The tab titles and the exit tab's label. For legibility, a darker green than the usual 0x446356: it
-    // stands out by at least 3:1 from every tab's grey, a tab pulsing with news at its darkest included.
-    static constexpr uint32_t kTextColour = 0x2D4139u;
+    // The tab titles and the exit tab's label. For legibility, black rather than the usual dark green
+    // 0x446356: it stands out by at least 3:1 from every tab's grey, a tab pulsing with news at its darkest
+    // included, in 16:9 too, where the squash leaves each one-texel stroke of a letter three quarters of a
+    // pixel wide, spread over two pixels (the exit tab's "Salir" held only 2.2:1 in a darker green).
+    static constexpr uint32_t kTextColour = 0x000000u;
     static constexpr uint32_t kTextFormat = 0x45;  // fractions, centred both ways
     // The digipad key's entry in a player's key configuration.
     static constexpr uint32_t kDigipadKeySlot = 24;

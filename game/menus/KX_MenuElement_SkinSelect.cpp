@@ -134,17 +134,21 @@ bool KX_MenuElement_SkinSelect::Render() {
     const Tavik_Matrix_3x3 savedOrientation = camera.m_xOrientation;
     const float savedFieldOfView = 2.0f * camera.m_fHalfHorizontalFOV;
 
-    float centreX = m_xCentre.x;
-    if (Tavik_Camera::s_bIsWidescreen) {
-        centreX *= kWidescreenCentreScale;
-    }
+    // The model is drawn into the element's rectangle where the page's own drawing puts it: in 16:9 that
+    // is squeezed about the screen's middle like every menu quad, so the model stays inside the frame the
+    // page draws round it, and the projection (which follows the area's shape and the screen's) squeezes
+    // it as it squeezes the page.
     Tavik_ViewingArea area;
-    area.m_fX = centreX - 0.5f * m_xExtent.x;
+    area.m_fX = m_xCentre.x - 0.5f * m_xExtent.x;
     area.m_fY = m_xCentre.y - 0.5f * m_xExtent.y;
     area.m_fWidth = m_xExtent.x;
     area.m_fHeight = m_xExtent.y;
+    if (Tavik_Render::s_bRenderForWidescreen) {
+        area.m_fX = Tavik_Render::SqueezedScreenFraction(area.m_fX);
+        area.m_fWidth *= Tavik_Render::kWidescreenSqueeze;
+    }
     Tavik_Camera::SetViewingArea(area);
-    Tavik_Camera::SetHorizontalFieldOfView(kFieldOfView, m_xExtent.y > 0.0f ? m_xExtent.x / m_xExtent.y : 1.0f);
+    Tavik_Camera::SetHorizontalFieldOfView(kFieldOfView, area.m_fHeight > 0.0f ? area.m_fWidth / area.m_fHeight : 1.0f);
     Tavik_Camera::SetPosition(Tavik_Vector_3(0.0f, kCameraY, kCameraZ));
     Tavik_Camera::SetOrientation(LookingBack());
     Platform_CameraSettingsChanged();

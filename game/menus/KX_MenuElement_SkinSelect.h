@@ -22,8 +22,6 @@ public:
     static constexpr float kLightRange = 10.0f;
     static constexpr float kIdleTween = 0.2f;
     static constexpr int kIdleMode = 1;
-    // The centre's x is stretched so on a widescreen display.
-    static constexpr float kWidescreenCentreScale = 1.18f;
     static constexpr int32_t kHelmetCharacter = 1;
     static constexpr const char* kIdleAnimation = "TolvoIdle";
     // The helmet's model, its marker on the character and its attachment share one id.

@@ -90,11 +90,7 @@ bool KX_MenuWiiInput::Render() {
         return true;
     }
     // The pointer is drawn unsqueezed.
-    const bool bWasWidescreen = Tavik_Render::s_bRenderForWidescreen;
-    if (bWasWidescreen) {
-        Tavik_Render::FlushDisplay();
-    }
-    Tavik_Render::s_bRenderForWidescreen = false;
+    const Tavik_Render::UnsqueezedDrawing xUnsqueezed;
 
     Tavik_Cursor::SetCursorIndex(uController);
     int32_t iX = 0;
@@ -102,7 +98,7 @@ bool KX_MenuWiiInput::Render() {
     Tavik_Cursor::GetScreenSpaceCoords(iX, iY);
     const float fX = static_cast<float>(iX);
     const float fY = static_cast<float>(iY);
-    const float fScaleX = Tavik_Camera::s_bIsWidescreen ? 0.75f : 1.0f;
+    const float fScaleX = Tavik_Camera::s_bIsWidescreen ? Tavik_Render::kWidescreenSqueeze : 1.0f;
 
     if (s_iTexture == -1) {
         s_iTexture = Tavik_Texture_Management::GetIndexFromHashID(Tavik_GetHashID_IgnoreExtension(kPointerTextureName));
@@ -127,10 +123,5 @@ bool KX_MenuWiiInput::Render() {
     xQuad.SetRectXY(fX - kPointerHalfSize * fScaleX, fY - kPointerHalfSize, 2.0f * kPointerHalfSize * fScaleX,
                     2.0f * kPointerHalfSize);
     xQuad.Render(true);
-
-    if (Tavik_Render::s_bRenderForWidescreen != bWasWidescreen) {
-        Tavik_Render::FlushDisplay();
-    }
-    Tavik_Render::s_bRenderForWidescreen = bWasWidescreen;
     return true;
 }

@@ -91,7 +91,9 @@ constexpr DemoString kStrings[] = {
     {462, u"Shock gun", u"Canon \u00E0 choc", u"Aturdidor"},
     {463, u"Character", u"Personnage", u"Personaje"},
     {601, u"Chat", u"Discussion", u"Charla"},
-    {602, u"Game options", u"Options de jeu", u"Opciones de juego"},
+    // Short enough in each language for the lobby's four tab titles to fit its strip at full size: titles
+    // drawn smaller to fit come out soft, under 3:1 in 16:9 ("Opciones de juego" did).
+    {602, u"Game options", u"Options de jeu", u"Ajustes de juego"},
     {625, u"A: start the game", u"A : commencer la partie", u"A: empezar la partida"},
     {962, u"A: back to the game", u"A : retour au jeu", u"A: volver al juego"},
     {626, u"Character", u"Personnage", u"Personaje"},

@@ -1,17 +1,23 @@
 // The character preview over real skins: the chosen character's skin, the helmet that only character 1
-// wears (added and removed exactly once, the unlinked helmet freed once), and a drawing that leaves the
-// current camera as it found it.
+// wears (added and removed exactly once, the unlinked helmet freed once), a drawing that leaves the
+// current camera as it found it, and the part of the screen the model is drawn into, inside the frame the
+// lobby draws round it in 4:3 and 16:9.
 #include "game/menus/KX_MenuElement_SkinSelect.h"
 
 #include <gtest/gtest.h>
 
+#include "console/graphics_recorder.h"
 #include "engine/animation/Tavik_Animation.h"
 #include "engine/animation/Tavik_AnimationAttachment.h"
 #include "engine/menu/Tavik_MenuLayer.h"
 #include "engine/render/Tavik_Camera.h"
 #include "game/core/KX_GameRules.h"
+#include "engine/platform/Tavik_GX.h"
+#include "engine/render/Tavik_Render.h"
+#include "engine/render/Tavik_Texture_Management.h"
 #include "game/core/KX_NameIDs.h"
 #include "tests/engine/animation/AnimationTestCharacter.h"
+#include "tests/engine/render/BackEndFixture.h"
 #include "tools/lib/HashNameFinder.h"
 
 namespace {
@@ -121,6 +127,56 @@ TEST_F(SkinSelectTest, DrawingLeavesTheCurrentCameraAsItWas) {
         }
     }
     EXPECT_FLOAT_EQ(after.m_fHalfHorizontalFOV, before.m_fHalfHorizontalFOV);
+}
+
+// The lobby's character tab places the preview in an inner frame; the page's drawing squeezes both about
+// the screen's middle in 16:9. The viewport and scissor the model is drawn through (the GPU draws nothing of
+// it outside the scissor) lie inside that frame as the screen shows it, in either aspect.
+TEST_F(SkinSelectTest, TheModelIsDrawnInsideTheFrameRoundItInEitherAspect) {
+    ASSERT_TRUE(StartBackEndForTests());
+    console::gfx::KeepLogAcrossFrames(true);
+    const Tavik_Vector_2 framePosition{0.13f, 0.4f};
+    const Tavik_Vector_2 frameExtent{0.3f, 0.37f};
+    m_pxElement->SetPositionAndExtent({0.14f, 0.41f}, {0.28f, 0.35f});
+    m_pxElement->SetCharacterType(0, false);
+    Tavik_Camera::SetCurrentCamera(0);
+    const bool savedWidescreen = Tavik_Camera::s_bIsWidescreen;
+    for (const bool widescreen : {false, true}) {
+        SCOPED_TRACE(widescreen ? "16:9" : "4:3");
+        // The console set to 16:9, and the menu system drawing the pages.
+        Tavik_Camera::s_bIsWidescreen = widescreen;
+        Tavik_Render::s_bRenderForWidescreen = widescreen;
+        const auto onScreen = [widescreen](float x) {
+            return 640.0f * (widescreen ? Tavik_Render::SqueezedScreenFraction(x) : x);
+        };
+        const float frameLeft = onScreen(framePosition.x);
+        const float frameRight = onScreen(framePosition.x + frameExtent.x);
+        const float frameTop = 480.0f * framePosition.y;
+        const float frameBottom = 480.0f * (framePosition.y + frameExtent.y);
+        console::gfx::ClearLog();
+        EXPECT_TRUE(m_pxElement->Render());
+        // The first viewing area set is the model's; the camera's own comes back after it.
+        const std::vector<console::gfx::Command> viewports = console::gfx::GetLogged(console::gfx::Op::SetViewport);
+        const std::vector<console::gfx::Command> scissors = console::gfx::GetLogged(console::gfx::Op::SetScissor);
+        ASSERT_GE(viewports.size(), 2u);
+        ASSERT_GE(scissors.size(), 2u);
+        const console::gfx::Command& viewport = viewports[0];
+        EXPECT_GE(viewport.f[0], frameLeft);
+        EXPECT_LE(viewport.f[0] + viewport.f[2], frameRight);
+        EXPECT_GE(viewport.f[1], frameTop);
+        EXPECT_LE(viewport.f[1] + viewport.f[3], frameBottom);
+        // The scissor is the viewport's.
+        const console::gfx::Command& scissor = scissors[1];
+        EXPECT_EQ(static_cast<float>(scissor.i[0]), viewport.f[0]);
+        EXPECT_EQ(static_cast<float>(scissor.i[2]), viewport.f[2]);
+        // The model keeps the preview's shape as the page keeps its frame's: squeezed in 16:9 by as much.
+        EXPECT_NEAR(viewport.f[2] / (frameRight - frameLeft), 0.28f / 0.3f, 0.01f);
+    }
+    Tavik_Render::s_bRenderForWidescreen = false;
+    Tavik_Camera::s_bIsWidescreen = savedWidescreen;
+    console::gfx::KeepLogAcrossFrames(false);
+    Tavik_GX::Shutdown();
+    Tavik_Texture_Management::Shutdown();
 }
 
 }  // namespace KX_MenuElement_SkinSelect_test_scope

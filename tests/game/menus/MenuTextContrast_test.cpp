@@ -1001,9 +1001,7 @@ TEST_F(MenuTextContrast, TheLobbysCharacterAndGameOptionsTabsRead) {
 
 TEST_F(MenuTextContrast, TheKeyboardsTitleAndEveryKeysLettersRead) {
     char16_t buffer[16] = u"Ann";
-    for (const Language& language : kLanguages) {
-        SCOPED_TRACE(language.name);
-        LoadLanguage(language);
+    InEachLanguageAndAspect([&](const Language& /*language*/) {
         KX_Menus::RequestMenuGroups(KX_Menus::kMenuGroupsFrontEnd);
         auto* const keyboard = static_cast<KX_ConsoleTextEntry*>(KX_Menus::GetPage(KX_MENUPAGE_TEXT_ENTRY));
         ASSERT_NE(keyboard, nullptr);
@@ -1023,7 +1021,7 @@ TEST_F(MenuTextContrast, TheKeyboardsTitleAndEveryKeysLettersRead) {
         }
         ExpectReadable(ReadTexts(targets));
         CloseAllPages();
-    }
+    });
 }
 
 TEST_F(MenuTextContrast, TheConfirmPagesFooterReads) {
@@ -1062,9 +1060,7 @@ TEST_F(MenuTextContrast, TheLobbysTitleAndItsBackAndStartLabelsRead) {
 
 
 TEST_F(MenuTextContrast, TheEncyclopaediasTabTitlesReadOnTheCurrentHoveredAndOtherTabs) {
-    for (const Language& language : kLanguages) {
-        SCOPED_TRACE(language.name);
-        LoadLanguage(language);
+    InEachLanguageAndAspect([&](const Language& /*language*/) {
         ASSERT_TRUE(FrontEndPage(KX_MENUPAGE_PEDIA_SECTIONS, KX_MENUPAGE_PEDIA_SECTIONS_TAB));
         ExpectTabTitlesRead(TabbedPage(KX_MENUPAGE_PEDIA_SECTIONS), "sections");
 
@@ -1080,13 +1076,11 @@ TEST_F(MenuTextContrast, TheEncyclopaediasTabTitlesReadOnTheCurrentHoveredAndOth
         EXPECT_EQ(entry->m_uNumTabs, 4u);
         ExpectEveryTabsTitlesRead(entry, "entry");
         CloseAllPages();
-    }
+    });
 }
 
 TEST_F(MenuTextContrast, TheDebriefingsAndTheLobbysTabTitlesReadOnTheCurrentHoveredAndOtherTabs) {
-    for (const Language& language : kLanguages) {
-        SCOPED_TRACE(language.name);
-        LoadLanguage(language);
+    InEachLanguageAndAspect([&](const Language& /*language*/) {
         ASSERT_TRUE(FrontEndPage(KX_MENUPAGE_DEBRIEF_BASE, KX_MENUPAGE_DEBRIEF));
         ExpectTabTitlesRead(TabbedPage(KX_MENUPAGE_DEBRIEF_BASE), "debriefing");
         CloseAllPages();
@@ -1099,7 +1093,7 @@ TEST_F(MenuTextContrast, TheDebriefingsAndTheLobbysTabTitlesReadOnTheCurrentHove
         m_pxSecondRemote = nullptr;
         // One player again: with the second remote gone, two would bring up the missing-controller box.
         KX_Settings::SetNumberOfLocalPlayers(1);
-    }
+    });
 }
 
 // ---- Footers in a tabbed page's inner frame, the level page's rows, the credits ------------------------------
@@ -1184,9 +1178,7 @@ TEST_F(MenuTextContrast, TheLevelPagesRowsReadOverTheCampaignMap) {
 // The credits scroll up with no panel over the credits environment, whose lab floor is white: their pale
 // grey names and headings read on the drop shadows they cast, at any point of their way up.
 TEST_F(MenuTextContrast, TheCreditsReadOnTheirShadowsOverTheWhiteFloor) {
-    for (const Language& language : kLanguages) {
-        SCOPED_TRACE(language.name);
-        LoadLanguage(language);
+    InEachLanguageAndAspect([&](const Language& /*language*/) {
         ASSERT_TRUE(FrontEndPage(KX_MENUPAGE_CREDITS, KX_MENUPAGE_CREDITS));
         auto* const credits = dynamic_cast<KX_Credits_Menu*>(KX_Menus::GetPage(KX_MENUPAGE_CREDITS));
         ASSERT_NE(credits, nullptr);
@@ -1196,7 +1188,7 @@ TEST_F(MenuTextContrast, TheCreditsReadOnTheirShadowsOverTheWhiteFloor) {
             ExpectReadable(ReadShadowedTexts({{"credits", Box::Fractions(0.0f, 0.0f, 1.0f, 1.0f)}}));
         }
         CloseAllPages();
-    }
+    });
 }
 
 // ---- In play, over the darkened game ---------------------------------------------------------------------
@@ -1205,9 +1197,7 @@ TEST_F(MenuTextContrast, TheCreditsReadOnTheirShadowsOverTheWhiteFloor) {
 // player pulsing between two darker greys. Its titles and the exit tab's label read on each, the pulse
 // taken at its darkest.
 TEST_F(MenuTextContrast, TheDigipadsTabTitlesReadOnTheCurrentHoveredOtherAndPulsingTabs) {
-    for (const Language& language : kLanguages) {
-        SCOPED_TRACE(language.name);
-        LoadLanguage(language);
+    InEachLanguageAndAspect([&](const Language& /*language*/) {
         ASSERT_TRUE(InGame());
         KX_Menus::LoadPage(KX_MENUPAGE_DIGIPAD);
         ASSERT_TRUE(FramesUntil([] { return TopPage() == KX_MENUPAGE_DIGIMAP; }));
@@ -1236,7 +1226,7 @@ TEST_F(MenuTextContrast, TheDigipadsTabTitlesReadOnTheCurrentHoveredOtherAndPuls
         KX_Digipad_Menu::SetNewItems(false);
         KX_Digipad_Menu::SetNewUpgrade(false);
         CloseAllPages();
-    }
+    });
 }
 
 TEST_F(MenuTextContrast, ThePausePageAndItsQuestionReadOverTheDarkenedGame) {
@@ -1258,35 +1248,43 @@ TEST_F(MenuTextContrast, ThePausePageAndItsQuestionReadOverTheDarkenedGame) {
     });
 }
 
-TEST_F(MenuTextContrast, TheObjectiveNumbersReadOnTheirBoxesTheCurrentOneOnItsLitFill) {
-    LoadLanguage(kLanguages[0]);
-    ASSERT_TRUE(InGame());
-    auto* const map = static_cast<KX_Digimap_Menu*>(KX_Menus::GetPage(KX_MENUPAGE_DIGIMAP));
-    ASSERT_NE(map, nullptr);
-    const KX_Digimap_Marker markers[] = {{1, KX_Digimap_Menu::kStateCompleted, {}, nullptr},
-                                         {2, KX_Digimap_Menu::kStateActive, {}, nullptr},
-                                         {3, KX_Digimap_Menu::kStateCompleted, {}, nullptr}};
-    map->SetMarkers(markers, 3);
-    KX_Menus::LoadPage(KX_MENUPAGE_DIGIPAD);
-    ASSERT_TRUE(FramesUntil([] {
-        const int32_t top = TopPage();
-        return top >= KX_MENUPAGE_MANUFACTURE && top <= KX_MENUPAGE_DIGIMAP &&
-               Top()->m_ePhase == TAVIK_MENULAYER_ACTIVE;
-    }));
-    static_cast<KX_TabbedMenu*>(KX_Menus::GetPage(KX_MENUPAGE_DIGIPAD))->JumpToTab(0);
-    ASSERT_TRUE(Settle(KX_MENUPAGE_DIGIMAP));
-    ASSERT_EQ(map->m_uCurrentObjective, 2u);
-    // Three boxes, 0.03 apart, the last centred 0.03 left of x 0.85; the second is the current one.
-    std::vector<Target> targets;
-    for (int box = 0; box < 3; ++box) {
-        const float centre = 0.85f - 0.03f * static_cast<float>(3 - box);
-        targets.push_back({box == 1 ? "the current objective's number" : "objective number " + std::to_string(box + 1),
-                           Box::Fractions(centre - 0.0125f, 0.65f, centre + 0.0125f, 0.69f)});
-    }
-    const std::vector<Reading> readings = ReadTexts(targets);
-    EXPECT_EQ(readings.size(), 3u);
-    ExpectReadable(readings);
-    map->SetMarkers(nullptr, 0);
+// The map tab's objective boxes: a label box, then the numbered boxes, the current one lit; below them the
+// current objective's text and the tab's footer.
+TEST_F(MenuTextContrast, TheObjectiveBoxesNumbersAndLabelReadTheCurrentNumberOnItsLitFill) {
+    InEachLanguageAndAspect([&](const Language& /*language*/) {
+        ASSERT_TRUE(InGame());
+        auto* const map = static_cast<KX_Digimap_Menu*>(KX_Menus::GetPage(KX_MENUPAGE_DIGIMAP));
+        ASSERT_NE(map, nullptr);
+        const KX_Digimap_Marker markers[] = {{1, KX_Digimap_Menu::kStateCompleted, {}, nullptr},
+                                             {2, KX_Digimap_Menu::kStateActive, {}, u"Clear the hall"},
+                                             {3, KX_Digimap_Menu::kStateCompleted, {}, nullptr}};
+        map->SetMarkers(markers, 3);
+        KX_Menus::LoadPage(KX_MENUPAGE_DIGIPAD);
+        ASSERT_TRUE(FramesUntil([] {
+            const int32_t top = TopPage();
+            return top >= KX_MENUPAGE_MANUFACTURE && top <= KX_MENUPAGE_DIGIMAP &&
+                   Top()->m_ePhase == TAVIK_MENULAYER_ACTIVE;
+        }));
+        static_cast<KX_TabbedMenu*>(KX_Menus::GetPage(KX_MENUPAGE_DIGIPAD))->JumpToTab(0);
+        ASSERT_TRUE(Settle(KX_MENUPAGE_DIGIMAP));
+        ASSERT_EQ(map->m_uCurrentObjective, 2u);
+        // Three boxes, 0.03 apart, the last centred 0.03 left of x 0.85; the second is the current one.
+        std::vector<Target> targets;
+        for (int box = 0; box < 3; ++box) {
+            const float centre = 0.85f - 0.03f * static_cast<float>(3 - box);
+            targets.push_back(
+                {box == 1 ? "the current objective's number" : "objective number " + std::to_string(box + 1),
+                 Box::Fractions(centre - 0.0125f, 0.65f, centre + 0.0125f, 0.69f)});
+        }
+        const std::vector<Reading> readings = ReadTexts(targets);
+        EXPECT_EQ(readings.size(), 3u);
+        ExpectReadable(readings);
+        ExpectReadable(ReadTexts({{"the objectives' label", Box::Fractions(0.12f, 0.65f, 0.5f, 0.69f)},
+                                  {"the objective's text", Box::Fractions(0.2f, 0.68f, 0.8f, 0.82f)},
+                                  {"the map's footer", Box::Fractions(0.1f, 0.82f, 0.6f, 0.88f)}}));
+        map->SetMarkers(nullptr, 0);
+        CloseAllPages();
+    });
 }
 
 }  // namespace MenuTextContrast_test_scope
