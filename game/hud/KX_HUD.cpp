@@ -172,7 +172,11 @@ const Tavik_Vector_2 KX_HUD::g_xWeaponBoxPos(40.0f, 30.0f);
 // split screen's HUD (a little over half size) filtered them, and the rifle's stock ran into the "30".
 const Tavik_Vector_2 KX_HUD::g_xWeaponIconPos(110.0f, 72.0f);
 const Tavik_Vector_2 KX_HUD::g_xWeaponTextPos(85.0f, 72.0f);
-const Tavik_Vector_2 KX_HUD::g_xUnderslungIconPos(91.0f, 91.0f);
+// The second weapon's small icon keeps its stock three and a half units clear of its count's first digit:
+// six units nearer, the 28-texel weapon icons drawn at 0.6 laid their stock over that digit in every
+// layout. The icons cannot be shorter or drawn off their middles, as the weapon selector centres the
+// same tiles in its band.
+const Tavik_Vector_2 KX_HUD::g_xUnderslungIconPos(97.0f, 91.0f);
 const Tavik_Vector_2 KX_HUD::g_xUnderslungTextPos(77.0f, 91.0f);
 const Tavik_Vector_2 KX_HUD::g_xGrenadeIconPos(156.0f, 72.0f);
 const Tavik_Vector_2 KX_HUD::g_xGrenadeTextPos(137.0f, 72.0f);

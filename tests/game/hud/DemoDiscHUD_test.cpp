@@ -87,6 +87,8 @@
 #include "game/vehicles/KX_ClientEntity_Cutscene_Actor_SimpleVehicle.h"
 #include "game/weapons/KX_Upgradeable_Object.h"
 #include "game/weapons/KX_Weapon.h"
+#include "game/weapons/KX_Weapon_Dodeza.h"
+#include "game/weapons/KX_WeaponID.h"
 #include "tests/game/actors/ActorWorldSupport.h"
 #include "tests/game/actors/HashNamedModelSupport.h"
 #include "tests/engine/render/BackEndFixture.h"
@@ -608,6 +610,21 @@ void StageWeaponBox(DemoDiscHUD& test, Staged& staged, uint32_t type) {
 }
 void DrawWeaponBox(DemoDiscHUD& test, uint32_t type) {
     DrawStaged(test, [type](DemoDiscHUD& on, Staged& staged) { StageWeaponBox(on, staged, type); });
+}
+// The rifle in hand with the launcher fitted under it: the box shows the barrel in use large and the other
+// one small in its second row, with that one's rounds.
+void StageSecondWeapon(DemoDiscHUD& test, Staged& staged, bool launcherInUse, uint32_t secondRounds) {
+    test.Hold(3);
+    auto* const rifle = static_cast<KX_Weapon_Dodeza*>(test.m_xWeapon.get());
+    ASSERT_TRUE(rifle->AttachUnderslungWeapon(KX_WEAPON_GRENADE_LAUNCHER));
+    KX_Weapon* const second = launcherInUse ? static_cast<KX_Weapon*>(rifle) : rifle->GetUnderslungWeapon();
+    second->SetAmmoInWeapon(secondRounds);
+    const bool mainBarrel = test.m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagMainBarrelSelected);
+    test.m_pxPlayer->SetPlayerFlag(KX_ClientActor_Player::kFlagMainBarrelSelected, !launcherInUse);
+    staged.draw = [&test] { test.m_pxHUD->RenderWeapon(); };
+    staged.after = [&test, mainBarrel] {
+        test.m_pxPlayer->SetPlayerFlag(KX_ClientActor_Player::kFlagMainBarrelSelected, mainBarrel);
+    };
 }
 
 // Each chip installed; the two chips whose abilities wait to be used, set down, show their faces.
@@ -1333,6 +1350,16 @@ rendered_text::Text FontText(const char* name, bool byShadow = false) {
     return text;
 }
 
+// The digits of the weapon box's second row: the only ones it draws at half its text's alpha.
+rendered_text::Text SecondRowDigits(const DemoDiscHUDFrames& test) {
+    rendered_text::Text text;
+    text.name = "the second weapon's count";
+    text.carries = [digits = test.Tiles({104})](const Tavik_Overlay_Quad& quad) {
+        return digits(quad) && (quad.m_uColour >> 24) <= 0x80u;
+    };
+    return text;
+}
+
 // An element staged in another of the disc's languages (by its place in their list), the american one
 // loaded again after.
 void StageInLanguage(DemoDiscHUD& test, Staged& staged, size_t language, const Stage& stage) {
@@ -1389,6 +1416,15 @@ const FrameCase kFrameCases[] = {
          return text;
      },
      true},
+    // The second weapon's count beside its small icon, the launcher's under the rifle's barrel and the
+    // rifle's while the launcher is in use: no ink of the icon lies round its digits. Twelve rounds: a "1"
+    // first reaches its flag and foot towards the icon (a count at half alpha with another digit first
+    // reads under 3:1 on its own in a 16:9 split screen, its strokes split over two pixel columns, icon or
+    // none).
+    {"SecondWeaponCount", [](DemoDiscHUD& test, Staged& staged) { StageSecondWeapon(test, staged, false, 12); },
+     SecondRowDigits, true},
+    {"SecondWeaponCountOfTheRifle", [](DemoDiscHUD& test, Staged& staged) { StageSecondWeapon(test, staged, true, 12); },
+     SecondRowDigits, true},
     {"GrenadeHintPadGlyph",
      [](DemoDiscHUD& test, Staged& staged) { StageAutomaticHints(test, staged, KX_PLAYER_STATE_AIMING_GRENADE); },
      [](const DemoDiscHUDFrames& test) {
