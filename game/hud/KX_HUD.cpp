@@ -169,10 +169,11 @@ bool KX_HUD::s_bUseFullScreenHitIndicators = true;
 const KX_HUD_TILE KX_HUD::g_axWeaponTiles[kNumWeaponTiles] = {-1, -1, -1, 85, 84, 81, 83, 76, 87, 79};
 const Tavik_Vector_2 KX_HUD::g_xWeaponBoxPos(40.0f, 30.0f);
 // The weapon's icon stands three units clear of the clip's digits: a unit apart, the two met once a 16:9
-// split screen's HUD (a little over half size) filtered them, and the rifle's stock ran into the "30".
-const Tavik_Vector_2 KX_HUD::g_xWeaponIconPos(110.0f, 72.0f);
+// split screen's HUD (a little over half size) filtered them, and the rifle's stock ran into the "30";
+// two units apart, the stock still lit the pixels round the first digit's bold stem.
+const Tavik_Vector_2 KX_HUD::g_xWeaponIconPos(111.0f, 72.0f);
 const Tavik_Vector_2 KX_HUD::g_xWeaponTextPos(85.0f, 72.0f);
-// The second weapon's small icon keeps its stock three and a half units clear of its count's first digit:
+// The second weapon's small icon keeps its stock two and a half units clear of its count's first digit:
 // six units nearer, the 28-texel weapon icons drawn at 0.6 laid their stock over that digit in every
 // layout. The icons cannot be shorter or drawn off their middles, as the weapon selector centres the
 // same tiles in its band.

@@ -747,7 +747,47 @@ void PaintDigitStrip(Canvas& c, uint32_t cells, float top) {
         c.Text(static_cast<float>(index) * cell + std::floor((cell - 6.0f) * 0.5f), top, text, 2, kWhite);
     }
 }
-void PaintWeaponNumbers(Canvas& c) { PaintDigitStrip(c, 11, std::floor((c.Height() - 10.0f) * 0.5f)); }
+// The digits of the weapon box, the clock and the sights: eight texels by ten in cells of ten, their
+// upright strokes three texels wide, their bars two tall. The box draws its second row at half alpha, and
+// a 16:9 split screen draws a texel about half a pixel wide: there a stroke two texels wide falls between
+// two pixel columns and lights each by half, under 3:1 on the box's plate, while a stroke three texels
+// wide fills one column whole wherever it falls. The counters and the gap between digits are two texels
+// wide, and each digit keeps a clear column at both edges of its cell: filtering mixes an edge column with
+// the next cell's, and a lit one put a faint stroke of the digit before it in the strip beside a number's
+// first digit. Each cell's picture: eight columns by five rows, each row two texels tall, '#' lit; the
+// eleventh cell holds the minus sign.
+const char* const* BoldDigitRows(uint32_t cell) {
+    static const char* const kBold[11][5] = {
+        {"########", "###..###", "###..###", "###..###", "########"},
+        {"...###..", ".#####..", "...###..", "...###..", ".#######"},
+        {"########", ".....###", "########", "###.....", "########"},
+        {"########", ".....###", "...#####", ".....###", "########"},
+        {"###..###", "###..###", "########", ".....###", ".....###"},
+        {"########", "###.....", "########", ".....###", "########"},
+        {"########", "###.....", "########", "###..###", "########"},
+        {"########", ".....###", "....###.", "...###..", "...###.."},
+        {"########", "###..###", "########", "###..###", "########"},
+        {"########", "###..###", "########", ".....###", "########"},
+        {"........", "........", "########", "........", "........"},
+    };
+    return kBold[std::min(cell, 10u)];
+}
+void PaintWeaponNumbers(Canvas& c) {
+    constexpr uint32_t kCells = 11;
+    const float cell = c.Width() / static_cast<float>(kCells);
+    const float top = std::floor((c.Height() - 10.0f) * 0.5f);
+    for (uint32_t index = 0; index < kCells; ++index) {
+        const float left = static_cast<float>(index) * cell + std::floor((cell - 8.0f) * 0.5f);
+        const char* const* rows = BoldDigitRows(index);
+        for (int32_t row = 0; row < 5; ++row) {
+            for (int32_t column = 0; column < 8; ++column) {
+                if (rows[row][column] == '#') {
+                    c.Rect(left + static_cast<float>(column), top + 2.0f * static_cast<float>(row), 1, 2, kWhite);
+                }
+            }
+        }
+    }
+}
 // The read-out's digits sit at the bottom of their cells: the HUD draws them 4.5 units under the middle
 // of the read-out with the bar 5.5 units above them, and the bar keeps clear of the digits' tops.
 void PaintHackNumbers(Canvas& c) { PaintDigitStrip(c, 10, c.Height() - 10.0f); }

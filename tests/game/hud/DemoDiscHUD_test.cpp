@@ -1335,7 +1335,7 @@ const Layout kFrameLayouts[] = {
     {"4:3", false, 1}, {"16:9", true, 1}, {"split screen", false, 2}, {"16:9 split screen", true, 2}};
 
 struct FrameCase {
-    const char* name;
+    std::string name;
     Stage stage;
     std::function<rendered_text::Text(const DemoDiscHUDFrames&)> text;
     bool splitScreenToo;  // shown in a multiplayer game, whose split screen draws the HUD smaller
@@ -1416,15 +1416,6 @@ const FrameCase kFrameCases[] = {
          return text;
      },
      true},
-    // The second weapon's count beside its small icon, the launcher's under the rifle's barrel and the
-    // rifle's while the launcher is in use: no ink of the icon lies round its digits. Twelve rounds: a "1"
-    // first reaches its flag and foot towards the icon (a count at half alpha with another digit first
-    // reads under 3:1 on its own in a 16:9 split screen, its strokes split over two pixel columns, icon or
-    // none).
-    {"SecondWeaponCount", [](DemoDiscHUD& test, Staged& staged) { StageSecondWeapon(test, staged, false, 12); },
-     SecondRowDigits, true},
-    {"SecondWeaponCountOfTheRifle", [](DemoDiscHUD& test, Staged& staged) { StageSecondWeapon(test, staged, true, 12); },
-     SecondRowDigits, true},
     {"GrenadeHintPadGlyph",
      [](DemoDiscHUD& test, Staged& staged) { StageAutomaticHints(test, staged, KX_PLAYER_STATE_AIMING_GRENADE); },
      [](const DemoDiscHUDFrames& test) {
@@ -1466,6 +1457,29 @@ const FrameCase kFrameCases[] = {
      [](const DemoDiscHUDFrames&) { return FontText("the petals' labels"); }, false},
 };
 
+// The second weapon's count beside its small icon, the launcher's under the rifle's barrel and the rifle's
+// while the launcher is in use, drawn at half the text's alpha: counts that between them hold every digit,
+// whose strokes must each light a pixel column whole where a 16:9 split screen draws a texel about half a
+// pixel wide, with no ink of the icon round them; "12" leads with a "1", whose flag and foot reach towards
+// the icon.
+const uint32_t kSecondRowCounts[] = {12, 30, 47, 99, 8, 25, 66};
+
+std::vector<FrameCase> FrameCases() {
+    std::vector<FrameCase> cases(std::begin(kFrameCases), std::end(kFrameCases));
+    for (const bool launcherInUse : {false, true}) {
+        for (const uint32_t count : kSecondRowCounts) {
+            std::string name = launcherInUse ? "SecondWeaponCountOfTheRifle" : "SecondWeaponCount";
+            name += (count < 10 ? "0" : "") + std::to_string(count);
+            cases.push_back({name,
+                             [launcherInUse, count](DemoDiscHUD& test, Staged& staged) {
+                                 StageSecondWeapon(test, staged, launcherInUse, count);
+                             },
+                             SecondRowDigits, true});
+        }
+    }
+    return cases;
+}
+
 class DemoDiscHUDFrameTexts : public DemoDiscHUDFrames, public ::testing::WithParamInterface<FrameCase> {};
 
 TEST_P(DemoDiscHUDFrameTexts, ReadAtThreeToOneAsDrawn) {
@@ -1494,8 +1508,8 @@ TEST_P(DemoDiscHUDFrameTexts, ReadAtThreeToOneAsDrawn) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DemoDiscHUDFrameTexts, ::testing::ValuesIn(kFrameCases),
-                         [](const ::testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, DemoDiscHUDFrameTexts, ::testing::ValuesIn(FrameCases()),
+                         [](const ::testing::TestParamInfo<FrameCase>& info) { return info.param.name; });
 
 // Letters drawn into tiles are drawn at their own size in 4:3, where each of their texels is a pixel: on
 // whole pixels the frame holds every stroke whole (on a half pixel each stroke of two texels is smeared
@@ -1973,7 +1987,9 @@ TEST_F(DemoDiscHUD, TheHitGlowFadesFromItsEdge) {
     EXPECT_LT(total / width, 64u) << "mostly clear";
 }
 
-// The number strips cut as the renderer cuts them: each cell a digit (or the minus) unlike every other.
+// The number strips cut as the renderer cuts them: each cell a digit (or the minus) unlike every other,
+// clear in its first and last columns, which filtering mixes with the next cell of the strip (lit there,
+// a number's first digit showed a stroke of the digit before it in the strip at its side).
 TEST_F(DemoDiscHUD, NumbersPrintAsDigitsOfTheirOwn) {
     struct Strip {
         KX_HUD_TILE tile;
@@ -1993,6 +2009,13 @@ TEST_F(DemoDiscHUD, NumbersPrintAsDigitsOfTheirOwn) {
             EXPECT_TRUE(m_xTiles.RectOf(strip.tile).Contains(cell));
             const std::vector<uint8_t> texels = m_xTiles.Texels(cell);
             EXPECT_GT(LoadedTiles::Covered(texels), 4u) << "a cell shows a mark";
+            for (const uint32_t column : {cell.left, cell.right - 1}) {
+                TexelRect edge = cell;
+                edge.left = column;
+                edge.right = column + 1;
+                EXPECT_EQ(LoadedTiles::Covered(m_xTiles.Texels(edge)), 0u)
+                    << "column " << column - cell.left << " of the cell from " << cell.left;
+            }
             cells.insert(texels);
         }
         EXPECT_EQ(cells.size(), strip.cells) << "no two cells alike";
