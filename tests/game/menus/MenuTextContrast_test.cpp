@@ -15,6 +15,10 @@
 // straddles two backgrounds is judged on both. A text the squash or a half pixel prints soft counts by its
 // ink as drawn: its strokes are the pixels the filtering left them, not the colour it was asked for.
 //
+// The drawing, the read-back, the watch on the quads and the swapped font are the rendered-text support's
+// (tests/engine/render/RenderedTextSupport.h), which the HUD's frame check uses too; that check judges each
+// letter's ink against the pixels right around it, this one each text's strokes against what they cover.
+//
 // This test reads pixels; the page table test (KX_MenuPagesShown_test) reads the quads as the pages lay
 // them out (places, overlaps, sizes), which is quicker and the same in either aspect.
 #include <gtest/gtest.h>
@@ -70,6 +74,7 @@
 #include "game/menus/KX_TabbedMenu.h"
 #include "game/menus/KX_WarningMenu.h"
 #include "tests/engine/render/BackEndFixture.h"
+#include "tests/engine/render/RenderedTextSupport.h"
 #include "tests/game/menus/MenusTestSupport.h"
 #include "tools/lib/DemoDigipadWriter.h"
 #include "tools/lib/FrontEndExtrasWriter.h"
@@ -84,9 +89,16 @@ namespace MenuTextContrast_test_scope {
 
 namespace gfx = console::gfx;
 
-constexpr float kScreenWidth = 640.0f;
-constexpr float kScreenHeight = 480.0f;
-constexpr double kLeastContrast = 3.0;
+using rendered_text::Contrast;
+using rendered_text::Describe;
+using rendered_text::kLeastContrast;
+using rendered_text::kScreenHeight;
+using rendered_text::kScreenWidth;
+using rendered_text::Luminance;
+using rendered_text::Picture;
+// A rectangle in pixels.
+using Box = rendered_text::Extent;
+
 // The least height of a capital's ink, in pixels.
 constexpr int kLeastCapitalHeight = 9;
 // A pixel is ink when a channel moves by more than this as the text is taken away.
@@ -103,52 +115,18 @@ constexpr const auto& kLanguages = menus_test::kDiscLanguages;
 
 // ---- Pictures --------------------------------------------------------------------------------------------
 
-double Linear(uint8_t channel) {
-    const double c = channel / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+// A rectangle given in fractions of the screen, in pixels.
+Box Fractions(float l, float t, float r, float b) {
+    return {l * kScreenWidth, t * kScreenHeight, r * kScreenWidth, b * kScreenHeight};
 }
-double Luminance(const uint8_t* rgb) {
-    return 0.2126 * Linear(rgb[0]) + 0.7152 * Linear(rgb[1]) + 0.0722 * Linear(rgb[2]);
-}
-double Contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
 
-struct Picture {
-    std::vector<uint8_t> rgba;
-    uint32_t width = 0;
-    uint32_t height = 0;
-    const uint8_t* At(int x, int y) const { return rgba.data() + (static_cast<size_t>(y) * width + x) * 4; }
-};
-
-// A rectangle in pixels.
-struct Box {
-    float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
-    static Box Fractions(float l, float t, float r, float b) {
-        return {l * kScreenWidth, t * kScreenHeight, r * kScreenWidth, b * kScreenHeight};
-    }
-    bool Contains(float x, float y) const { return x >= left && x < right && y >= top && y < bottom; }
-    void Add(const Box& other) {
-        left = std::min(left, other.left);
-        top = std::min(top, other.top);
-        right = std::max(right, other.right);
-        bottom = std::max(bottom, other.bottom);
-    }
-    std::string Describe() const {
-        std::ostringstream out;
-        out << "(" << left << ", " << top << ")-(" << right << ", " << bottom << ") px";
-        return out.str();
-    }
-};
-
-// Where the renderer puts a menu quad's x on the screen: in 16:9 every quad but a full-width one is squeezed
-// towards the middle, as the screen's pixels are wider.
-constexpr float kWidescreenSqueeze = 0.75f;
-float SqueezedX(float x) { return (x - 0.5f * kScreenWidth) * kWidescreenSqueeze + 0.5f * kScreenWidth; }
-// A box laid out in the pages' 640 x 480 units, where it lands on the screen in the aspect drawn.
+// A box laid out in the pages' 640 x 480 units, where it lands on the screen in the aspect drawn: in 16:9
+// the renderer squeezes every menu quad but a full-width one towards the middle.
 Box OnScreen(const Box& box) {
     if (!Tavik_Camera::s_bIsWidescreen) {
         return box;
     }
-    return {SqueezedX(box.left), box.top, SqueezedX(box.right), box.bottom};
+    return {rendered_text::SqueezedX(box.left), box.top, rendered_text::SqueezedX(box.right), box.bottom};
 }
 
 // One glyph as drawn: its quad on the screen in pixels, its colour and the character it shows (0 when the
@@ -166,40 +144,21 @@ struct Glyph {
 class FontGlyphWatch {
 public:
     enum class Mode { Record, HideFills };
-    FontGlyphWatch(const Tavik_Font* font, std::vector<int32_t> fontTextures, Mode mode)
-        : m_pxFont(font), m_aiFontTextures(std::move(fontTextures)), m_eMode(mode) {
-        s_pxActive = this;
-        Tavik_Overlay_Quad::s_pfnRenderObserver = &Observe;
-    }
-    ~FontGlyphWatch() {
-        Tavik_Overlay_Quad::s_pfnRenderObserver = nullptr;
-        s_pxActive = nullptr;
-    }
-    FontGlyphWatch(const FontGlyphWatch&) = delete;
-    FontGlyphWatch& operator=(const FontGlyphWatch&) = delete;
+    FontGlyphWatch(const Tavik_Font* font, Mode mode)
+        : m_pxFont(font), m_xObserving([this, mode](Tavik_Overlay_Quad& quad, bool fill) {
+              // A glyph's fill is made clear here.
+              if (!fill || !rendered_text::IsFontQuad(quad)) {
+                  return;
+              }
+              if (mode == Mode::HideFills) {
+                  quad.m_uColour &= 0x00FFFFFFu;
+                  return;
+              }
+              m_axGlyphs.push_back({rendered_text::WhereDrawn(quad), quad.m_uColour, CharacterAt(quad)});
+          }) {}
     std::vector<Glyph> m_axGlyphs;
 
 private:
-    // The observer sees the shared quad just before it is drawn: a glyph's fill is made clear there.
-    static void Observe(const Tavik_Overlay_Quad& quad, bool isGlyphNotShadow) {
-        FontGlyphWatch* const self = s_pxActive;
-        if (!isGlyphNotShadow ||
-            std::find(self->m_aiFontTextures.begin(), self->m_aiFontTextures.end(), quad.m_iTextureIndex) ==
-                self->m_aiFontTextures.end()) {
-            return;
-        }
-        if (self->m_eMode == Mode::HideFills) {
-            const_cast<Tavik_Overlay_Quad&>(quad).m_uColour &= 0x00FFFFFFu;
-            return;
-        }
-        const bool squeezed = Tavik_Render::s_bRenderForWidescreen && quad.m_afX[1] - quad.m_afX[0] != kScreenWidth;
-        Box box;
-        for (int corner = 0; corner < 4; ++corner) {
-            const float x = squeezed ? SqueezedX(quad.m_afX[corner]) : quad.m_afX[corner];
-            box.Add({x, quad.m_afY[corner], x, quad.m_afY[corner]});
-        }
-        self->m_axGlyphs.push_back({box, quad.m_uColour, self->CharacterAt(quad)});
-    }
     // The character whose glyph starts at the quad's top-left texture corner, on the quad's page.
     char16_t CharacterAt(const Tavik_Overlay_Quad& quad) const {
         for (uint32_t page = 0; m_pxFont != nullptr && page < m_pxFont->m_uNumGlyphPages; ++page) {
@@ -217,9 +176,7 @@ private:
         return 0;
     }
     const Tavik_Font* m_pxFont;
-    std::vector<int32_t> m_aiFontTextures;
-    Mode m_eMode;
-    static inline FontGlyphWatch* s_pxActive = nullptr;
+    const rendered_text::Observing m_xObserving;
 };
 
 // A text the test reads: the glyphs centred in a box, of one colour (RGB) when one is given. A box may
@@ -273,7 +230,7 @@ std::vector<std::vector<Glyph>> TextsOf(const Target& target, const std::vector<
     const Box box = OnScreen(target.box);
     std::vector<Glyph> inside;
     for (const Glyph& glyph : glyphs) {
-        if (box.Contains(glyph.CentreX(), glyph.CentreY()) &&
+        if (box.Holds(glyph.CentreX(), glyph.CentreY()) &&
             (target.anyColour || (glyph.colour & 0xFFFFFFu) == target.rgb)) {
             inside.push_back(glyph);
         }
@@ -494,7 +451,7 @@ bool FrameEdges(const KX_StdMenuBase* page, Edges& edges) {
 
 // An element's box in pixels, from its centre and size in screen fractions, grown by a margin.
 Box Around(const Tavik_Vector_2& centre, const Tavik_Vector_2& size, float margin) {
-    return Box::Fractions(centre.x - 0.5f * size.x - margin, centre.y - 0.5f * size.y - margin,
+    return Fractions(centre.x - 0.5f * size.x - margin, centre.y - 0.5f * size.y - margin,
                           centre.x + 0.5f * size.x + margin, centre.y + 0.5f * size.y + margin);
 }
 
@@ -518,7 +475,7 @@ void AddPageTexts(KX_StdMenuBase* page, const std::string& pageName, std::vector
                                    kTitleRGB));
     }
     const Box bottom =
-        Box::Fractions(edges.left - 0.05f, edges.bottom - kBandHeight, edges.right + 0.05f, edges.bottom);
+        Fractions(edges.left - 0.05f, edges.bottom - kBandHeight, edges.right + 0.05f, edges.bottom);
     targets.push_back(Coloured(pageName + ": footer on the bottom band", bottom, kFooterRGB));
 }
 
@@ -538,7 +495,7 @@ std::vector<Box> TabBoxes(const KX_TabbedMenu& page) {
     float x = page.m_xTabStripOrigin.x;
     for (uint32_t tab = 0; tab < page.m_uNumTabs; ++tab) {
         const float width = page.GetTabWidth(tab);
-        boxes.push_back(Box::Fractions(x, page.m_xTabStripOrigin.y, x + width,
+        boxes.push_back(Fractions(x, page.m_xTabStripOrigin.y, x + width,
                                        page.m_xTabStripOrigin.y + page.m_fTabHeight));
         x += width;
     }
@@ -555,7 +512,7 @@ constexpr Aspect kAspects[] = {{"4:3", false}, {"16:9", true}};
 Target RowTexts(const std::string& name, KX_StdMenuElement_TextButton& row) {
     const float centre = row.GetCentrePos()->y;
     const float half = 0.5f * row.GetExtent().y + 0.005f;
-    return {name, Box::Fractions(0.0f, centre - half, 1.0f, centre + half)};
+    return {name, Fractions(0.0f, centre - half, 1.0f, centre + half)};
 }
 
 // ---- The fixture -----------------------------------------------------------------------------------------
@@ -604,9 +561,6 @@ protected:
         const Tavik_Font* const font = Tavik_Font_System::GetCurrentFont();
         ASSERT_NE(font, nullptr);
         m_pxFont = font;
-        for (uint32_t page = 0; page < font->m_uNumGlyphPages; ++page) {
-            m_aiFontTextures.push_back(font->m_pxGlyphPages[page].m_iTextureIndex);
-        }
         m_bSavedWidescreen = Tavik_Camera::s_bIsWidescreen;
         m_uSavedPauser = KX_Game_Core::s_uPauser;
         m_bSavedCheckpointAtStart = KX_LoadAndSave::s_bCheckPointIsLevelStart;
@@ -709,45 +663,22 @@ protected:
     // The frame as the game draws it over its background: the white menu world in the front end, a white
     // game in play (which the page behind darkens). Without text, the menu font draws nothing.
     Picture Draw(bool withText, std::vector<Glyph>* glyphs, bool withoutFills = false) {
-        std::vector<gfx::TexObj*> saved;
-        std::vector<std::unique_ptr<gfx::TexObj>> clear;
-        static const uint8_t s_aucClearTexels[8 * 8 * 4] = {};
+        std::unique_ptr<rendered_text::SwappedTextures> clear;
         if (!withText) {
-            for (int32_t texture : m_aiFontTextures) {
-                saved.push_back(Tavik_GX_Texture_Management::s_apxTextureStorage[texture]);
-                clear.push_back(std::make_unique<gfx::TexObj>());
-                gfx::InitTexObj(clear.back().get(), s_aucClearTexels, 8, 8, gfx::TexelFormat::RGBA8, gfx::Wrap::Clamp,
-                                gfx::Wrap::Clamp, false);
-                Tavik_GX_Texture_Management::s_apxTextureStorage[texture] = clear.back().get();
-            }
+            const std::vector<int32_t> textures = rendered_text::FontTextures();
+            clear = std::make_unique<rendered_text::SwappedTextures>(
+                std::set<int32_t>(textures.begin(), textures.end()), nullptr);
         }
-        {
-            std::unique_ptr<FontGlyphWatch> watch;
-            if (glyphs != nullptr) {
-                watch = std::make_unique<FontGlyphWatch>(m_pxFont, m_aiFontTextures, FontGlyphWatch::Mode::Record);
-            } else if (withoutFills) {
-                watch = std::make_unique<FontGlyphWatch>(m_pxFont, m_aiFontTextures, FontGlyphWatch::Mode::HideFills);
-            }
-            Tavik_Render::BeginFrame();
-            Tavik_Overlay_Quad& quad = Tavik_Render::Overlay;
-            quad.m_iTextureIndex = -1;
-            quad.m_uColour = 0xFFFFFFFFu;
-            quad.m_eBlendMode = TAVIK_TRANSLUCENCY_OPAQUE;
-            quad.SetRectUV(0.0f, 0.0f, 1.0f, 1.0f);
-            quad.SetRectXY(0.0f, 0.0f, kScreenWidth, kScreenHeight);
-            quad.Render(true);
-            KX_Menus::Render();
-            Tavik_Render::EndFrame();
-            if (glyphs != nullptr) {
-                *glyphs = watch->m_axGlyphs;
-            }
+        std::unique_ptr<FontGlyphWatch> watch;
+        if (glyphs != nullptr) {
+            watch = std::make_unique<FontGlyphWatch>(m_pxFont, FontGlyphWatch::Mode::Record);
+        } else if (withoutFills) {
+            watch = std::make_unique<FontGlyphWatch>(m_pxFont, FontGlyphWatch::Mode::HideFills);
         }
-        for (size_t index = 0; index < saved.size(); ++index) {
-            Tavik_GX_Texture_Management::s_apxTextureStorage[m_aiFontTextures[index]] = saved[index];
+        Picture picture = rendered_text::DrawFrame(0xFFFFFFu, [] { KX_Menus::Render(); });
+        if (glyphs != nullptr) {
+            *glyphs = watch->m_axGlyphs;
         }
-        Picture picture;
-        const void* buffer = Tavik_GX::s_pvFrameBuffer[(Tavik_GX::s_uFramesQueued - 1) & 1];
-        EXPECT_TRUE(gfx::ReadDisplayBuffer(buffer, &picture.rgba, &picture.width, &picture.height));
         EXPECT_EQ(picture.width, static_cast<uint32_t>(kScreenWidth));
         EXPECT_EQ(picture.height, static_cast<uint32_t>(kScreenHeight));
         return picture;
@@ -764,7 +695,7 @@ protected:
         }
         for (const Target& target : targets) {
             const std::vector<std::vector<Glyph>> texts = TextsOf(target, glyphs);
-            EXPECT_FALSE(texts.empty()) << target.name << ": nothing printed in " << target.box.Describe();
+            EXPECT_FALSE(texts.empty()) << target.name << ": nothing printed in " << Describe(target.box);
             for (const std::vector<Glyph>& text : texts) {
                 readings.push_back(Read(target.name, text, with, without));
             }
@@ -784,7 +715,7 @@ protected:
         }
         for (const Target& target : targets) {
             const std::vector<std::vector<Glyph>> texts = TextsOf(target, glyphs);
-            EXPECT_FALSE(texts.empty()) << target.name << ": nothing printed in " << target.box.Describe();
+            EXPECT_FALSE(texts.empty()) << target.name << ": nothing printed in " << Describe(target.box);
             for (const std::vector<Glyph>& text : texts) {
                 readings.push_back(ReadOnShadow(target.name, text, with, shadowOnly, without));
             }
@@ -793,13 +724,13 @@ protected:
     }
     static void ExpectReadable(const std::vector<Reading>& readings) {
         for (const Reading& reading : readings) {
-            EXPECT_GT(reading.inkPixels, 0u) << reading.name << " at " << reading.box.Describe() << " is not seen";
+            EXPECT_GT(reading.inkPixels, 0u) << reading.name << " at " << Describe(reading.box) << " is not seen";
             EXPECT_GE(reading.contrast, kLeastContrast)
-                << reading.name << " at " << reading.box.Describe() << " stands out by only " << reading.contrast
+                << reading.name << " at " << Describe(reading.box) << " stands out by only " << reading.contrast
                 << ":1";
             if (reading.capitalHeight > 0) {
                 EXPECT_GE(reading.capitalHeight, kLeastCapitalHeight)
-                    << reading.name << " at " << reading.box.Describe() << " has capitals only "
+                    << reading.name << " at " << Describe(reading.box) << " has capitals only "
                     << reading.capitalHeight << " px tall";
             }
         }
@@ -881,7 +812,6 @@ protected:
     }
 
     const Tavik_Font* m_pxFont = nullptr;
-    std::vector<int32_t> m_aiFontTextures;
     Tavik_Wii_Controller* m_pxSecondRemote = nullptr;
     bool m_bSavedWidescreen = false;
     void (*m_pfnSavedCorruptCallback)(int32_t) = nullptr;
@@ -977,7 +907,7 @@ TEST_F(MenuTextContrast, TheLobbysCharacterAndGameOptionsTabsRead) {
                 std::vector<Target> abilities;
                 for (const float y : {0.47f, 0.52f, 0.62f, 0.67f}) {
                     abilities.push_back({"character: abilities line " + std::to_string(abilities.size()),
-                                         Box::Fractions(0.4f, y - 0.005f, 0.9f, y + 0.045f)});
+                                         Fractions(0.4f, y - 0.005f, 0.9f, y + 0.045f)});
                 }
                 ExpectRowsRead(page, rows, "character", abilities);
             } else if (id == KX_MENUPAGE_LOBBY_OPTIONS_TAB) {
@@ -1100,7 +1030,7 @@ TEST_F(MenuTextContrast, TheDebriefingsAndTheLobbysTabTitlesReadOnTheCurrentHove
 
 // A tabbed page prints its footer centred in the bottom band of its inner frame (0.17 to 0.82 high, 0.8
 // wide), where the band's edge line and its glow lie behind it.
-const Box kInnerFrameBottomBand = Box::Fractions(0.1f, 0.75f, 0.9f, 0.82f);
+const Box kInnerFrameBottomBand = Fractions(0.1f, 0.75f, 0.9f, 0.82f);
 
 TEST_F(MenuTextContrast, TheTabbedPagesFootersReadInTheirInnerFramesBottomBand) {
     InEachLanguageAndAspect([&](const Language& /*language*/) {
@@ -1185,7 +1115,7 @@ TEST_F(MenuTextContrast, TheCreditsReadOnTheirShadowsOverTheWhiteFloor) {
         for (const int32_t offset : {240, -300, -700}) {
             SCOPED_TRACE(testing::Message() << "scrolled to " << offset << " px");
             credits->m_iScrollOffset = offset;
-            ExpectReadable(ReadShadowedTexts({{"credits", Box::Fractions(0.0f, 0.0f, 1.0f, 1.0f)}}));
+            ExpectReadable(ReadShadowedTexts({{"credits", Fractions(0.0f, 0.0f, 1.0f, 1.0f)}}));
         }
         CloseAllPages();
     });
@@ -1205,7 +1135,7 @@ TEST_F(MenuTextContrast, TheDigipadsTabTitlesReadOnTheCurrentHoveredOtherAndPuls
         ASSERT_NE(digipad, nullptr);
         ExpectEveryTabsTitlesRead(digipad, "digipad");
 
-        const Box exitTab = Box::Fractions(dbg_xExitTabPosition.x, dbg_xExitTabPosition.y,
+        const Box exitTab = Fractions(dbg_xExitTabPosition.x, dbg_xExitTabPosition.y,
                                            KX_Digipad_Menu::kExitTabRight, KX_Digipad_Menu::kExitTabBottom);
         ExpectReadable(ReadTexts({{"digipad: the exit tab's label", exitTab}}));
 
@@ -1274,14 +1204,14 @@ TEST_F(MenuTextContrast, TheObjectiveBoxesNumbersAndLabelReadTheCurrentNumberOnI
             const float centre = 0.85f - 0.03f * static_cast<float>(3 - box);
             targets.push_back(
                 {box == 1 ? "the current objective's number" : "objective number " + std::to_string(box + 1),
-                 Box::Fractions(centre - 0.0125f, 0.65f, centre + 0.0125f, 0.69f)});
+                 Fractions(centre - 0.0125f, 0.65f, centre + 0.0125f, 0.69f)});
         }
         const std::vector<Reading> readings = ReadTexts(targets);
         EXPECT_EQ(readings.size(), 3u);
         ExpectReadable(readings);
-        ExpectReadable(ReadTexts({{"the objectives' label", Box::Fractions(0.12f, 0.65f, 0.5f, 0.69f)},
-                                  {"the objective's text", Box::Fractions(0.2f, 0.68f, 0.8f, 0.82f)},
-                                  {"the map's footer", Box::Fractions(0.1f, 0.82f, 0.6f, 0.88f)}}));
+        ExpectReadable(ReadTexts({{"the objectives' label", Fractions(0.12f, 0.65f, 0.5f, 0.69f)},
+                                  {"the objective's text", Fractions(0.2f, 0.68f, 0.8f, 0.82f)},
+                                  {"the map's footer", Fractions(0.1f, 0.82f, 0.6f, 0.88f)}}));
         map->SetMarkers(nullptr, 0);
         CloseAllPages();
     });
