@@ -4,7 +4,9 @@
 // from the 640 x 480 frame, as the PNG frames of a run are. The front-end pages stand over a white menu
 // world (the brightest it can show), the in-game pages over a white game darkened by the page behind them.
 // Each text must stand out from what is drawn behind it by a luminance contrast of at least 3:1, and its
-// capitals must stand at least 9 pixels tall.
+// capitals must stand at least 9 pixels tall; a text the page dims on purpose, in the grey of what cannot
+// be chosen, must still stand out by 2:1 where every text of a page is read. The digipad's tabs' footers
+// must also keep clear of its exit tab.
 //
 // What "behind it" is, is found by drawing the frame twice: once as it is, once with the menu font's
 // texture swapped for a clear one, so that every glyph is gone and all else is drawn alike. The pixels that
@@ -26,7 +28,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,6 +57,8 @@
 #include "game/core/KX_LoadAndSave.h"
 #include "game/core/KX_Lobby.h"
 #include "game/core/KX_MP_Scoring.h"
+#include "game/core/KX_PlayerInfo.h"
+#include "game/core/KX_ProfileSystem.h"
 #include "game/menus/KX_ConfirmMenu.h"
 #include "game/menus/KX_ConsoleTextEntry.h"
 #include "game/menus/KX_Credits_Menu.h"
@@ -61,6 +67,7 @@
 #include "game/menus/KX_LobbyMenu.h"
 #include "game/menus/KX_Lobby_CharacterTab.h"
 #include "game/menus/KX_Lobby_OptionsTab.h"
+#include "game/menus/KX_ManufactureMenu.h"
 #include "game/menus/KX_MenuElement_Frame.h"
 #include "game/menus/KX_MenuElement_ListBox.h"
 #include "game/menus/KX_Menu_Pedia_IndexTab.h"
@@ -72,9 +79,14 @@
 #include "game/menus/KX_StdMenuBase.h"
 #include "game/menus/KX_StdMenuElement_TextButton.h"
 #include "game/menus/KX_TabbedMenu.h"
+#include "game/menus/KX_UpgradeMenu.h"
 #include "game/menus/KX_WarningMenu.h"
+#include "game/player/KX_ClientActor_Player.h"
+#include "game/player/KX_Player_Dazidi.h"
+#include "game/weapons/KX_Upgradeable_Object.h"
 #include "tests/engine/render/BackEndFixture.h"
 #include "tests/engine/render/RenderedTextSupport.h"
+#include "tests/game/actors/ActorWorldSupport.h"
 #include "tests/game/menus/MenusTestSupport.h"
 #include "tools/lib/DemoDigipadWriter.h"
 #include "tools/lib/FrontEndExtrasWriter.h"
@@ -197,7 +209,14 @@ struct Reading {
     size_t inkPixels = 0;
     double contrast = 1.0;
     int capitalHeight = 0;
+    // Printed in the grey the pages give what cannot be chosen (a locked entry, a disabled row).
+    bool dimmed = false;
 };
+
+// The grey of what cannot be chosen: a locked encyclopaedia entry, a disabled row or value.
+constexpr uint32_t kDimmedRGB = 0x888888u;
+// A text dimmed on purpose is still read: by this much at least.
+constexpr double kLeastDimmedContrast = 2.0;
 
 // The characters of a text as the glyphs show them, for the reports ('?' for a glyph cut by its clip).
 std::string Spelling(const std::vector<Glyph>& text) {
@@ -230,7 +249,9 @@ std::vector<std::vector<Glyph>> TextsOf(const Target& target, const std::vector<
     const Box box = OnScreen(target.box);
     std::vector<Glyph> inside;
     for (const Glyph& glyph : glyphs) {
-        if (box.Holds(glyph.CentreX(), glyph.CentreY()) &&
+        // A blank has no ink to read.
+        const bool blank = glyph.character == u' ' || glyph.character == u'\u00A0';
+        if (!blank && box.Holds(glyph.CentreX(), glyph.CentreY()) &&
             (target.anyColour || (glyph.colour & 0xFFFFFFu) == target.rgb)) {
             inside.push_back(glyph);
         }
@@ -305,6 +326,8 @@ int InkHeight(const Glyph& glyph, const Picture& with, const Picture& without) {
 
 Reading Read(const std::string& name, const std::vector<Glyph>& text, const Picture& with, const Picture& without) {
     Reading reading{name + " '" + Spelling(text) + "'", {}, 0, 1.0, ShortestCapital(text, with, without)};
+    reading.dimmed = std::all_of(text.begin(), text.end(),
+                                 [](const Glyph& glyph) { return (glyph.colour & 0xFFFFFFu) == kDimmedRGB; });
     struct Ink {
         double coverage;
         double contrast;
@@ -575,6 +598,11 @@ protected:
         }
         menu_test::CloseEverything();
         Frames(2);
+        if (m_bWorld) {
+            KX_ClientActor_Player::DeleteAll();
+            actor_world::StopEntityWorld();
+            KX_Upgradeable_Object::Initialise();
+        }
         KX_Lobby::Platform_GetLobby()->Shutdown();
         KX_LobbyMenu::s_xFlags = 0;
         KX_MP_Scoring::Shutdown();
@@ -608,6 +636,13 @@ protected:
         console::disc::SetFolder("");
         console::os::SetReportSink(nullptr);
     }
+
+public:
+    using MenusTest::FramesUntil;
+    using MenusTest::ResetDriver;
+    using MenusTest::SetRemote;
+    using MenusTest::Settle;
+    using MenusTest::TopPage;
 
     // Every page closed and the page groups let go: the pages of the next language are made anew, as
     // the game makes them after its start-up has loaded that language.
@@ -660,6 +695,136 @@ protected:
         return Settle(KX_MENUPAGE_LOBBY_MAIN_TAB);
     }
 
+    // The action of the top list page's option, as its button sends it.
+    static bool ChooseOption(uint32_t option) {
+        auto* const page = dynamic_cast<KX_StdMenu*>(Top());
+        return page != nullptr && option < page->m_uNumOptions &&
+               Tavik_MenuSystem::HandleMessage(&page->m_paxOptions[option].m_xAction, page);
+    }
+    // A page over play, as the game core opens it over the dark background.
+    static bool OverPlay(int32_t pageId) {
+        if (!InGame()) {
+            return false;
+        }
+        KX_Menus::LoadPage(pageId);
+        return Settle(pageId);
+    }
+    // Local player 0 some levels into the campaign: his inventory chip installed, salvage to spend, a few
+    // rounds held, the rifle's rounds, frag grenades and health packs to make and the first upgrades on
+    // offer; the rest still locked.
+    KX_Player_Dazidi* PlayerWithInventory() {
+        if (!m_bWorld) {
+            actor_world::StartEntityWorld();
+            m_bWorld = true;
+        }
+        KX_ClientActor_Player* player = KX_ClientActor_Player::GetPlayerByIndex(0);
+        if (player == nullptr) {
+            player = KX_ClientActor_Player::Create(0, 0);
+        }
+        if (player == nullptr || player->GetInventory() == nullptr) {
+            return nullptr;
+        }
+        KX_Upgradeable_Object::SetUpgradeLevel(KX_Upgradeable_Object::UPGRADEABLE_DAZIDI, 1, 0, player->GetGUID());
+        KX_Player_Dazidi* const inventory = player->GetInventory();
+        inventory->SetUpgradeLevel(KX_Player_Dazidi::FEATURE_CAPACITY, 1);
+        inventory->m_uSalvage = 2450;
+        for (const uint32_t item :
+             {KX_Player_Dazidi::INV_DODEZA_AMMO, KX_Player_Dazidi::INV_FRAG_GRENADE, KX_Player_Dazidi::INV_MEDIPAK}) {
+            inventory->SetAvailableForManufacture(item, true);
+        }
+        inventory->m_auItemCounts[KX_Player_Dazidi::INV_DODEZA_AMMO] = 60;
+        for (uint32_t record = 0; record < 3; ++record) {
+            inventory->SetAvailableForManufacture(static_cast<uint32_t>(g_axUpgradeData[record].m_eItem), true);
+        }
+        return inventory;
+    }
+    // The digipad over play on one of its tabs, for the player above, as he opens it.
+    bool Digipad(uint32_t tab) {
+        if (PlayerWithInventory() == nullptr || !InGame()) {
+            return false;
+        }
+        KX_Menus::LoadPage(KX_MENUPAGE_DIGIPAD);
+        auto* const digipad = dynamic_cast<KX_Digipad_Menu*>(KX_Menus::GetPage(KX_MENUPAGE_DIGIPAD));
+        if (digipad == nullptr || !FramesUntil([] {
+                const int32_t top = TopPage();
+                return top >= KX_MENUPAGE_MANUFACTURE && top <= KX_MENUPAGE_DIGIMAP &&
+                       Top()->m_ePhase == TAVIK_MENULAYER_ACTIVE;
+            })) {
+            return false;
+        }
+        digipad->JumpToTab(tab);
+        if (!Settle(digipad->m_paeTabPageIDs[tab])) {
+            return false;
+        }
+        // On the manufacture and upgrade tabs the pointer rests on the first cell, whose item the tab
+        // describes below the cells.
+        if (tab == KX_Digipad_Menu::TAB_MANUFACTURE) {
+            return Point(static_cast<KX_ManufactureMenu*>(Top())->m_apxCells[0]);
+        }
+        if (tab == KX_Digipad_Menu::TAB_UPGRADES) {
+            return Point(static_cast<KX_UpgradeMenu*>(Top())->m_apxCellElements[0]);
+        }
+        return true;
+    }
+    // The game flow joins this console's players to the game it hosts, each under his profile's name,
+    // with counters of three figures.
+    static bool LobbyPlayers() {
+        for (uint32_t player = 0; player < KX_Settings::s_uNumberOfLocalPlayers; ++player) {
+            const KX_PlayerProfile* const profile = KX_Settings::GetPlayerProfile(player);
+            KX_PlayerInfo* const record = KX_MP_Scoring::Server_AddPlayer(
+                Tavik_Network::GetClientID() + player, profile != nullptr ? profile->GetName() : u"", nullptr);
+            if (record == nullptr) {
+                return false;
+            }
+            record->m_uKills = 128;
+            record->m_uDeaths = 104;
+        }
+        Frames(1);
+        return true;
+    }
+    static bool LobbyTab(uint32_t tab) {
+        KX_TabbedMenu* const lobby = TabbedPage(KX_MENUPAGE_LOBBY);
+        if (lobby == nullptr || tab >= lobby->m_uNumTabs) {
+            return false;
+        }
+        lobby->JumpToTab(tab);
+        return Settle(lobby->m_paeTabPageIDs[tab]);
+    }
+    // A page over play in a split-screen game this console hosts for two players.
+    bool MultiplayerOverPlay(int32_t pageId) {
+        KX_Settings::s_bIsServer = true;
+        Tavik_Network::s_bServer = true;
+        m_pxSecondRemote = new Tavik_Wii_Controller(1);
+        m_pxSecondRemote->m_uStatus = Tavik_Wii_Controller::STATUS_CONNECTED | Tavik_Wii_Controller::STATUS_NUNCHUK;
+        KX_Settings::SetNumberOfLocalPlayers(2);
+        KX_Settings::s_eGameType = 1;
+        return LobbyPlayers() && OverPlay(pageId);
+    }
+    // Back to one player with his remote, out of any multiplayer game, the driver as it starts.
+    void LeaveMultiplayer() {
+        KX_Lobby::Platform_GetLobby()->Shutdown();
+        KX_MP_Scoring::Shutdown();
+        delete m_pxSecondRemote;
+        m_pxSecondRemote = nullptr;
+        KX_Settings::SetNumberOfLocalPlayers(1);
+        KX_Settings::s_eGameType = 0;
+        KX_Settings::s_bIsServer = m_bSavedIsServer;
+        Tavik_Network::s_bServer = m_bSavedNetworkServer;
+        SetRemote(true, true);
+        ResetDriver();
+    }
+
+    // The element under the player's pointer on the top page.
+    static bool Point(Tavik_MenuElement* element) {
+        auto* const page = dynamic_cast<KX_StdMenuBase*>(Top());
+        if (page == nullptr || element == nullptr) {
+            return false;
+        }
+        page->SetSelectedItem(element, 0);
+        Frames(1);
+        return true;
+    }
+
     // The frame as the game draws it over its background: the white menu world in the front end, a white
     // game in play (which the page behind darkens). Without text, the menu font draws nothing.
     Picture Draw(bool withText, std::vector<Glyph>* glyphs, bool withoutFills = false) {
@@ -684,11 +849,32 @@ protected:
         return picture;
     }
 
-    // Draws the frame and reads every text of every target; a target without any text fails.
-    std::vector<Reading> ReadTexts(const std::vector<Target>& targets) {
+    // The glyphs the layer prints, drawn on its own.
+    std::vector<Glyph> GlyphsOf(Tavik_MenuLayer* layer) {
+        FontGlyphWatch watch(m_pxFont, FontGlyphWatch::Mode::Record);
+        const bool squeezed = Tavik_Render::s_bRenderForWidescreen;
+        Tavik_Render::s_bRenderForWidescreen = Tavik_Camera::s_bIsWidescreen;
+        rendered_text::DrawFrame(0xFFFFFFu, [layer] { layer->Render(); });
+        Tavik_Render::s_bRenderForWidescreen = squeezed;
+        return watch.m_axGlyphs;
+    }
+
+    // Draws the frame and reads every text of every target (of the one layer's texts, when one is given); a
+    // target without any text fails.
+    std::vector<Reading> ReadTexts(const std::vector<Target>& targets, Tavik_MenuLayer* only = nullptr) {
         std::vector<Glyph> glyphs;
         const Picture with = Draw(true, &glyphs);
         const Picture without = Draw(false, nullptr);
+        if (only != nullptr) {
+            const std::vector<Glyph> own = GlyphsOf(only);
+            std::erase_if(glyphs, [&own](const Glyph& glyph) {
+                return std::none_of(own.begin(), own.end(), [&glyph](const Glyph& mine) {
+                    return mine.character == glyph.character && mine.colour == glyph.colour &&
+                           std::fabs(mine.box.left - glyph.box.left) < 0.01f &&
+                           std::fabs(mine.box.top - glyph.box.top) < 0.01f;
+                });
+            });
+        }
         std::vector<Reading> readings;
         if (with.width != static_cast<uint32_t>(kScreenWidth) || without.width != with.width) {
             return readings;
@@ -722,10 +908,11 @@ protected:
         }
         return readings;
     }
-    static void ExpectReadable(const std::vector<Reading>& readings) {
+    // Every reading holds 3:1 (a text dimmed on purpose, kLeastDimmedContrast, when it is let off).
+    static void ExpectReadable(const std::vector<Reading>& readings, bool dimmedLetOff = false) {
         for (const Reading& reading : readings) {
             EXPECT_GT(reading.inkPixels, 0u) << reading.name << " at " << Describe(reading.box) << " is not seen";
-            EXPECT_GE(reading.contrast, kLeastContrast)
+            EXPECT_GE(reading.contrast, reading.dimmed && dimmedLetOff ? kLeastDimmedContrast : kLeastContrast)
                 << reading.name << " at " << Describe(reading.box) << " stands out by only " << reading.contrast
                 << ":1";
             if (reading.capitalHeight > 0) {
@@ -812,6 +999,7 @@ protected:
     }
 
     const Tavik_Font* m_pxFont = nullptr;
+    bool m_bWorld = false;  // the entity world that local player 0 lives in is up
     Tavik_Wii_Controller* m_pxSecondRemote = nullptr;
     bool m_bSavedWidescreen = false;
     void (*m_pfnSavedCorruptCallback)(int32_t) = nullptr;
@@ -1214,6 +1402,170 @@ TEST_F(MenuTextContrast, TheObjectiveBoxesNumbersAndLabelReadTheCurrentNumberOnI
                                   {"the map's footer", Fractions(0.1f, 0.82f, 0.6f, 0.88f)}}));
         map->SetMarkers(nullptr, 0);
         CloseAllPages();
+    });
+}
+
+// ---- Every page a player opens: each text it prints ------------------------------------------------------
+
+// Every page of the front end and of play a player can open, as he meets it, with every text it prints
+// read wherever it stands: the texts of one line apart by more than a few blanks are read apart. Not among
+// them: the debug pages (the level select and the profile skip, for developers only), the logo page and
+// the menu background (pictures and videos), the press-start page (on this console it waits for no key
+// and prints nothing), the closing video's captions (over the video), and the pages the other cases
+// here read (the settings lists, the keyboard, the confirm page, the credits and the lobby's character
+// and game options tabs).
+struct PageCase {
+    const char* name;
+    std::function<bool(MenuTextContrast&)> open;  // true once the page is up and fully in
+    // A dialog over the page that asked for it: its own texts are read, inside its frame; the page behind
+    // stands dimmed, under it.
+    bool dialog = false;
+};
+
+std::function<bool(MenuTextContrast&)> FrontEnd(int32_t pageId, int32_t shownId) {
+    return [pageId, shownId](MenuTextContrast&) { return MenuTextContrast::FrontEndPage(pageId, shownId); };
+}
+std::function<bool(MenuTextContrast&)> FrontEnd(int32_t pageId) { return FrontEnd(pageId, pageId); }
+std::function<bool(MenuTextContrast&)> OverPlay(int32_t pageId) {
+    return [pageId](MenuTextContrast&) { return MenuTextContrast::OverPlay(pageId); };
+}
+// A page of the console's flash-memory errors, as the profile store opens it when the memory fails it.
+std::function<bool(MenuTextContrast&)> FlashError(int32_t pageId) {
+    return [pageId](MenuTextContrast&) {
+        KX_Menus::RequestMenuGroups(KX_Menus::kMenuGroupsFrontEnd);
+        KX_ProfileSystem::OpenErrorPage(pageId);
+        return MenuTextContrast::Settle(pageId);
+    };
+}
+// The encyclopaedia's first entry on one of its tabs.
+std::function<bool(MenuTextContrast&)> EncyclopaediaEntry(uint32_t tab) {
+    return [tab](MenuTextContrast&) {
+        if (!MenuTextContrast::FrontEndPage(KX_MENUPAGE_PEDIA_SECTIONS, KX_MENUPAGE_PEDIA_SECTIONS_TAB) ||
+            !MenuTextContrast::ChooseFirstRow<KX_Menu_Pedia_SectionsTab>(KX_MENUPAGE_PEDIA_SECTIONS_TAB,
+                                                                         KX_MENUPAGE_PEDIA_INDEX_TAB) ||
+            !MenuTextContrast::ChooseFirstRow<KX_Menu_Pedia_IndexTab>(KX_MENUPAGE_PEDIA_INDEX_TAB,
+                                                                      KX_MENUPAGE_PEDIA_ENTRY_PICTURE_TAB)) {
+            return false;
+        }
+        KX_TabbedMenu* const entry = TabbedPage(KX_MENUPAGE_PEDIA_ENTRY);
+        if (entry == nullptr || tab >= entry->m_uNumTabs) {
+            return false;
+        }
+        entry->JumpToTab(tab);
+        return MenuTextContrast::Settle(entry->m_paeTabPageIDs[tab]);
+    };
+}
+
+const PageCase kEveryPage[] = {
+    {"main menu", FrontEnd(KX_MENUPAGE_MAIN)},
+    {"single player", FrontEnd(KX_MENUPAGE_SINGLE_PLAYER)},
+    {"new game over a campaign",
+     [](MenuTextContrast&) {
+         KX_Settings::GetPlayerProfile(0)->m_iHighestLevelCompleted = 2;
+         return MenuTextContrast::FrontEndPage(KX_MENUPAGE_SINGLE_PLAYER, KX_MENUPAGE_SINGLE_PLAYER) &&
+                MenuTextContrast::ChooseOption(0) && MenuTextContrast::Settle(KX_MENUPAGE_WARNING);
+     },
+     true},
+    {"difficulty", FrontEnd(KX_MENUPAGE_DIFFICULTY)},
+    {"level select", FrontEnd(KX_MENUPAGE_SP_LEVEL)},
+    {"cheats, every one unlocked",
+     [](MenuTextContrast&) {
+         for (bool& cheat : KX_Settings::GetPlayerProfile(0)->m_abCheatAvailable) {
+             cheat = true;
+         }
+         return MenuTextContrast::FrontEndPage(KX_MENUPAGE_CHEATS, KX_MENUPAGE_CHEATS);
+     }},
+    {"multiplayer", FrontEnd(KX_MENUPAGE_MULTIPLAYER)},
+    {"split-screen players", FrontEnd(KX_MENUPAGE_MP_SS_PLAYERS)},
+    {"options", FrontEnd(KX_MENUPAGE_OPTIONS)},
+    {"profiles", FrontEnd(KX_MENUPAGE_PROFILES)},
+    {"profile list", FrontEnd(KX_MENUPAGE_PROFILE)},
+    {"extras", FrontEnd(KX_MENUPAGE_EXTRAS)},
+    {"cinematics", FrontEnd(KX_MENUPAGE_CINEMATICS)},
+    {"encyclopaedia sections", FrontEnd(KX_MENUPAGE_PEDIA_SECTIONS, KX_MENUPAGE_PEDIA_SECTIONS_TAB)},
+    {"encyclopaedia index",
+     [](MenuTextContrast&) {
+         return MenuTextContrast::FrontEndPage(KX_MENUPAGE_PEDIA_SECTIONS, KX_MENUPAGE_PEDIA_SECTIONS_TAB) &&
+                MenuTextContrast::ChooseFirstRow<KX_Menu_Pedia_SectionsTab>(KX_MENUPAGE_PEDIA_SECTIONS_TAB,
+                                                                            KX_MENUPAGE_PEDIA_INDEX_TAB);
+     }},
+    {"encyclopaedia entry, picture", EncyclopaediaEntry(0)},
+    {"encyclopaedia entry, text", EncyclopaediaEntry(1)},
+    {"encyclopaedia entry, tab 3", EncyclopaediaEntry(2)},
+    {"encyclopaedia entry, tab 4", EncyclopaediaEntry(3)},
+    {"debriefing", FrontEnd(KX_MENUPAGE_DEBRIEF_BASE, KX_MENUPAGE_DEBRIEF)},
+    {"damaged profile file", FlashError(KX_MENUPAGE_WII_ERROR_A)},
+    {"no room to save", FlashError(KX_MENUPAGE_WII_ERROR_B)},
+    {"too many files", FlashError(KX_MENUPAGE_WII_ERROR_C)},
+    {"missing controller",
+     [](MenuTextContrast& test) {
+         // The remote drops out: the driver's check puts up the console's message over the main menu.
+         if (!MenuTextContrast::FrontEndPage(KX_MENUPAGE_MAIN, KX_MENUPAGE_MAIN)) {
+             return false;
+         }
+         test.SetRemote(false, false);
+         return MenuTextContrast::Settle(KX_MENUPAGE_MESSAGE_BOX);
+     },
+     true},
+    {"lobby", [](MenuTextContrast& test) { return test.Lobby() && test.LobbyPlayers(); }},
+    {"lobby, players", [](MenuTextContrast& test) { return test.Lobby() && test.LobbyPlayers() && test.LobbyTab(1); }},
+    {"pause", OverPlay(KX_MENUPAGE_PAUSE)},
+    {"killed", OverPlay(KX_MENUPAGE_CAMPAIGN_DEATH)},
+    {"level failed", OverPlay(KX_MENUPAGE_CAMPAIGN_FAILED)},
+    {"scores", [](MenuTextContrast& test) { return test.MultiplayerOverPlay(KX_MENUPAGE_MP_SCORES); }},
+    {"multiplayer game over", [](MenuTextContrast& test) { return test.MultiplayerOverPlay(KX_MENUPAGE_MP_GAME_OVER); }},
+    {"digipad, map", [](MenuTextContrast& test) { return test.Digipad(KX_Digipad_Menu::TAB_MAP); }},
+    {"digipad, manufacture", [](MenuTextContrast& test) { return test.Digipad(KX_Digipad_Menu::TAB_MANUFACTURE); }},
+    {"digipad, upgrades", [](MenuTextContrast& test) { return test.Digipad(KX_Digipad_Menu::TAB_UPGRADES); }},
+};
+
+TEST_F(MenuTextContrast, EveryTextOfEveryPageAPlayerOpensReads) {
+    InEachLanguageAndAspect([&](const Language& /*language*/) {
+        for (const PageCase& row : kEveryPage) {
+            SCOPED_TRACE(row.name);
+            KX_Settings::SetPlayerProfile(new KX_PlayerProfile(0, false), 0);
+            if (row.open(*this)) {
+                Box where = Fractions(0.0f, 0.0f, 1.0f, 1.0f);
+                Edges edges{};
+                if (row.dialog) {
+                    ASSERT_TRUE(FrameEdges(dynamic_cast<KX_StdMenuBase*>(Top()), edges)) << row.name;
+                    where = Fractions(edges.left, edges.top, edges.right, edges.bottom);
+                }
+                ExpectReadable(ReadTexts({{row.name, where}}, row.dialog ? Top() : nullptr), true);
+            } else {
+                ADD_FAILURE() << row.name << " did not come up; the stack is " << testing::PrintToString(Stack());
+            }
+            CloseAllPages();
+            LeaveMultiplayer();
+        }
+    });
+}
+
+// The digipad's tabs print their footers from the left of its bottom edge, where its exit tab stands on
+// the right: no letter of theirs runs onto the tab, whose own label alone is printed there.
+TEST_F(MenuTextContrast, TheDigipadTabsFootersKeepClearOfItsExitTab) {
+    InEachLanguageAndAspect([&](const Language& /*language*/) {
+        for (const uint32_t tab :
+             {KX_Digipad_Menu::TAB_MAP, KX_Digipad_Menu::TAB_MANUFACTURE, KX_Digipad_Menu::TAB_UPGRADES}) {
+            SCOPED_TRACE(testing::Message() << "tab " << tab);
+            ASSERT_TRUE(Digipad(tab));
+            std::vector<Glyph> glyphs;
+            Draw(true, &glyphs);
+            const Box exitTab = OnScreen(Fractions(dbg_xExitTabPosition.x, KX_Digipad_Menu::kExitTabTop,
+                                                   KX_Digipad_Menu::kExitTabRight, KX_Digipad_Menu::kExitTabBottom));
+            size_t label = 0;
+            for (const Glyph& glyph : glyphs) {
+                if (!glyph.box.Overlaps(exitTab)) {
+                    continue;
+                }
+                const bool ofTheLabel = (glyph.colour & 0xFFFFFFu) == KX_Digipad_Menu::kTextColour;
+                label += ofTheLabel ? 1u : 0u;
+                EXPECT_TRUE(ofTheLabel) << "'" << Spelling({glyph}) << "' at " << Describe(glyph.box)
+                                        << " runs onto the exit tab at " << Describe(exitTab);
+            }
+            EXPECT_GT(label, 0u) << "the exit tab's label";
+            CloseAllPages();
+        }
     });
 }
 
