@@ -800,8 +800,12 @@ public:
         KX_Settings::s_eGameType = 1;
         return LobbyPlayers() && OverPlay(pageId);
     }
-    // Back to one player with his remote, out of any multiplayer game, the driver as it starts.
-    void LeaveMultiplayer() {
+    // After a page: no player in play (his profile goes with the page's), one player with his remote out of
+    // any multiplayer game, the driver as it starts.
+    void ResetAfterPage() {
+        if (m_bWorld) {
+            KX_ClientActor_Player::DeleteAll();
+        }
         KX_Lobby::Platform_GetLobby()->Shutdown();
         KX_MP_Scoring::Shutdown();
         delete m_pxSecondRemote;
@@ -1536,7 +1540,7 @@ TEST_F(MenuTextContrast, EveryTextOfEveryPageAPlayerOpensReads) {
                 ADD_FAILURE() << row.name << " did not come up; the stack is " << testing::PrintToString(Stack());
             }
             CloseAllPages();
-            LeaveMultiplayer();
+            ResetAfterPage();
         }
     });
 }
