@@ -15,7 +15,11 @@ public:
     static constexpr uint32_t kBackgroundColour = 0x2E4238u;
     static constexpr uint32_t kOutlineColour = 0xB8C88Eu;
     static constexpr uint32_t kHighlightTextColour = 0x8BCCB4u;
-    static constexpr uint32_t kTextColour = 0x878993u;
+    // A cell's text (and the tint of its icon) when not highlighted: pale grey, as the keyboard's letters
+    // and the objective boxes' numbers, rather than the footers' grey 0x878993, which stood out from the
+    // cell's dark green by only 2.6:1 in 16:9, where the squash spreads each one-texel stroke over two
+    // pixels.
+    static constexpr uint32_t kTextColour = 0xCCCCCCu;
     static constexpr uint32_t kLevelBoxColour = 0x446356u;
     static constexpr uint32_t kLevelFillColour = 0x8FD1B8u;
     static constexpr int32_t kLockedString = 923;

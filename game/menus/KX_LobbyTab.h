@@ -16,8 +16,11 @@ public:
     static constexpr float kButtonYWithoutFrame = 0.44f;
     static constexpr float kLeaveButtonX = 0.4f;
     static constexpr float kStartButtonX = 0.6f;
-    // The footer colour of the lobby's texts (RGB; the page alpha is added).
-    static constexpr uint32_t kTextRGB = 0x878993u;
+    // The colour of the lobby's summary, player details and abilities (RGB; the page alpha is added): pale
+    // grey, as the settings lists' values, rather than the footers' grey 0x878993, in which a short value
+    // ("Non", "0") stood out from the panel by only 2.0:1 in 16:9, where the squash spreads each
+    // one-texel stroke over two pixels.
+    static constexpr uint32_t kTextRGB = 0xCCCCCCu;
 
     // The tab title is the localised string of the id (read again by RefreshTitle).
     KX_LobbyTab(KX_MenuPageID pageId, int32_t titleString);

@@ -20,7 +20,10 @@ class KX_StdMenuBase : public Tavik_MenuLayer {
 public:
     static constexpr uint32_t kTitleColour = 0xFFCCCCCCu;
     static constexpr uint32_t kButtonHighlightColour = 0xFF8BCCB4u;
-    static constexpr uint32_t kButtonColour = 0x80A5F3D7u;
+    // The buttons' pale green at three quarters of full strength rather than half: a label's one-texel
+    // strokes hold 3:1 against the page's dark inside in 16:9 too, where the squash spreads each over two
+    // pixels (the pause page's "Quit" held 2.0:1 at half strength).
+    static constexpr uint32_t kButtonColour = 0xC0A5F3D7u;
     static constexpr uint32_t kButtonDisabledColour = 0xFF888888u;
     static constexpr uint32_t kFooterRGB = 0x878993u;
     static constexpr int32_t kBackString = 65;

@@ -105,8 +105,9 @@ constexpr DemoString kStrings[] = {
     // The labels before the type and the cost, the footers, and the notices.
     {530, u"Type:", u"Type :", u"Tipo:"},
     {531, u"Cost:", u"Co\u00FBt :", u"Coste:"},
-    {595, u"A: make a batch   Z: make all you can carry", u"A : fabriquer un lot   Z : remplir l'inventaire",
-     u"A: fabricar un lote   Z: llenar el inventario"},
+    // The manufacture tab's footer ends clear of the digipad's exit tab, on its right at the same height.
+    {595, u"A: make a batch   Z: fill your pack", u"A : fabriquer   Z : faire le plein",
+     u"A: fabricar un lote   Z: llenar todo"},
     {923, u"Not available", u"Indisponible", u"No disponible"},
     {926, u"An upgrade for this item is on offer in the upgrades tab.",
      u"Une am\u00E9lioration de cet objet est propos\u00E9e dans l'onglet \u00C9volutions.",

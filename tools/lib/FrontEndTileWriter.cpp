@@ -102,9 +102,11 @@ constexpr NamedTile kNamedTiles[] = {
     {"digimap_frame_4.tga", CELL_BAND},
     {"digimap_frame_5.tga", CELL_BAND},
     {"digimap_frame_6.tga", CELL_SIDE},
-    {"digimap_frame_7.tga", CELL_TRACK},
-    {"digimap_frame_8.tga", CELL_TRACK},
-    {"digimap_frame_9.tga", CELL_TRACK},
+    // The bottom edge is the panel's dark, not faint: the manufacture and upgrade tabs print the player's
+    // salvage in its middle in pale grey, which a faint white over a bright game would leave at 1.6:1.
+    {"digimap_frame_7.tga", CELL_INTERIOR},
+    {"digimap_frame_8.tga", CELL_INTERIOR},
+    {"digimap_frame_9.tga", CELL_INTERIOR},
     {"digimap_frame_10.tga", CELL_INTERIOR},
     {"digimap_tab_1.tga", CELL_TAB},
     {"digimap_tab_2.tga", CELL_TAB},

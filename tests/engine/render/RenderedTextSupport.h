@@ -119,6 +119,29 @@ inline Extent ExtentOf(const Tavik_Overlay_Quad& quad) {
     extent.Add(quad);
     return extent;
 }
+inline std::string Describe(const Extent& extent) {
+    std::ostringstream out;
+    out << extent << " px";
+    return out.str();
+}
+
+// The frame the 2D drawing is laid out on, in pixels.
+constexpr float kScreenWidth = 640.0f;
+constexpr float kScreenHeight = 480.0f;
+// In 16:9 the renderer squeezes every 2D quad but a full-width one towards the screen's middle, as the
+// display's pixels are wider: by this much.
+constexpr float kWidescreenSqueeze = 0.75f;
+inline float SqueezedX(float x) { return (x - 0.5f * kScreenWidth) * kWidescreenSqueeze + 0.5f * kScreenWidth; }
+// Where the quad about to be drawn lands on the screen, in pixels: its corners, squeezed when the drawing
+// is squeezed.
+inline Extent WhereDrawn(const Tavik_Overlay_Quad& quad) {
+    const bool squeezed = Tavik_Render::s_bRenderForWidescreen && quad.m_afX[1] - quad.m_afX[0] != kScreenWidth;
+    Extent extent;
+    for (int corner = 0; corner < 4; ++corner) {
+        extent.Add(squeezed ? SqueezedX(quad.m_afX[corner]) : quad.m_afX[corner], quad.m_afY[corner]);
+    }
+    return extent;
+}
 
 // The texture indices of the current font's glyph pages.
 inline std::vector<int32_t> FontTextures() {
@@ -133,6 +156,89 @@ inline bool IsFontQuad(const Tavik_Overlay_Quad& quad) {
     const std::vector<int32_t> textures = FontTextures();
     return std::find(textures.begin(), textures.end(), quad.m_iTextureIndex) != textures.end();
 }
+
+// While one lives, it sees the shared overlay quad just before each time it is drawn (with whether the
+// draw fills, as a glyph's fill does and its drop shadow does not), and may recolour it there.
+class Observing {
+public:
+    using Observer = std::function<void(Tavik_Overlay_Quad& quad, bool fill)>;
+    explicit Observing(Observer observer) : m_fnSaved(std::move(s_fnObserver)), m_pfnSaved(Tavik_Overlay_Quad::s_pfnRenderObserver) {
+        s_fnObserver = std::move(observer);
+        Tavik_Overlay_Quad::s_pfnRenderObserver = &Observe;
+    }
+    ~Observing() {
+        s_fnObserver = std::move(m_fnSaved);
+        Tavik_Overlay_Quad::s_pfnRenderObserver = m_pfnSaved;
+    }
+    Observing(const Observing&) = delete;
+    Observing& operator=(const Observing&) = delete;
+
+private:
+    static void Observe(const Tavik_Overlay_Quad& quad, bool fill) {
+        if (s_fnObserver) {
+            s_fnObserver(const_cast<Tavik_Overlay_Quad&>(quad), fill);
+        }
+    }
+    static inline Observer s_fnObserver;
+    Observer m_fnSaved;
+    Tavik_Overlay_Quad::RenderObserver m_pfnSaved;
+};
+
+// While it lives, each of the textures is drawn as a copy that holds, white, only the texels `keep` picks
+// (by their colour and their column and row; their coverage kept in alpha); every other texel is clear
+// white, so that filtering at a stroke's edge fades its alpha and not its colour. Without `keep` every
+// texel is clear: what the textures carry is not drawn, all else is drawn alike.
+class SwappedTextures {
+public:
+    using Keep = std::function<bool(const uint8_t* rgba, uint32_t x, uint32_t y)>;
+    SwappedTextures(const std::set<int32_t>& textures, const Keep& keep) {
+        for (const int32_t index : textures) {
+            gfx::TexObj* const original = Tavik_GX_Texture_Management::s_apxTextureStorage[index];
+            if (original == nullptr) {
+                continue;
+            }
+            const uint16_t width = original->width;
+            const uint16_t height = original->height;
+            std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
+            if (keep && !gfx::DecodeTexels(original->format, width, height, original->image, original->imageSize,
+                                           rgba.data())) {
+                ADD_FAILURE() << "texture " << index << " cannot be read";
+                continue;
+            }
+            for (size_t at = 0; at < rgba.size(); at += 4) {
+                const auto texel = static_cast<uint32_t>(at / 4);
+                const uint8_t alpha = keep && keep(&rgba[at], texel % width, texel / width) ? rgba[at + 3] : 0;
+                rgba[at] = rgba[at + 1] = rgba[at + 2] = 255;
+                rgba[at + 3] = alpha;
+            }
+            auto texels = std::make_unique<std::vector<uint8_t>>(
+                tools::EncodeTexels(gfx::TexelFormat::RGBA8, width, height, rgba));
+            // Written texels are flushed to the graphics processor, as the console needs: memory an
+            // earlier copy held may be handed out again, and must not be read as those texels.
+            gfx::FlushDataRange(texels->data(), texels->size());
+            auto object = std::make_unique<gfx::TexObj>();
+            gfx::InitTexObj(object.get(), texels->data(), width, height, gfx::TexelFormat::RGBA8, original->wrapS,
+                            original->wrapT, false);
+            gfx::InitTexObjLod(object.get(), original->minFilter, original->magFilter, original->lodBias);
+            Tavik_GX_Texture_Management::s_apxTextureStorage[index] = object.get();
+            m_axSaved.push_back({index, original});
+            m_axTexels.push_back(std::move(texels));
+            m_axObjects.push_back(std::move(object));
+        }
+    }
+    ~SwappedTextures() {
+        for (const auto& [index, original] : m_axSaved) {
+            Tavik_GX_Texture_Management::s_apxTextureStorage[index] = original;
+        }
+    }
+    SwappedTextures(const SwappedTextures&) = delete;
+    SwappedTextures& operator=(const SwappedTextures&) = delete;
+
+private:
+    std::vector<std::pair<int32_t, gfx::TexObj*>> m_axSaved;
+    std::vector<std::unique_ptr<std::vector<uint8_t>>> m_axTexels;
+    std::vector<std::unique_ptr<gfx::TexObj>> m_axObjects;
+};
 
 // What of the drawing is the text. A quad carries it when `carries` says so (a glyph of the font, a
 // tile); in a carrying quad's texture the text is the texels `inkTexel` picks, by their colour and their
@@ -170,10 +276,8 @@ inline Picture DrawFrame(uint32_t world, const std::function<void()>& draw) {
     quad.SetRectXY(0.0f, 0.0f, static_cast<float>(Tavik_Viewport::Width), static_cast<float>(Tavik_Viewport::Height));
     {
         // The world is not part of the drawing a watch looks at.
-        const Tavik_Overlay_Quad::RenderObserver watching = Tavik_Overlay_Quad::s_pfnRenderObserver;
-        Tavik_Overlay_Quad::s_pfnRenderObserver = nullptr;
+        const Observing unwatched(nullptr);
         quad.Render(true);
-        Tavik_Overlay_Quad::s_pfnRenderObserver = watching;
     }
     draw();
     Tavik_Render::EndFrame();
@@ -191,19 +295,19 @@ public:
     TextInFrame(const Text& text, std::function<void()> draw) : m_xText(text), m_fnDraw(std::move(draw)) {
         Watch watch(m_xText, Watch::Mode::Record);
         {
-            const Active active(watch);
+            const Observing active(watch.Observer());
             DrawFrame(0x000000u, m_fnDraw);
         }
         m_axLetters = watch.m_axLetters;
         {
             Watch keying(m_xText, Watch::Mode::Key);
-            const SwappedTextures swapped(m_xText, watch.m_aiTextures);
-            const Active active(keying);
+            const SwappedTextures swapped(watch.m_aiTextures, m_xText.inkTexel);
+            const Observing active(keying.Observer());
             m_xKey = DrawFrame(0x000000u, m_fnDraw);
         }
         if (m_xText.byShadow) {
             Watch keying(m_xText, Watch::Mode::ShadowKey);
-            const Active active(keying);
+            const Observing active(keying.Observer());
             m_xShadow = DrawFrame(0x000000u, m_fnDraw);
         }
     }
@@ -227,6 +331,9 @@ private:
     public:
         enum class Mode { Record, Key, ShadowKey };
         Watch(const Text& text, Mode mode) : m_xText(text), m_eMode(mode) {}
+        Observing::Observer Observer() {
+            return [this](Tavik_Overlay_Quad& quad, bool fill) { Observe(quad, fill); };
+        }
         void Observe(Tavik_Overlay_Quad& quad, bool fill) {
             const bool part = quad.m_iTextureIndex >= 0 && m_xText.carries(quad);
             const bool isShadow = part && !fill && IsFontQuad(quad);
@@ -234,7 +341,7 @@ private:
             switch (m_eMode) {
                 case Mode::Record:
                     if (carries) {
-                        m_axLetters.push_back(ExtentOf(quad));
+                        m_axLetters.push_back(WhereDrawn(quad));
                         m_aiTextures.insert(quad.m_iTextureIndex);
                     }
                     break;
@@ -253,81 +360,6 @@ private:
         const Text& m_xText;
         Mode m_eMode;
     };
-    // Makes a watch the quad's observer while it lives.
-    class Active {
-    public:
-        explicit Active(Watch& watch) {
-            s_pxWatch = &watch;
-            Tavik_Overlay_Quad::s_pfnRenderObserver = &Observe;
-        }
-        ~Active() {
-            Tavik_Overlay_Quad::s_pfnRenderObserver = nullptr;
-            s_pxWatch = nullptr;
-        }
-        Active(const Active&) = delete;
-        Active& operator=(const Active&) = delete;
-
-    private:
-        // The observer sees the shared quad just before it is drawn, and may recolour it there.
-        static void Observe(const Tavik_Overlay_Quad& quad, bool fill) {
-            s_pxWatch->Observe(const_cast<Tavik_Overlay_Quad&>(quad), fill);
-        }
-        static inline Watch* s_pxWatch = nullptr;
-    };
-    // While it lives, the textures that carry the text hold only its texels, white (their coverage kept
-    // in alpha); every other texel is clear white, so that filtering at a stroke's edge fades its alpha
-    // and not its colour.
-    class SwappedTextures {
-    public:
-        SwappedTextures(const Text& text, const std::set<int32_t>& textures) {
-            for (const int32_t index : textures) {
-                gfx::TexObj* const original = Tavik_GX_Texture_Management::s_apxTextureStorage[index];
-                if (original == nullptr) {
-                    continue;
-                }
-                const uint16_t width = original->width;
-                const uint16_t height = original->height;
-                std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
-                if (!gfx::DecodeTexels(original->format, width, height, original->image, original->imageSize,
-                                       rgba.data())) {
-                    ADD_FAILURE() << "texture " << index << " cannot be read";
-                    continue;
-                }
-                for (size_t at = 0; at < rgba.size(); at += 4) {
-                    const auto texel = static_cast<uint32_t>(at / 4);
-                    const uint8_t alpha = text.inkTexel(&rgba[at], texel % width, texel / width) ? rgba[at + 3] : 0;
-                    rgba[at] = rgba[at + 1] = rgba[at + 2] = 255;
-                    rgba[at + 3] = alpha;
-                }
-                auto texels = std::make_unique<std::vector<uint8_t>>(
-                    tools::EncodeTexels(gfx::TexelFormat::RGBA8, width, height, rgba));
-                // Written texels are flushed to the graphics processor, as the console needs: memory an
-                // earlier copy held may be handed out again, and must not be read as those texels.
-                gfx::FlushDataRange(texels->data(), texels->size());
-                auto object = std::make_unique<gfx::TexObj>();
-                gfx::InitTexObj(object.get(), texels->data(), width, height, gfx::TexelFormat::RGBA8, original->wrapS,
-                                original->wrapT, false);
-                gfx::InitTexObjLod(object.get(), original->minFilter, original->magFilter, original->lodBias);
-                Tavik_GX_Texture_Management::s_apxTextureStorage[index] = object.get();
-                m_axSaved.push_back({index, original});
-                m_axTexels.push_back(std::move(texels));
-                m_axObjects.push_back(std::move(object));
-            }
-        }
-        ~SwappedTextures() {
-            for (const auto& [index, original] : m_axSaved) {
-                Tavik_GX_Texture_Management::s_apxTextureStorage[index] = original;
-            }
-        }
-        SwappedTextures(const SwappedTextures&) = delete;
-        SwappedTextures& operator=(const SwappedTextures&) = delete;
-
-    private:
-        std::vector<std::pair<int32_t, gfx::TexObj*>> m_axSaved;
-        std::vector<std::unique_ptr<std::vector<uint8_t>>> m_axTexels;
-        std::vector<std::unique_ptr<gfx::TexObj>> m_axObjects;
-    };
-
     static Reading Measure(const std::vector<Extent>& letters, const Picture& seen, const Picture& key,
                            const Picture* shadow) {
         Reading reading;

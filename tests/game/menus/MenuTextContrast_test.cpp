@@ -4,7 +4,9 @@
 // from the 640 x 480 frame, as the PNG frames of a run are. The front-end pages stand over a white menu
 // world (the brightest it can show), the in-game pages over a white game darkened by the page behind them.
 // Each text must stand out from what is drawn behind it by a luminance contrast of at least 3:1, and its
-// capitals must stand at least 9 pixels tall.
+// capitals must stand at least 9 pixels tall; a text the page dims on purpose, in the grey of what cannot
+// be chosen, must still stand out by 2:1 where every text of a page is read. The digipad's tabs' footers
+// must also keep clear of its exit tab.
 //
 // What "behind it" is, is found by drawing the frame twice: once as it is, once with the menu font's
 // texture swapped for a clear one, so that every glyph is gone and all else is drawn alike. The pixels that
@@ -15,6 +17,10 @@
 // straddles two backgrounds is judged on both. A text the squash or a half pixel prints soft counts by its
 // ink as drawn: its strokes are the pixels the filtering left them, not the colour it was asked for.
 //
+// The drawing, the read-back, the watch on the quads and the swapped font are the rendered-text support's
+// (tests/engine/render/RenderedTextSupport.h), which the HUD's frame check uses too; that check judges each
+// letter's ink against the pixels right around it, this one each text's strokes against what they cover.
+//
 // This test reads pixels; the page table test (KX_MenuPagesShown_test) reads the quads as the pages lay
 // them out (places, overlaps, sizes), which is quicker and the same in either aspect.
 #include <gtest/gtest.h>
@@ -22,7 +28,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,6 +57,8 @@
 #include "game/core/KX_LoadAndSave.h"
 #include "game/core/KX_Lobby.h"
 #include "game/core/KX_MP_Scoring.h"
+#include "game/core/KX_PlayerInfo.h"
+#include "game/core/KX_ProfileSystem.h"
 #include "game/menus/KX_ConfirmMenu.h"
 #include "game/menus/KX_ConsoleTextEntry.h"
 #include "game/menus/KX_Credits_Menu.h"
@@ -57,6 +67,7 @@
 #include "game/menus/KX_LobbyMenu.h"
 #include "game/menus/KX_Lobby_CharacterTab.h"
 #include "game/menus/KX_Lobby_OptionsTab.h"
+#include "game/menus/KX_ManufactureMenu.h"
 #include "game/menus/KX_MenuElement_Frame.h"
 #include "game/menus/KX_MenuElement_ListBox.h"
 #include "game/menus/KX_Menu_Pedia_IndexTab.h"
@@ -68,8 +79,14 @@
 #include "game/menus/KX_StdMenuBase.h"
 #include "game/menus/KX_StdMenuElement_TextButton.h"
 #include "game/menus/KX_TabbedMenu.h"
+#include "game/menus/KX_UpgradeMenu.h"
 #include "game/menus/KX_WarningMenu.h"
+#include "game/player/KX_ClientActor_Player.h"
+#include "game/player/KX_Player_Dazidi.h"
+#include "game/weapons/KX_Upgradeable_Object.h"
 #include "tests/engine/render/BackEndFixture.h"
+#include "tests/engine/render/RenderedTextSupport.h"
+#include "tests/game/actors/ActorWorldSupport.h"
 #include "tests/game/menus/MenusTestSupport.h"
 #include "tools/lib/DemoDigipadWriter.h"
 #include "tools/lib/FrontEndExtrasWriter.h"
@@ -84,9 +101,16 @@ namespace MenuTextContrast_test_scope {
 
 namespace gfx = console::gfx;
 
-constexpr float kScreenWidth = 640.0f;
-constexpr float kScreenHeight = 480.0f;
-constexpr double kLeastContrast = 3.0;
+using rendered_text::Contrast;
+using rendered_text::Describe;
+using rendered_text::kLeastContrast;
+using rendered_text::kScreenHeight;
+using rendered_text::kScreenWidth;
+using rendered_text::Luminance;
+using rendered_text::Picture;
+// A rectangle in pixels.
+using Box = rendered_text::Extent;
+
 // The least height of a capital's ink, in pixels.
 constexpr int kLeastCapitalHeight = 9;
 // A pixel is ink when a channel moves by more than this as the text is taken away.
@@ -103,52 +127,18 @@ constexpr const auto& kLanguages = menus_test::kDiscLanguages;
 
 // ---- Pictures --------------------------------------------------------------------------------------------
 
-double Linear(uint8_t channel) {
-    const double c = channel / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+// A rectangle given in fractions of the screen, in pixels.
+Box Fractions(float l, float t, float r, float b) {
+    return {l * kScreenWidth, t * kScreenHeight, r * kScreenWidth, b * kScreenHeight};
 }
-double Luminance(const uint8_t* rgb) {
-    return 0.2126 * Linear(rgb[0]) + 0.7152 * Linear(rgb[1]) + 0.0722 * Linear(rgb[2]);
-}
-double Contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
 
-struct Picture {
-    std::vector<uint8_t> rgba;
-    uint32_t width = 0;
-    uint32_t height = 0;
-    const uint8_t* At(int x, int y) const { return rgba.data() + (static_cast<size_t>(y) * width + x) * 4; }
-};
-
-// A rectangle in pixels.
-struct Box {
-    float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
-    static Box Fractions(float l, float t, float r, float b) {
-        return {l * kScreenWidth, t * kScreenHeight, r * kScreenWidth, b * kScreenHeight};
-    }
-    bool Contains(float x, float y) const { return x >= left && x < right && y >= top && y < bottom; }
-    void Add(const Box& other) {
-        left = std::min(left, other.left);
-        top = std::min(top, other.top);
-        right = std::max(right, other.right);
-        bottom = std::max(bottom, other.bottom);
-    }
-    std::string Describe() const {
-        std::ostringstream out;
-        out << "(" << left << ", " << top << ")-(" << right << ", " << bottom << ") px";
-        return out.str();
-    }
-};
-
-// Where the renderer puts a menu quad's x on the screen: in 16:9 every quad but a full-width one is squeezed
-// towards the middle, as the screen's pixels are wider.
-constexpr float kWidescreenSqueeze = 0.75f;
-float SqueezedX(float x) { return (x - 0.5f * kScreenWidth) * kWidescreenSqueeze + 0.5f * kScreenWidth; }
-// A box laid out in the pages' 640 x 480 units, where it lands on the screen in the aspect drawn.
+// A box laid out in the pages' 640 x 480 units, where it lands on the screen in the aspect drawn: in 16:9
+// the renderer squeezes every menu quad but a full-width one towards the middle.
 Box OnScreen(const Box& box) {
     if (!Tavik_Camera::s_bIsWidescreen) {
         return box;
     }
-    return {SqueezedX(box.left), box.top, SqueezedX(box.right), box.bottom};
+    return {rendered_text::SqueezedX(box.left), box.top, rendered_text::SqueezedX(box.right), box.bottom};
 }
 
 // One glyph as drawn: its quad on the screen in pixels, its colour and the character it shows (0 when the
@@ -166,40 +156,21 @@ struct Glyph {
 class FontGlyphWatch {
 public:
     enum class Mode { Record, HideFills };
-    FontGlyphWatch(const Tavik_Font* font, std::vector<int32_t> fontTextures, Mode mode)
-        : m_pxFont(font), m_aiFontTextures(std::move(fontTextures)), m_eMode(mode) {
-        s_pxActive = this;
-        Tavik_Overlay_Quad::s_pfnRenderObserver = &Observe;
-    }
-    ~FontGlyphWatch() {
-        Tavik_Overlay_Quad::s_pfnRenderObserver = nullptr;
-        s_pxActive = nullptr;
-    }
-    FontGlyphWatch(const FontGlyphWatch&) = delete;
-    FontGlyphWatch& operator=(const FontGlyphWatch&) = delete;
+    FontGlyphWatch(const Tavik_Font* font, Mode mode)
+        : m_pxFont(font), m_xObserving([this, mode](Tavik_Overlay_Quad& quad, bool fill) {
+              // A glyph's fill is made clear here.
+              if (!fill || !rendered_text::IsFontQuad(quad)) {
+                  return;
+              }
+              if (mode == Mode::HideFills) {
+                  quad.m_uColour &= 0x00FFFFFFu;
+                  return;
+              }
+              m_axGlyphs.push_back({rendered_text::WhereDrawn(quad), quad.m_uColour, CharacterAt(quad)});
+          }) {}
     std::vector<Glyph> m_axGlyphs;
 
 private:
-    // The observer sees the shared quad just before it is drawn: a glyph's fill is made clear there.
-    static void Observe(const Tavik_Overlay_Quad& quad, bool isGlyphNotShadow) {
-        FontGlyphWatch* const self = s_pxActive;
-        if (!isGlyphNotShadow ||
-            std::find(self->m_aiFontTextures.begin(), self->m_aiFontTextures.end(), quad.m_iTextureIndex) ==
-                self->m_aiFontTextures.end()) {
-            return;
-        }
-        if (self->m_eMode == Mode::HideFills) {
-            const_cast<Tavik_Overlay_Quad&>(quad).m_uColour &= 0x00FFFFFFu;
-            return;
-        }
-        const bool squeezed = Tavik_Render::s_bRenderForWidescreen && quad.m_afX[1] - quad.m_afX[0] != kScreenWidth;
-        Box box;
-        for (int corner = 0; corner < 4; ++corner) {
-            const float x = squeezed ? SqueezedX(quad.m_afX[corner]) : quad.m_afX[corner];
-            box.Add({x, quad.m_afY[corner], x, quad.m_afY[corner]});
-        }
-        self->m_axGlyphs.push_back({box, quad.m_uColour, self->CharacterAt(quad)});
-    }
     // The character whose glyph starts at the quad's top-left texture corner, on the quad's page.
     char16_t CharacterAt(const Tavik_Overlay_Quad& quad) const {
         for (uint32_t page = 0; m_pxFont != nullptr && page < m_pxFont->m_uNumGlyphPages; ++page) {
@@ -217,9 +188,7 @@ private:
         return 0;
     }
     const Tavik_Font* m_pxFont;
-    std::vector<int32_t> m_aiFontTextures;
-    Mode m_eMode;
-    static inline FontGlyphWatch* s_pxActive = nullptr;
+    const rendered_text::Observing m_xObserving;
 };
 
 // A text the test reads: the glyphs centred in a box, of one colour (RGB) when one is given. A box may
@@ -240,7 +209,14 @@ struct Reading {
     size_t inkPixels = 0;
     double contrast = 1.0;
     int capitalHeight = 0;
+    // Printed in the grey the pages give what cannot be chosen (a locked entry, a disabled row).
+    bool dimmed = false;
 };
+
+// The grey of what cannot be chosen: a locked encyclopaedia entry, a disabled row or value.
+constexpr uint32_t kDimmedRGB = 0x888888u;
+// A text dimmed on purpose is still read: by this much at least.
+constexpr double kLeastDimmedContrast = 2.0;
 
 // The characters of a text as the glyphs show them, for the reports ('?' for a glyph cut by its clip).
 std::string Spelling(const std::vector<Glyph>& text) {
@@ -273,7 +249,9 @@ std::vector<std::vector<Glyph>> TextsOf(const Target& target, const std::vector<
     const Box box = OnScreen(target.box);
     std::vector<Glyph> inside;
     for (const Glyph& glyph : glyphs) {
-        if (box.Contains(glyph.CentreX(), glyph.CentreY()) &&
+        // A blank has no ink to read.
+        const bool blank = glyph.character == u' ' || glyph.character == u'\u00A0';
+        if (!blank && box.Holds(glyph.CentreX(), glyph.CentreY()) &&
             (target.anyColour || (glyph.colour & 0xFFFFFFu) == target.rgb)) {
             inside.push_back(glyph);
         }
@@ -348,6 +326,8 @@ int InkHeight(const Glyph& glyph, const Picture& with, const Picture& without) {
 
 Reading Read(const std::string& name, const std::vector<Glyph>& text, const Picture& with, const Picture& without) {
     Reading reading{name + " '" + Spelling(text) + "'", {}, 0, 1.0, ShortestCapital(text, with, without)};
+    reading.dimmed = std::all_of(text.begin(), text.end(),
+                                 [](const Glyph& glyph) { return (glyph.colour & 0xFFFFFFu) == kDimmedRGB; });
     struct Ink {
         double coverage;
         double contrast;
@@ -494,7 +474,7 @@ bool FrameEdges(const KX_StdMenuBase* page, Edges& edges) {
 
 // An element's box in pixels, from its centre and size in screen fractions, grown by a margin.
 Box Around(const Tavik_Vector_2& centre, const Tavik_Vector_2& size, float margin) {
-    return Box::Fractions(centre.x - 0.5f * size.x - margin, centre.y - 0.5f * size.y - margin,
+    return Fractions(centre.x - 0.5f * size.x - margin, centre.y - 0.5f * size.y - margin,
                           centre.x + 0.5f * size.x + margin, centre.y + 0.5f * size.y + margin);
 }
 
@@ -518,7 +498,7 @@ void AddPageTexts(KX_StdMenuBase* page, const std::string& pageName, std::vector
                                    kTitleRGB));
     }
     const Box bottom =
-        Box::Fractions(edges.left - 0.05f, edges.bottom - kBandHeight, edges.right + 0.05f, edges.bottom);
+        Fractions(edges.left - 0.05f, edges.bottom - kBandHeight, edges.right + 0.05f, edges.bottom);
     targets.push_back(Coloured(pageName + ": footer on the bottom band", bottom, kFooterRGB));
 }
 
@@ -538,7 +518,7 @@ std::vector<Box> TabBoxes(const KX_TabbedMenu& page) {
     float x = page.m_xTabStripOrigin.x;
     for (uint32_t tab = 0; tab < page.m_uNumTabs; ++tab) {
         const float width = page.GetTabWidth(tab);
-        boxes.push_back(Box::Fractions(x, page.m_xTabStripOrigin.y, x + width,
+        boxes.push_back(Fractions(x, page.m_xTabStripOrigin.y, x + width,
                                        page.m_xTabStripOrigin.y + page.m_fTabHeight));
         x += width;
     }
@@ -555,7 +535,7 @@ constexpr Aspect kAspects[] = {{"4:3", false}, {"16:9", true}};
 Target RowTexts(const std::string& name, KX_StdMenuElement_TextButton& row) {
     const float centre = row.GetCentrePos()->y;
     const float half = 0.5f * row.GetExtent().y + 0.005f;
-    return {name, Box::Fractions(0.0f, centre - half, 1.0f, centre + half)};
+    return {name, Fractions(0.0f, centre - half, 1.0f, centre + half)};
 }
 
 // ---- The fixture -----------------------------------------------------------------------------------------
@@ -604,9 +584,6 @@ protected:
         const Tavik_Font* const font = Tavik_Font_System::GetCurrentFont();
         ASSERT_NE(font, nullptr);
         m_pxFont = font;
-        for (uint32_t page = 0; page < font->m_uNumGlyphPages; ++page) {
-            m_aiFontTextures.push_back(font->m_pxGlyphPages[page].m_iTextureIndex);
-        }
         m_bSavedWidescreen = Tavik_Camera::s_bIsWidescreen;
         m_uSavedPauser = KX_Game_Core::s_uPauser;
         m_bSavedCheckpointAtStart = KX_LoadAndSave::s_bCheckPointIsLevelStart;
@@ -621,6 +598,11 @@ protected:
         }
         menu_test::CloseEverything();
         Frames(2);
+        if (m_bWorld) {
+            KX_ClientActor_Player::DeleteAll();
+            actor_world::StopEntityWorld();
+            KX_Upgradeable_Object::Initialise();
+        }
         KX_Lobby::Platform_GetLobby()->Shutdown();
         KX_LobbyMenu::s_xFlags = 0;
         KX_MP_Scoring::Shutdown();
@@ -654,6 +636,13 @@ protected:
         console::disc::SetFolder("");
         console::os::SetReportSink(nullptr);
     }
+
+public:
+    using MenusTest::FramesUntil;
+    using MenusTest::ResetDriver;
+    using MenusTest::SetRemote;
+    using MenusTest::Settle;
+    using MenusTest::TopPage;
 
     // Every page closed and the page groups let go: the pages of the next language are made anew, as
     // the game makes them after its start-up has loaded that language.
@@ -706,65 +695,197 @@ protected:
         return Settle(KX_MENUPAGE_LOBBY_MAIN_TAB);
     }
 
+    // The action of the top list page's option, as its button sends it.
+    static bool ChooseOption(uint32_t option) {
+        auto* const page = dynamic_cast<KX_StdMenu*>(Top());
+        return page != nullptr && option < page->m_uNumOptions &&
+               Tavik_MenuSystem::HandleMessage(&page->m_paxOptions[option].m_xAction, page);
+    }
+    // A page over play, as the game core opens it over the dark background.
+    static bool OverPlay(int32_t pageId) {
+        if (!InGame()) {
+            return false;
+        }
+        KX_Menus::LoadPage(pageId);
+        return Settle(pageId);
+    }
+    // Local player 0 some levels into the campaign: his inventory chip installed, salvage to spend, a few
+    // rounds held, the rifle's rounds, frag grenades and health packs to make and the first upgrades on
+    // offer; the rest still locked.
+    KX_Player_Dazidi* PlayerWithInventory() {
+        if (!m_bWorld) {
+            actor_world::StartEntityWorld();
+            m_bWorld = true;
+        }
+        KX_ClientActor_Player* player = KX_ClientActor_Player::GetPlayerByIndex(0);
+        if (player == nullptr) {
+            player = KX_ClientActor_Player::Create(0, 0);
+        }
+        if (player == nullptr || player->GetInventory() == nullptr) {
+            return nullptr;
+        }
+        KX_Upgradeable_Object::SetUpgradeLevel(KX_Upgradeable_Object::UPGRADEABLE_DAZIDI, 1, 0, player->GetGUID());
+        KX_Player_Dazidi* const inventory = player->GetInventory();
+        inventory->SetUpgradeLevel(KX_Player_Dazidi::FEATURE_CAPACITY, 1);
+        inventory->m_uSalvage = 2450;
+        for (const uint32_t item :
+             {KX_Player_Dazidi::INV_DODEZA_AMMO, KX_Player_Dazidi::INV_FRAG_GRENADE, KX_Player_Dazidi::INV_MEDIPAK}) {
+            inventory->SetAvailableForManufacture(item, true);
+        }
+        inventory->m_auItemCounts[KX_Player_Dazidi::INV_DODEZA_AMMO] = 60;
+        for (uint32_t record = 0; record < 3; ++record) {
+            inventory->SetAvailableForManufacture(static_cast<uint32_t>(g_axUpgradeData[record].m_eItem), true);
+        }
+        return inventory;
+    }
+    // The digipad over play on one of its tabs, for the player above, as he opens it.
+    bool Digipad(uint32_t tab) {
+        if (PlayerWithInventory() == nullptr || !InGame()) {
+            return false;
+        }
+        KX_Menus::LoadPage(KX_MENUPAGE_DIGIPAD);
+        auto* const digipad = dynamic_cast<KX_Digipad_Menu*>(KX_Menus::GetPage(KX_MENUPAGE_DIGIPAD));
+        if (digipad == nullptr || !FramesUntil([] {
+                const int32_t top = TopPage();
+                return top >= KX_MENUPAGE_MANUFACTURE && top <= KX_MENUPAGE_DIGIMAP &&
+                       Top()->m_ePhase == TAVIK_MENULAYER_ACTIVE;
+            })) {
+            return false;
+        }
+        digipad->JumpToTab(tab);
+        if (!Settle(digipad->m_paeTabPageIDs[tab])) {
+            return false;
+        }
+        // On the manufacture and upgrade tabs the pointer rests on the first cell, whose item the tab
+        // describes below the cells.
+        if (tab == KX_Digipad_Menu::TAB_MANUFACTURE) {
+            return Point(static_cast<KX_ManufactureMenu*>(Top())->m_apxCells[0]);
+        }
+        if (tab == KX_Digipad_Menu::TAB_UPGRADES) {
+            return Point(static_cast<KX_UpgradeMenu*>(Top())->m_apxCellElements[0]);
+        }
+        return true;
+    }
+    // The game flow joins this console's players to the game it hosts, each under his profile's name,
+    // with counters of three figures.
+    static bool LobbyPlayers() {
+        for (uint32_t player = 0; player < KX_Settings::s_uNumberOfLocalPlayers; ++player) {
+            const KX_PlayerProfile* const profile = KX_Settings::GetPlayerProfile(player);
+            KX_PlayerInfo* const record = KX_MP_Scoring::Server_AddPlayer(
+                Tavik_Network::GetClientID() + player, profile != nullptr ? profile->GetName() : u"", nullptr);
+            if (record == nullptr) {
+                return false;
+            }
+            record->m_uKills = 128;
+            record->m_uDeaths = 104;
+        }
+        Frames(1);
+        return true;
+    }
+    static bool LobbyTab(uint32_t tab) {
+        KX_TabbedMenu* const lobby = TabbedPage(KX_MENUPAGE_LOBBY);
+        if (lobby == nullptr || tab >= lobby->m_uNumTabs) {
+            return false;
+        }
+        lobby->JumpToTab(tab);
+        return Settle(lobby->m_paeTabPageIDs[tab]);
+    }
+    // A page over play in a split-screen game this console hosts for two players.
+    bool MultiplayerOverPlay(int32_t pageId) {
+        KX_Settings::s_bIsServer = true;
+        Tavik_Network::s_bServer = true;
+        m_pxSecondRemote = new Tavik_Wii_Controller(1);
+        m_pxSecondRemote->m_uStatus = Tavik_Wii_Controller::STATUS_CONNECTED | Tavik_Wii_Controller::STATUS_NUNCHUK;
+        KX_Settings::SetNumberOfLocalPlayers(2);
+        KX_Settings::s_eGameType = 1;
+        return LobbyPlayers() && OverPlay(pageId);
+    }
+    // After a page: no player in play (his profile goes with the page's), one player with his remote out of
+    // any multiplayer game, the driver as it starts.
+    void ResetAfterPage() {
+        if (m_bWorld) {
+            KX_ClientActor_Player::DeleteAll();
+        }
+        KX_Lobby::Platform_GetLobby()->Shutdown();
+        KX_MP_Scoring::Shutdown();
+        delete m_pxSecondRemote;
+        m_pxSecondRemote = nullptr;
+        KX_Settings::SetNumberOfLocalPlayers(1);
+        KX_Settings::s_eGameType = 0;
+        KX_Settings::s_bIsServer = m_bSavedIsServer;
+        Tavik_Network::s_bServer = m_bSavedNetworkServer;
+        SetRemote(true, true);
+        ResetDriver();
+    }
+
+    // The element under the player's pointer on the top page.
+    static bool Point(Tavik_MenuElement* element) {
+        auto* const page = dynamic_cast<KX_StdMenuBase*>(Top());
+        if (page == nullptr || element == nullptr) {
+            return false;
+        }
+        page->SetSelectedItem(element, 0);
+        Frames(1);
+        return true;
+    }
+
     // The frame as the game draws it over its background: the white menu world in the front end, a white
     // game in play (which the page behind darkens). Without text, the menu font draws nothing.
     Picture Draw(bool withText, std::vector<Glyph>* glyphs, bool withoutFills = false) {
-        std::vector<gfx::TexObj*> saved;
-        std::vector<std::unique_ptr<gfx::TexObj>> clear;
-        static const uint8_t s_aucClearTexels[8 * 8 * 4] = {};
+        std::unique_ptr<rendered_text::SwappedTextures> clear;
         if (!withText) {
-            for (int32_t texture : m_aiFontTextures) {
-                saved.push_back(Tavik_GX_Texture_Management::s_apxTextureStorage[texture]);
-                clear.push_back(std::make_unique<gfx::TexObj>());
-                gfx::InitTexObj(clear.back().get(), s_aucClearTexels, 8, 8, gfx::TexelFormat::RGBA8, gfx::Wrap::Clamp,
-                                gfx::Wrap::Clamp, false);
-                Tavik_GX_Texture_Management::s_apxTextureStorage[texture] = clear.back().get();
-            }
+            const std::vector<int32_t> textures = rendered_text::FontTextures();
+            clear = std::make_unique<rendered_text::SwappedTextures>(
+                std::set<int32_t>(textures.begin(), textures.end()), nullptr);
         }
-        {
-            std::unique_ptr<FontGlyphWatch> watch;
-            if (glyphs != nullptr) {
-                watch = std::make_unique<FontGlyphWatch>(m_pxFont, m_aiFontTextures, FontGlyphWatch::Mode::Record);
-            } else if (withoutFills) {
-                watch = std::make_unique<FontGlyphWatch>(m_pxFont, m_aiFontTextures, FontGlyphWatch::Mode::HideFills);
-            }
-            Tavik_Render::BeginFrame();
-            Tavik_Overlay_Quad& quad = Tavik_Render::Overlay;
-            quad.m_iTextureIndex = -1;
-            quad.m_uColour = 0xFFFFFFFFu;
-            quad.m_eBlendMode = TAVIK_TRANSLUCENCY_OPAQUE;
-            quad.SetRectUV(0.0f, 0.0f, 1.0f, 1.0f);
-            quad.SetRectXY(0.0f, 0.0f, kScreenWidth, kScreenHeight);
-            quad.Render(true);
-            KX_Menus::Render();
-            Tavik_Render::EndFrame();
-            if (glyphs != nullptr) {
-                *glyphs = watch->m_axGlyphs;
-            }
+        std::unique_ptr<FontGlyphWatch> watch;
+        if (glyphs != nullptr) {
+            watch = std::make_unique<FontGlyphWatch>(m_pxFont, FontGlyphWatch::Mode::Record);
+        } else if (withoutFills) {
+            watch = std::make_unique<FontGlyphWatch>(m_pxFont, FontGlyphWatch::Mode::HideFills);
         }
-        for (size_t index = 0; index < saved.size(); ++index) {
-            Tavik_GX_Texture_Management::s_apxTextureStorage[m_aiFontTextures[index]] = saved[index];
+        Picture picture = rendered_text::DrawFrame(0xFFFFFFu, [] { KX_Menus::Render(); });
+        if (glyphs != nullptr) {
+            *glyphs = watch->m_axGlyphs;
         }
-        Picture picture;
-        const void* buffer = Tavik_GX::s_pvFrameBuffer[(Tavik_GX::s_uFramesQueued - 1) & 1];
-        EXPECT_TRUE(gfx::ReadDisplayBuffer(buffer, &picture.rgba, &picture.width, &picture.height));
         EXPECT_EQ(picture.width, static_cast<uint32_t>(kScreenWidth));
         EXPECT_EQ(picture.height, static_cast<uint32_t>(kScreenHeight));
         return picture;
     }
 
-    // Draws the frame and reads every text of every target; a target without any text fails.
-    std::vector<Reading> ReadTexts(const std::vector<Target>& targets) {
+    // The glyphs the layer prints, drawn on its own.
+    std::vector<Glyph> GlyphsOf(Tavik_MenuLayer* layer) {
+        FontGlyphWatch watch(m_pxFont, FontGlyphWatch::Mode::Record);
+        const bool squeezed = Tavik_Render::s_bRenderForWidescreen;
+        Tavik_Render::s_bRenderForWidescreen = Tavik_Camera::s_bIsWidescreen;
+        rendered_text::DrawFrame(0xFFFFFFu, [layer] { layer->Render(); });
+        Tavik_Render::s_bRenderForWidescreen = squeezed;
+        return watch.m_axGlyphs;
+    }
+
+    // Draws the frame and reads every text of every target (of the one layer's texts, when one is given); a
+    // target without any text fails.
+    std::vector<Reading> ReadTexts(const std::vector<Target>& targets, Tavik_MenuLayer* only = nullptr) {
         std::vector<Glyph> glyphs;
         const Picture with = Draw(true, &glyphs);
         const Picture without = Draw(false, nullptr);
+        if (only != nullptr) {
+            const std::vector<Glyph> own = GlyphsOf(only);
+            std::erase_if(glyphs, [&own](const Glyph& glyph) {
+                return std::none_of(own.begin(), own.end(), [&glyph](const Glyph& mine) {
+                    return mine.character == glyph.character && mine.colour == glyph.colour &&
+                           std::fabs(mine.box.left - glyph.box.left) < 0.01f &&
+                           std::fabs(mine.box.top - glyph.box.top) < 0.01f;
+                });
+            });
+        }
         std::vector<Reading> readings;
         if (with.width != static_cast<uint32_t>(kScreenWidth) || without.width != with.width) {
             return readings;
         }
         for (const Target& target : targets) {
             const std::vector<std::vector<Glyph>> texts = TextsOf(target, glyphs);
-            EXPECT_FALSE(texts.empty()) << target.name << ": nothing printed in " << target.box.Describe();
+            EXPECT_FALSE(texts.empty()) << target.name << ": nothing printed in " << Describe(target.box);
             for (const std::vector<Glyph>& text : texts) {
                 readings.push_back(Read(target.name, text, with, without));
             }
@@ -784,22 +905,23 @@ protected:
         }
         for (const Target& target : targets) {
             const std::vector<std::vector<Glyph>> texts = TextsOf(target, glyphs);
-            EXPECT_FALSE(texts.empty()) << target.name << ": nothing printed in " << target.box.Describe();
+            EXPECT_FALSE(texts.empty()) << target.name << ": nothing printed in " << Describe(target.box);
             for (const std::vector<Glyph>& text : texts) {
                 readings.push_back(ReadOnShadow(target.name, text, with, shadowOnly, without));
             }
         }
         return readings;
     }
-    static void ExpectReadable(const std::vector<Reading>& readings) {
+    // Every reading holds 3:1 (a text dimmed on purpose, kLeastDimmedContrast, when it is let off).
+    static void ExpectReadable(const std::vector<Reading>& readings, bool dimmedLetOff = false) {
         for (const Reading& reading : readings) {
-            EXPECT_GT(reading.inkPixels, 0u) << reading.name << " at " << reading.box.Describe() << " is not seen";
-            EXPECT_GE(reading.contrast, kLeastContrast)
-                << reading.name << " at " << reading.box.Describe() << " stands out by only " << reading.contrast
+            EXPECT_GT(reading.inkPixels, 0u) << reading.name << " at " << Describe(reading.box) << " is not seen";
+            EXPECT_GE(reading.contrast, reading.dimmed && dimmedLetOff ? kLeastDimmedContrast : kLeastContrast)
+                << reading.name << " at " << Describe(reading.box) << " stands out by only " << reading.contrast
                 << ":1";
             if (reading.capitalHeight > 0) {
                 EXPECT_GE(reading.capitalHeight, kLeastCapitalHeight)
-                    << reading.name << " at " << reading.box.Describe() << " has capitals only "
+                    << reading.name << " at " << Describe(reading.box) << " has capitals only "
                     << reading.capitalHeight << " px tall";
             }
         }
@@ -881,7 +1003,7 @@ protected:
     }
 
     const Tavik_Font* m_pxFont = nullptr;
-    std::vector<int32_t> m_aiFontTextures;
+    bool m_bWorld = false;  // the entity world that local player 0 lives in is up
     Tavik_Wii_Controller* m_pxSecondRemote = nullptr;
     bool m_bSavedWidescreen = false;
     void (*m_pfnSavedCorruptCallback)(int32_t) = nullptr;
@@ -977,7 +1099,7 @@ TEST_F(MenuTextContrast, TheLobbysCharacterAndGameOptionsTabsRead) {
                 std::vector<Target> abilities;
                 for (const float y : {0.47f, 0.52f, 0.62f, 0.67f}) {
                     abilities.push_back({"character: abilities line " + std::to_string(abilities.size()),
-                                         Box::Fractions(0.4f, y - 0.005f, 0.9f, y + 0.045f)});
+                                         Fractions(0.4f, y - 0.005f, 0.9f, y + 0.045f)});
                 }
                 ExpectRowsRead(page, rows, "character", abilities);
             } else if (id == KX_MENUPAGE_LOBBY_OPTIONS_TAB) {
@@ -1100,7 +1222,7 @@ TEST_F(MenuTextContrast, TheDebriefingsAndTheLobbysTabTitlesReadOnTheCurrentHove
 
 // A tabbed page prints its footer centred in the bottom band of its inner frame (0.17 to 0.82 high, 0.8
 // wide), where the band's edge line and its glow lie behind it.
-const Box kInnerFrameBottomBand = Box::Fractions(0.1f, 0.75f, 0.9f, 0.82f);
+const Box kInnerFrameBottomBand = Fractions(0.1f, 0.75f, 0.9f, 0.82f);
 
 TEST_F(MenuTextContrast, TheTabbedPagesFootersReadInTheirInnerFramesBottomBand) {
     InEachLanguageAndAspect([&](const Language& /*language*/) {
@@ -1185,7 +1307,7 @@ TEST_F(MenuTextContrast, TheCreditsReadOnTheirShadowsOverTheWhiteFloor) {
         for (const int32_t offset : {240, -300, -700}) {
             SCOPED_TRACE(testing::Message() << "scrolled to " << offset << " px");
             credits->m_iScrollOffset = offset;
-            ExpectReadable(ReadShadowedTexts({{"credits", Box::Fractions(0.0f, 0.0f, 1.0f, 1.0f)}}));
+            ExpectReadable(ReadShadowedTexts({{"credits", Fractions(0.0f, 0.0f, 1.0f, 1.0f)}}));
         }
         CloseAllPages();
     });
@@ -1205,7 +1327,7 @@ TEST_F(MenuTextContrast, TheDigipadsTabTitlesReadOnTheCurrentHoveredOtherAndPuls
         ASSERT_NE(digipad, nullptr);
         ExpectEveryTabsTitlesRead(digipad, "digipad");
 
-        const Box exitTab = Box::Fractions(dbg_xExitTabPosition.x, dbg_xExitTabPosition.y,
+        const Box exitTab = Fractions(dbg_xExitTabPosition.x, dbg_xExitTabPosition.y,
                                            KX_Digipad_Menu::kExitTabRight, KX_Digipad_Menu::kExitTabBottom);
         ExpectReadable(ReadTexts({{"digipad: the exit tab's label", exitTab}}));
 
@@ -1274,16 +1396,180 @@ TEST_F(MenuTextContrast, TheObjectiveBoxesNumbersAndLabelReadTheCurrentNumberOnI
             const float centre = 0.85f - 0.03f * static_cast<float>(3 - box);
             targets.push_back(
                 {box == 1 ? "the current objective's number" : "objective number " + std::to_string(box + 1),
-                 Box::Fractions(centre - 0.0125f, 0.65f, centre + 0.0125f, 0.69f)});
+                 Fractions(centre - 0.0125f, 0.65f, centre + 0.0125f, 0.69f)});
         }
         const std::vector<Reading> readings = ReadTexts(targets);
         EXPECT_EQ(readings.size(), 3u);
         ExpectReadable(readings);
-        ExpectReadable(ReadTexts({{"the objectives' label", Box::Fractions(0.12f, 0.65f, 0.5f, 0.69f)},
-                                  {"the objective's text", Box::Fractions(0.2f, 0.68f, 0.8f, 0.82f)},
-                                  {"the map's footer", Box::Fractions(0.1f, 0.82f, 0.6f, 0.88f)}}));
+        ExpectReadable(ReadTexts({{"the objectives' label", Fractions(0.12f, 0.65f, 0.5f, 0.69f)},
+                                  {"the objective's text", Fractions(0.2f, 0.68f, 0.8f, 0.82f)},
+                                  {"the map's footer", Fractions(0.1f, 0.82f, 0.6f, 0.88f)}}));
         map->SetMarkers(nullptr, 0);
         CloseAllPages();
+    });
+}
+
+// ---- Every page a player opens: each text it prints ------------------------------------------------------
+
+// Every page of the front end and of play a player can open, as he meets it, with every text it prints
+// read wherever it stands: the texts of one line apart by more than a few blanks are read apart. Not among
+// them: the debug pages (the level select and the profile skip, for developers only), the logo page and
+// the menu background (pictures and videos), the press-start page (on this console it waits for no key
+// and prints nothing), the closing video's captions (over the video), and the pages the other cases
+// here read (the settings lists, the keyboard, the confirm page, the credits and the lobby's character
+// and game options tabs).
+struct PageCase {
+    const char* name;
+    std::function<bool(MenuTextContrast&)> open;  // true once the page is up and fully in
+    // A dialog over the page that asked for it: its own texts are read, inside its frame; the page behind
+    // stands dimmed, under it.
+    bool dialog = false;
+};
+
+std::function<bool(MenuTextContrast&)> FrontEnd(int32_t pageId, int32_t shownId) {
+    return [pageId, shownId](MenuTextContrast&) { return MenuTextContrast::FrontEndPage(pageId, shownId); };
+}
+std::function<bool(MenuTextContrast&)> FrontEnd(int32_t pageId) { return FrontEnd(pageId, pageId); }
+std::function<bool(MenuTextContrast&)> OverPlay(int32_t pageId) {
+    return [pageId](MenuTextContrast&) { return MenuTextContrast::OverPlay(pageId); };
+}
+// A page of the console's flash-memory errors, as the profile store opens it when the memory fails it.
+std::function<bool(MenuTextContrast&)> FlashError(int32_t pageId) {
+    return [pageId](MenuTextContrast&) {
+        KX_Menus::RequestMenuGroups(KX_Menus::kMenuGroupsFrontEnd);
+        KX_ProfileSystem::OpenErrorPage(pageId);
+        return MenuTextContrast::Settle(pageId);
+    };
+}
+// The encyclopaedia's first entry on one of its tabs.
+std::function<bool(MenuTextContrast&)> EncyclopaediaEntry(uint32_t tab) {
+    return [tab](MenuTextContrast&) {
+        if (!MenuTextContrast::FrontEndPage(KX_MENUPAGE_PEDIA_SECTIONS, KX_MENUPAGE_PEDIA_SECTIONS_TAB) ||
+            !MenuTextContrast::ChooseFirstRow<KX_Menu_Pedia_SectionsTab>(KX_MENUPAGE_PEDIA_SECTIONS_TAB,
+                                                                         KX_MENUPAGE_PEDIA_INDEX_TAB) ||
+            !MenuTextContrast::ChooseFirstRow<KX_Menu_Pedia_IndexTab>(KX_MENUPAGE_PEDIA_INDEX_TAB,
+                                                                      KX_MENUPAGE_PEDIA_ENTRY_PICTURE_TAB)) {
+            return false;
+        }
+        KX_TabbedMenu* const entry = TabbedPage(KX_MENUPAGE_PEDIA_ENTRY);
+        if (entry == nullptr || tab >= entry->m_uNumTabs) {
+            return false;
+        }
+        entry->JumpToTab(tab);
+        return MenuTextContrast::Settle(entry->m_paeTabPageIDs[tab]);
+    };
+}
+
+const PageCase kEveryPage[] = {
+    {"main menu", FrontEnd(KX_MENUPAGE_MAIN)},
+    {"single player", FrontEnd(KX_MENUPAGE_SINGLE_PLAYER)},
+    {"new game over a campaign",
+     [](MenuTextContrast&) {
+         KX_Settings::GetPlayerProfile(0)->m_iHighestLevelCompleted = 2;
+         return MenuTextContrast::FrontEndPage(KX_MENUPAGE_SINGLE_PLAYER, KX_MENUPAGE_SINGLE_PLAYER) &&
+                MenuTextContrast::ChooseOption(0) && MenuTextContrast::Settle(KX_MENUPAGE_WARNING);
+     },
+     true},
+    {"difficulty", FrontEnd(KX_MENUPAGE_DIFFICULTY)},
+    {"level select", FrontEnd(KX_MENUPAGE_SP_LEVEL)},
+    {"cheats, every one unlocked",
+     [](MenuTextContrast&) {
+         for (bool& cheat : KX_Settings::GetPlayerProfile(0)->m_abCheatAvailable) {
+             cheat = true;
+         }
+         return MenuTextContrast::FrontEndPage(KX_MENUPAGE_CHEATS, KX_MENUPAGE_CHEATS);
+     }},
+    {"multiplayer", FrontEnd(KX_MENUPAGE_MULTIPLAYER)},
+    {"split-screen players", FrontEnd(KX_MENUPAGE_MP_SS_PLAYERS)},
+    {"options", FrontEnd(KX_MENUPAGE_OPTIONS)},
+    {"profiles", FrontEnd(KX_MENUPAGE_PROFILES)},
+    {"profile list", FrontEnd(KX_MENUPAGE_PROFILE)},
+    {"extras", FrontEnd(KX_MENUPAGE_EXTRAS)},
+    {"cinematics", FrontEnd(KX_MENUPAGE_CINEMATICS)},
+    {"encyclopaedia sections", FrontEnd(KX_MENUPAGE_PEDIA_SECTIONS, KX_MENUPAGE_PEDIA_SECTIONS_TAB)},
+    {"encyclopaedia index",
+     [](MenuTextContrast&) {
+         return MenuTextContrast::FrontEndPage(KX_MENUPAGE_PEDIA_SECTIONS, KX_MENUPAGE_PEDIA_SECTIONS_TAB) &&
+                MenuTextContrast::ChooseFirstRow<KX_Menu_Pedia_SectionsTab>(KX_MENUPAGE_PEDIA_SECTIONS_TAB,
+                                                                            KX_MENUPAGE_PEDIA_INDEX_TAB);
+     }},
+    {"encyclopaedia entry, picture", EncyclopaediaEntry(0)},
+    {"encyclopaedia entry, text", EncyclopaediaEntry(1)},
+    {"encyclopaedia entry, tab 3", EncyclopaediaEntry(2)},
+    {"encyclopaedia entry, tab 4", EncyclopaediaEntry(3)},
+    {"debriefing", FrontEnd(KX_MENUPAGE_DEBRIEF_BASE, KX_MENUPAGE_DEBRIEF)},
+    {"damaged profile file", FlashError(KX_MENUPAGE_WII_ERROR_A)},
+    {"no room to save", FlashError(KX_MENUPAGE_WII_ERROR_B)},
+    {"too many files", FlashError(KX_MENUPAGE_WII_ERROR_C)},
+    {"missing controller",
+     [](MenuTextContrast& test) {
+         // The remote drops out: the driver's check puts up the console's message over the main menu.
+         if (!MenuTextContrast::FrontEndPage(KX_MENUPAGE_MAIN, KX_MENUPAGE_MAIN)) {
+             return false;
+         }
+         test.SetRemote(false, false);
+         return MenuTextContrast::Settle(KX_MENUPAGE_MESSAGE_BOX);
+     },
+     true},
+    {"lobby", [](MenuTextContrast& test) { return test.Lobby() && test.LobbyPlayers(); }},
+    {"lobby, players", [](MenuTextContrast& test) { return test.Lobby() && test.LobbyPlayers() && test.LobbyTab(1); }},
+    {"pause", OverPlay(KX_MENUPAGE_PAUSE)},
+    {"killed", OverPlay(KX_MENUPAGE_CAMPAIGN_DEATH)},
+    {"level failed", OverPlay(KX_MENUPAGE_CAMPAIGN_FAILED)},
+    {"scores", [](MenuTextContrast& test) { return test.MultiplayerOverPlay(KX_MENUPAGE_MP_SCORES); }},
+    {"multiplayer game over", [](MenuTextContrast& test) { return test.MultiplayerOverPlay(KX_MENUPAGE_MP_GAME_OVER); }},
+    {"digipad, map", [](MenuTextContrast& test) { return test.Digipad(KX_Digipad_Menu::TAB_MAP); }},
+    {"digipad, manufacture", [](MenuTextContrast& test) { return test.Digipad(KX_Digipad_Menu::TAB_MANUFACTURE); }},
+    {"digipad, upgrades", [](MenuTextContrast& test) { return test.Digipad(KX_Digipad_Menu::TAB_UPGRADES); }},
+};
+
+TEST_F(MenuTextContrast, EveryTextOfEveryPageAPlayerOpensReads) {
+    InEachLanguageAndAspect([&](const Language& /*language*/) {
+        for (const PageCase& row : kEveryPage) {
+            SCOPED_TRACE(row.name);
+            KX_Settings::SetPlayerProfile(new KX_PlayerProfile(0, false), 0);
+            if (row.open(*this)) {
+                Box where = Fractions(0.0f, 0.0f, 1.0f, 1.0f);
+                Edges edges{};
+                if (row.dialog) {
+                    ASSERT_TRUE(FrameEdges(dynamic_cast<KX_StdMenuBase*>(Top()), edges)) << row.name;
+                    where = Fractions(edges.left, edges.top, edges.right, edges.bottom);
+                }
+                ExpectReadable(ReadTexts({{row.name, where}}, row.dialog ? Top() : nullptr), true);
+            } else {
+                ADD_FAILURE() << row.name << " did not come up; the stack is " << testing::PrintToString(Stack());
+            }
+            CloseAllPages();
+            ResetAfterPage();
+        }
+    });
+}
+
+// The digipad's tabs print their footers from the left of its bottom edge, where its exit tab stands on
+// the right: no letter of theirs runs onto the tab, whose own label alone is printed there.
+TEST_F(MenuTextContrast, TheDigipadTabsFootersKeepClearOfItsExitTab) {
+    InEachLanguageAndAspect([&](const Language& /*language*/) {
+        for (const uint32_t tab :
+             {KX_Digipad_Menu::TAB_MAP, KX_Digipad_Menu::TAB_MANUFACTURE, KX_Digipad_Menu::TAB_UPGRADES}) {
+            SCOPED_TRACE(testing::Message() << "tab " << tab);
+            ASSERT_TRUE(Digipad(tab));
+            std::vector<Glyph> glyphs;
+            Draw(true, &glyphs);
+            const Box exitTab = OnScreen(Fractions(dbg_xExitTabPosition.x, KX_Digipad_Menu::kExitTabTop,
+                                                   KX_Digipad_Menu::kExitTabRight, KX_Digipad_Menu::kExitTabBottom));
+            size_t label = 0;
+            for (const Glyph& glyph : glyphs) {
+                if (!glyph.box.Overlaps(exitTab)) {
+                    continue;
+                }
+                const bool ofTheLabel = (glyph.colour & 0xFFFFFFu) == KX_Digipad_Menu::kTextColour;
+                label += ofTheLabel ? 1u : 0u;
+                EXPECT_TRUE(ofTheLabel) << "'" << Spelling({glyph}) << "' at " << Describe(glyph.box)
+                                        << " runs onto the exit tab at " << Describe(exitTab);
+            }
+            EXPECT_GT(label, 0u) << "the exit tab's label";
+            CloseAllPages();
+        }
     });
 }
 
