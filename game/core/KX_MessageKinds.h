@@ -170,7 +170,6 @@
     KIND(KX_Msg_ServerPlayer_HealthFraction) \
     KIND(KX_Msg_ServerPlayer_MaxHealth) \
     KIND(KX_Msg_ServerPlayer_RespawnPlace) \
-    KIND(KX_Msg_ServerPlayer_Teleport) \
     KIND(KX_Msg_ShowHint) \
     KIND(KX_Msg_ShowText) \
     KIND(KX_Msg_SimpleVehicle_ClientUpdate) \

@@ -1,6 +1,6 @@
-// What level scripts, the rules and other entities tell a player's server half: a new ceiling for his health
-// (0x802D), a fraction of his health to keep (0x802F), a place to respawn at (0x804D) and a teleport
-// (0x804E). The senders, the server half and the tests share these layouts.
+// What level scripts and the rules tell a player's server half: a new ceiling for his health (0x802D), a
+// fraction of his health to keep (0x802F) and a place to respawn at (0x804D). The senders, the server half
+// and the tests share these layouts.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -29,20 +29,4 @@ struct KX_Msg_ServerPlayer_RespawnPlace : Tavik_Payload<KX_Msg_ServerPlayer_Resp
 
     Tavik_Vector_3 m_xPosition;
     Tavik_Vector_3 m_xEuler;
-};
-
-// 0x804E: the Euler angles, the place, and whether he lands crouched (bit 0x80); the three bytes behind
-// the flags carry nothing, so a teleport of 25 bytes is whole.
-struct KX_Msg_ServerPlayer_Teleport : Tavik_Payload<KX_Msg_ServerPlayer_Teleport, 0x804E, 28> {
-    static constexpr uint8_t kFlagCrouched = 0x80;
-
-    template <class Archive>
-    void Fields(Archive& archive) {
-        archive(m_xEuler, m_xPosition, m_ucFlags);
-        archive.TrailingPad(3);
-    }
-
-    Tavik_Vector_3 m_xEuler;
-    Tavik_Vector_3 m_xPosition;
-    uint8_t m_ucFlags = 0;
 };

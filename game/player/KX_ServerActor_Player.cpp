@@ -414,13 +414,13 @@ bool KX_ServerActor_Player::HandleMessage(const Tavik_Message* message) {
             return true;
         }
         case kMessageTeleport: {
-            KX_Msg_ServerPlayer_Teleport teleport;
+            KX_Msg_Teleport teleport;
             if (!Tavik_MessageData::Read(*message, teleport)) {
                 return true;
             }
             // The commands keep their old place until the owner acknowledges the teleport.
             m_uStatus |= STATUS_TELEPORT_PENDING;
-            if ((teleport.m_ucFlags & KX_Msg_ServerPlayer_Teleport::kFlagCrouched) != 0) {
+            if ((teleport.m_ucFlags & KX_Msg_Teleport::kFlagCrouched) != 0) {
                 m_uStatus |= STATUS_CROUCHING;
             } else {
                 m_uStatus &= ~STATUS_CROUCHING;

@@ -395,9 +395,9 @@ const ReceiverRow kReceivers[] = {
      ServerPlayerState},
     {"ServerPlayerTeleport", MakeServerPlayer,
      [](RefusalWorld& world, float value) {
-         KX_Msg_ServerPlayer_Teleport teleport;
+         KX_Msg_Teleport teleport;
          teleport.m_xPosition = Tavik_Vector_3(9.0f, value, 0.0f);
-         RefusalWorld::Send(world.m_pxServerPlayer->GetGuid(), 8000, KX_Msg_ServerPlayer_Teleport::kMessageID, 0,
+         RefusalWorld::Send(world.m_pxServerPlayer->GetGuid(), 8000, KX_Msg_Teleport::kMessageID, 0,
                             Encode(teleport), 2.0f);
      },
      ServerPlayerState},
@@ -408,7 +408,7 @@ const ReceiverRow kReceivers[] = {
          ASSERT_NE(world.m_pxGun, nullptr);
          ASSERT_TRUE(world.m_pxGun->TakeFocus(kPlayer));
      },
-     [](RefusalWorld& world, float value) {
+     [](RefusalWorld&, float value) {
          KX_Msg_GunEmplacement_HolderCommand commands;
          commands.m_fPitch = value;
          commands.m_xPosition = Tavik_Vector_3(0.0f, 0.0f, 9.0f);
