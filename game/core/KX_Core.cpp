@@ -250,6 +250,7 @@ void KX_Core::ShutdownNetwork() {
     if (Tavik_Network::s_pxMessagePool != nullptr) {
         TAVIK_TRACED(Tavik_Network::Shutdown());
     }
+    Tavik_MessageData::s_pfnReportRefusal = nullptr;
 }
 
 bool KX_Core::LoadLevel() {
