@@ -100,7 +100,8 @@ void BM_PackAndUnpackTwentyFieldUpdate(benchmark::State& state) {
         Tavik_BitUnpacker xUnpacker(pucData, uBytes);
         bool bPreviousIdle = false;
         bool bMalformed = false;
-        pxNetMsg->UnpackToInstance(aucReceived, bPreviousIdle, xUnpacker, bMalformed);
+        bool bRefused = false;
+        pxNetMsg->UnpackToInstance(aucReceived, bPreviousIdle, xUnpacker, bMalformed, bRefused);
         benchmark::DoNotOptimize(aucReceived);
         benchmark::DoNotOptimize(bMalformed);
     }

@@ -1,13 +1,14 @@
 #include "engine/core/Tavik_DataReader.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/Tavik_BigEndian.h"
 #include "engine/core/Tavik_Quat.h"
 #include "engine/core/Tavik_Vector_3.h"
 
-Tavik_DataReader::Tavik_DataReader(const void* bytes, uint32_t size)
-    : m_pBytes(static_cast<const uint8_t*>(bytes)), m_uSize(bytes != nullptr ? size : 0) {}
+Tavik_DataReader::Tavik_DataReader(const void* bytes, uint32_t size, Tavik_FloatRule floats)
+    : m_pBytes(static_cast<const uint8_t*>(bytes)), m_uSize(bytes != nullptr ? size : 0), m_eFloats(floats) {}
 
 const uint8_t* Tavik_DataReader::Take(uint32_t count) {
     if (m_bError || count > m_uSize - m_uPosition) {
@@ -62,11 +63,26 @@ bool Tavik_DataReader::ReadS32(int32_t& value) {
     return bytes != nullptr;
 }
 
-bool Tavik_DataReader::ReadFloat(float& value) {
-    const uint8_t* const bytes = Take(4);
-    value = bytes != nullptr ? Tavik_BigEndian::ReadFloat(bytes) : 0.0f;
-    return bytes != nullptr;
+bool Tavik_DataReader::TakeFloats(float* values, uint32_t count) {
+    const uint8_t* const bytes = Take(4 * count);
+    bool taken = bytes != nullptr;
+    for (uint32_t index = 0; index < count && taken; ++index) {
+        values[index] = Tavik_BigEndian::ReadFloat(bytes + 4 * index);
+        if (m_eFloats == Tavik_FloatRule::FINITE_ONLY && !std::isfinite(values[index])) {
+            m_bRefusedFloat = true;
+            m_bError = true;
+            taken = false;
+        }
+    }
+    if (!taken) {
+        for (uint32_t index = 0; index < count; ++index) {
+            values[index] = 0.0f;
+        }
+    }
+    return taken;
 }
+
+bool Tavik_DataReader::ReadFloat(float& value) { return TakeFloats(&value, 1); }
 
 bool Tavik_DataReader::ReadChar16(char16_t& value) {
     uint16_t unit = 0;
@@ -77,20 +93,22 @@ bool Tavik_DataReader::ReadChar16(char16_t& value) {
 
 bool Tavik_DataReader::ReadVector3(Tavik_Vector_3& value) {
     // All three or none: a vector cut short reads as zero rather than half a position.
-    const uint8_t* const bytes = Take(12);
-    value.x = bytes != nullptr ? Tavik_BigEndian::ReadFloat(bytes) : 0.0f;
-    value.y = bytes != nullptr ? Tavik_BigEndian::ReadFloat(bytes + 4) : 0.0f;
-    value.z = bytes != nullptr ? Tavik_BigEndian::ReadFloat(bytes + 8) : 0.0f;
-    return bytes != nullptr;
+    float components[3];
+    const bool taken = TakeFloats(components, 3);
+    value.x = components[0];
+    value.y = components[1];
+    value.z = components[2];
+    return taken;
 }
 
 bool Tavik_DataReader::ReadQuat(Tavik_Quat& value) {
-    const uint8_t* const bytes = Take(16);
-    value.x = bytes != nullptr ? Tavik_BigEndian::ReadFloat(bytes) : 0.0f;
-    value.y = bytes != nullptr ? Tavik_BigEndian::ReadFloat(bytes + 4) : 0.0f;
-    value.z = bytes != nullptr ? Tavik_BigEndian::ReadFloat(bytes + 8) : 0.0f;
-    value.w = bytes != nullptr ? Tavik_BigEndian::ReadFloat(bytes + 12) : 0.0f;
-    return bytes != nullptr;
+    float components[4];
+    const bool taken = TakeFloats(components, 4);
+    value.x = components[0];
+    value.y = components[1];
+    value.z = components[2];
+    value.w = components[3];
+    return taken;
 }
 
 bool Tavik_DataReader::ReadBytes(void* destination, uint32_t count) {

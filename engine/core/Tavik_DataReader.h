@@ -9,10 +9,15 @@
 class Tavik_Vector_3;
 class Tavik_Quat;
 
+// Which floats a reader takes. Files keep every bit pattern and their readers judge their own values;
+// data from another half or another machine (a message) is refused when a float of it is not a number
+// or infinite, since one such value spreads to everything worked out from it.
+enum class Tavik_FloatRule : uint8_t { ANY, FINITE_ONLY };
+
 class Tavik_DataReader {
 public:
     // A null pointer reads as no bytes at all.
-    Tavik_DataReader(const void* bytes, uint32_t size);
+    Tavik_DataReader(const void* bytes, uint32_t size, Tavik_FloatRule floats = Tavik_FloatRule::ANY);
 
     bool ReadU8(uint8_t& value);
     bool ReadS8(int8_t& value);
@@ -52,13 +57,21 @@ public:
     const uint8_t* GetCurrent() const { return m_pBytes != nullptr ? m_pBytes + m_uPosition : nullptr; }
     bool IsInError() const { return m_bError; }
     void SetError() { m_bError = true; }
+    // True once a float read failed for a value that is not finite (a reader that takes finite floats
+    // only): the read failed as a short one does, its destination zeroed and the error latched.
+    bool HasRefusedFloat() const { return m_bRefusedFloat; }
 
 private:
     // The bytes of the next read, or null (with the error latched) when fewer than count remain.
     const uint8_t* Take(uint32_t count);
+    // Decodes count floats from the next bytes into values: all of them, or (when they are short, or
+    // one is not finite where only finite ones are taken) none, every value zeroed and the error latched.
+    bool TakeFloats(float* values, uint32_t count);
 
     const uint8_t* m_pBytes;
     uint32_t m_uSize;
     uint32_t m_uPosition = 0;
     bool m_bError = false;
+    bool m_bRefusedFloat = false;
+    Tavik_FloatRule m_eFloats;
 };

@@ -1,6 +1,5 @@
 #include "engine/cutscene/Tavik_ClientEntity_ServerCutsceneActorHierarchy.h"
 
-#include <cmath>
 #include <new>
 
 #include "engine/animation/Tavik_Animation.h"
@@ -119,8 +118,7 @@ bool Tavik_ClientEntity_ServerCutsceneActorHierarchy::HandleMessage(const Tavik_
                 m_xRootMotion = Tavik_Vector_3(0.0f, 0.0f, 0.0f);
             }
             ApplyPose(update.m_xPosition, update.m_xOrientation, message->m_fTime);
-            // The speed comes from another machine: one that is no number would spoil the duration.
-            if (m_pxAnimation != nullptr && std::isfinite(update.m_fTrackSpeed)) {
+            if (m_pxAnimation != nullptr) {
                 m_pxAnimation->SetAnimDurationBySpeed(update.m_fTrackSpeed, 0);
             }
             m_fLastServerTime = update.m_fCutsceneTime;

@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "engine/core/Tavik_Core.h"
-#include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/fx/Tavik_PFX_Effect_Template.h"
 #include "engine/fx/Tavik_PFX_Entity_Effect.h"
 #include "engine/fx/Tavik_PFX_System.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
 
 Tavik_Hashed_List<Tavik_ClientEntity_PFX_Effect> Tavik_ClientEntity_PFX_Effect::s_xList(32);
@@ -78,12 +78,11 @@ bool Tavik_ClientEntity_PFX_Effect::HandleMessage(const Tavik_Message* message) 
             return true;
         case Tavik_ServerEntity_PFX_Effect::kMessageStarted: {
             // Only a whole time counts; without one the effect starts from the beginning.
-            float elapsed = 0.0f;
-            if (message->HasData(4)) {
-                Tavik_DataReader reader(message->m_pData, message->m_uSize);
-                reader.ReadFloat(elapsed);
+            Tavik_ServerEntity_PFX_Effect::Msg_Started started;
+            if (Tavik_MessageData::Read(*message, started).IsRefused()) {
+                return true;
             }
-            m_fElapsed = elapsed;
+            m_fElapsed = started.m_fElapsed;
             SetClientFlag(kActive, true);
             m_fRestartCountdown = 0.0f;
             return true;

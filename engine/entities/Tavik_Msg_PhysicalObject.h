@@ -1,7 +1,7 @@
 // The payloads of the messages a physical object's halves exchange with fixed layouts: change of
-// animation (8), hide for a cutscene (107) and the three links to a parent (134 to 136). The senders,
-// the receivers and the tests share these layouts; a payload shorter than its layout fails Read, and
-// the handler then treats the message as carrying no data.
+// animation (8), damageable (38), hide for a cutscene (107) and the three links to a parent (134 to 136).
+// The senders, the receivers and the tests share these layouts; a payload shorter than its layout fails
+// Read, and the handler then treats the message as carrying no data.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -10,6 +10,7 @@
 #include "engine/core/Tavik_Quat.h"
 #include "engine/core/Tavik_Vector_3.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
 
 struct Tavik_Msg_ChangeAnimation : Tavik_Payload<Tavik_Msg_ChangeAnimation, 8, 24, Tavik_ShortRead::KEEP> {
     template <class Archive>
@@ -29,6 +30,13 @@ struct Tavik_Msg_ChangeAnimation : Tavik_Payload<Tavik_Msg_ChangeAnimation, 8, 2
     float m_fBlendTime = 0.0f;
     float m_fStartPosition = 0.0f;
     float m_fEndPosition = 1.0f;
+};
+
+// Whether the object takes damage: bit 0 of the byte.
+struct Tavik_Msg_Damageable : Tavik_Payload<Tavik_Msg_Damageable, 38, 1, Tavik_ShortRead::KEEP> {
+    template <class Archive> void Fields(Archive& archive) { archive(m_ucDamageable); }
+
+    uint8_t m_ucDamageable = 0;
 };
 
 struct Tavik_Msg_HideForCutscene : Tavik_Payload<Tavik_Msg_HideForCutscene, 107, 1, Tavik_ShortRead::KEEP> {
@@ -79,14 +87,13 @@ constexpr uint16_t kMessageDamageable = 38;
 constexpr uint16_t kMessageClientUpdate = 84;
 constexpr uint16_t kMessageUnlinkFromParent = 137;
 
-// Reads a fixed-layout payload from a message: false for a message without data or a short one.
+// Reads a fixed-layout payload from a message: not read for a message without data or a short one.
 template <class Payload>
-bool ReadPayload(const Tavik_Message* message, Payload& payload) {
+Tavik_MessageRead ReadPayload(const Tavik_Message* message, Payload& payload) {
     if (message == nullptr || !message->HasData(Payload::kDataSize)) {
-        return false;
+        return Tavik_MessageRead::NOT_READ;
     }
-    Tavik_DataReader reader(message->m_pData, message->m_uSize);
-    return payload.Read(reader);
+    return Tavik_MessageData::Read(*message, payload);
 }
 
 // The link messages (134 to 137) mean the same to both halves, each linking through its own

@@ -6,6 +6,7 @@
 #include "engine/entities/Tavik_LevelDataCursor.h"
 #include "engine/net/Tavik_Comp_Quat_Fast.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
 
@@ -90,10 +91,11 @@ Tavik_ServerEntity_PFX_Effect::Tavik_ServerEntity_PFX_Effect(uint32_t guid, Tavi
     m_fStartTime = Tavik_Timers::s_fLocalScaledTime - m_xRecord.m_fElapsed;
     if (IsEffectActive()) {
         const float elapsed = Tavik_Timers::s_fLocalScaledTime - m_fStartTime;
-        Tavik_Message* const message = Tavik_Network::CreateMessage(kMessageStarted, 4, 0, nullptr);
+        Tavik_Message* const message = Tavik_Network::CreateMessage(kMessageStarted, Msg_Started::kDataSize, 0, nullptr);
         if (message != nullptr) {
-            Tavik_DataWriter writer(message->m_pData, message->m_uSize);
-            writer.WriteFloat(elapsed);
+            Msg_Started started;
+            started.m_fElapsed = elapsed;
+            static_cast<void>(Tavik_MessageData::Write(started, *message));
             message->m_uFlags |= Tavik_Message::kFlagReliable;
             Send(message, Tavik_Network::ROUTE_CLIENT_ENTITY);
         }

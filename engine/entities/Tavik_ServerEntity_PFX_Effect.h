@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/core/Tavik_Matrix_3x3.h"
 #include "engine/core/Tavik_Vector_3.h"
 #include "engine/entity/Tavik_Entity_Server.h"
@@ -48,6 +49,13 @@ class Tavik_ServerEntity_PFX_Effect : public Tavik_Entity_Server {
 public:
     static constexpr uint16_t kClassification = 33;
     static constexpr uint16_t kMessageStarted = 131;
+
+    // 131: how long the effect has already run, in seconds.
+    struct Msg_Started : Tavik_Payload<Msg_Started, kMessageStarted, 4> {
+        template <class Archive> void Fields(Archive& archive) { archive(m_fElapsed); }
+
+        float m_fElapsed = 0.0f;
+    };
 
     // Reads the record (malformed data leaves the stream in error), counts the effect as started the
     // elapsed time ago, and tells the client halves: 131 with the time it has run when active, else 4.

@@ -248,11 +248,13 @@ bool Tavik_ServerEntity_PhysicalObject::HandleMessage(const Tavik_Message* messa
                                        : (m_uPhysicalObjectFlags & ~FLAG_NO_COLLISIONS));
             UpdateWaypointLinkBlocks(false);
             return true;
-        case kMessageDamageable:
-            if (message->HasData(1)) {
-                SetDamageable((message->m_pData[0] & 1) != 0);
+        case kMessageDamageable: {
+            Tavik_Msg_Damageable damageable;
+            if (ReadPayload(message, damageable)) {
+                SetDamageable((damageable.m_ucDamageable & 1) != 0);
             }
             return true;
+        }
         case Tavik_Msg_HideForCutscene::kMessageID: {
             Tavik_Msg_HideForCutscene hide;
             if (ReadPayload(message, hide)) {

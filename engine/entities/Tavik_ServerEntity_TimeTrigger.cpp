@@ -6,16 +6,15 @@
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
 #include "engine/render/Tavik_Render.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
 
 namespace {
 
 bool ReadTime(const Tavik_Message* message, float& seconds) {
-    Tavik_DataReader view(message->m_pData, message->m_uSize);
     Tavik_ServerEntity_TimeTrigger::Msg_Time payload;
-    // A time that is not a number would leave the countdown firing every frame.
-    if (!payload.Read(view) || !std::isfinite(payload.m_fSeconds)) {
+    if (!Tavik_MessageData::Read(*message, payload)) {
         return false;
     }
     seconds = payload.m_fSeconds;

@@ -11,17 +11,8 @@
 #include "engine/entities/Tavik_LevelDataCursor.h"
 #include "engine/entity/Tavik_StaticMessage_System.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
-
-namespace {
-
-template <class PAYLOAD>
-bool ReadPayload(const Tavik_Message* message, PAYLOAD& payload) {
-    Tavik_DataReader view(message->m_pData, message->m_uSize);
-    return payload.Read(view);
-}
-
-}  // namespace
 
 namespace {
 
@@ -101,7 +92,7 @@ bool Tavik_ServerEntity_TimelineTrigger::HandleMessage(const Tavik_Message* mess
         case kMessageEnableEntry:
         case kMessageDisableEntry: {
             Msg_EntryID payload;
-            if (ReadPayload(message, payload)) {
+            if (Tavik_MessageData::Read(*message, payload)) {
                 if (Entry* const entry = FindEntry(payload.m_uID)) {
                     if (message->m_usID == kMessageEnableEntry) {
                         entry->m_usFlags |= kEntryEnabled;
@@ -114,15 +105,14 @@ bool Tavik_ServerEntity_TimelineTrigger::HandleMessage(const Tavik_Message* mess
         }
         case kMessageSetTimer: {
             Msg_Time payload;
-            // A time that is not a number would stall the timer until a restart.
-            if (ReadPayload(message, payload) && std::isfinite(payload.m_fSeconds)) {
+            if (Tavik_MessageData::Read(*message, payload)) {
                 SetTimer(payload.m_fSeconds);
             }
             return true;
         }
         case kMessageRetimeEntry: {
             Msg_EntryTime payload;
-            const bool valid = ReadPayload(message, payload) && std::isfinite(payload.m_fSeconds);
+            const bool valid = Tavik_MessageData::Read(*message, payload);
             Entry* const entry = valid ? FindEntry(payload.m_uID) : nullptr;
             if (entry != nullptr) {
                 const float oldTime = entry->m_fTime;

@@ -29,6 +29,10 @@ struct Tavik_Message {
     uint8_t* m_pData = nullptr;           // null when the size is 0
     uint32_t m_uFlags = 0;
     uint8_t m_uOrigin = ORIGIN_LOCAL;
+    // Set by the reading layer when it refuses the data (a float that is not finite), so that the refusal
+    // is reported once however many handlers read the message, and a handler that acts on a message
+    // without its data can tell a refused one from one that carries none.
+    mutable bool m_bRefused = false;
     // The pool's free chain; kept apart from the fields so that no field doubles as a link.
     Tavik_Message* m_pxNextFree = nullptr;
 

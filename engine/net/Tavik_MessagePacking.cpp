@@ -1,11 +1,13 @@
 #include "engine/net/Tavik_MessagePacking.h"
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 #include "engine/net/Tavik_BitPacker.h"
 #include "engine/net/Tavik_BitUnpacker.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
 
 namespace {
 
@@ -216,6 +218,12 @@ const uint8_t* Tavik_MessagePacking::UnpackBufferToMessageHeader(const uint8_t* 
         xRead.m_uDataLength = xUnpacker.Unpack(LENGTH_BITS);
     }
     if (xUnpacker.HasReadPastEnd()) {
+        return nullptr;
+    }
+    // The time comes as raw bits from another machine and is handed on to pose interpolators and the
+    // server clock: a stamp that is not a number or infinite makes the header unreadable.
+    if (!std::isfinite(xRead.m_fTime)) {
+        Tavik_MessageData::Report({xRead.m_usID, xRead.m_usClassification, xRead.m_uSource, "message header time"});
         return nullptr;
     }
     const uint32_t uHeaderBytes = (xUnpacker.GetReadPosition() + 7) / 8;

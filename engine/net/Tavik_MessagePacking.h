@@ -45,9 +45,9 @@ public:
     static uint32_t PackMessageToBuffer(uint8_t* pBuffer, uint32_t uCapacity, const Tavik_Message* pMessage);
 
     // Reads the header at the start of a buffer of uSize bytes. Returns the first data byte (the
-    // buffer's start plus the header's byte count), or null when the header runs past the buffer or
-    // its data length claims more bytes than the buffer holds behind it; the header record is then
-    // left as a default header.
+    // buffer's start plus the header's byte count), or null when the header runs past the buffer, its
+    // time is not finite, or its data length claims more bytes than the buffer holds behind it; the
+    // header record is then left as a default header.
     static const uint8_t* UnpackBufferToMessageHeader(const uint8_t* pBuffer, uint32_t uSize,
                                                       Tavik_MessageHeader& xHeader);
 

@@ -98,10 +98,11 @@ bool Tavik_NetMsg::RegisterFloatFieldBits(const char* /*pszName*/, uint8_t ucTyp
 }
 
 uint32_t Tavik_NetMsg::UnpackToInstance(uint8_t* pucRecord, bool& bPreviousIdle, Tavik_BitUnpacker& xUnpacker,
-                                        bool& bMalformed) const {
+                                        bool& bMalformed, bool& bRefused) const {
     uint32_t uFieldIDsRead = 0;
     bool bEnded = false;
     bMalformed = false;
+    bRefused = false;
     while (xUnpacker.GetBitsRemaining() > 1) {
         const uint32_t uFieldID = xUnpacker.Unpack(FIELD_ID_BITS);
         ++uFieldIDsRead;
@@ -114,7 +115,7 @@ uint32_t Tavik_NetMsg::UnpackToInstance(uint8_t* pucRecord, bool& bPreviousIdle,
         }
         if (uFieldID == FIELD_ID_ALL) {
             for (uint32_t uIndex = 0; uIndex < m_ucNumFields; ++uIndex) {
-                m_axFields[uIndex].ExtractFieldData(pucRecord, xUnpacker);
+                bRefused = !m_axFields[uIndex].ExtractFieldData(pucRecord, xUnpacker) || bRefused;
             }
             bEnded = true;
             break;
@@ -125,7 +126,7 @@ uint32_t Tavik_NetMsg::UnpackToInstance(uint8_t* pucRecord, bool& bPreviousIdle,
             bMalformed = true;
             return uFieldIDsRead;
         }
-        m_axFields[uFieldID].ExtractFieldData(pucRecord, xUnpacker);
+        bRefused = !m_axFields[uFieldID].ExtractFieldData(pucRecord, xUnpacker) || bRefused;
     }
     bPreviousIdle = xUnpacker.Unpack(1) != 0;
     // A list cut off by the end of the package is as damaged as a bad field id.

@@ -102,9 +102,11 @@ public:
     // Reads the field list of one update entry into the record: 5-bit field ids, each followed by its
     // value, ended by id 30; id 31 means every field follows in order. Then the previous-idle bit.
     // Returns the number of field ids read. bMalformed is set when the list is not well formed: a
-    // field id at or past the field count, or a list cut short by the end of the package.
+    // field id at or past the field count, or a list cut short by the end of the package. bRefused is
+    // set when a value read is not finite: the list is read to its end all the same, so that the entries
+    // behind it are read from their own bits, but the record then holds a value no one may take.
     uint32_t UnpackToInstance(uint8_t* pucRecord, bool& bPreviousIdle, Tavik_BitUnpacker& xUnpacker,
-                              bool& bMalformed) const;
+                              bool& bMalformed, bool& bRefused) const;
 
     // Whether every value of a record can travel exactly (GUID fields below 2^24).
     bool CanPackRecord(const uint8_t* pucRecord) const;

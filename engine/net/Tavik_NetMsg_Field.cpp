@@ -21,6 +21,19 @@ using BE = Tavik_BigEndian;
 constexpr uint32_t STRING_COUNT_BITS = 7;
 constexpr uint32_t STRING_WIDTH_CODE_BITS = 2;
 
+// Raw float components, stored as they came; false when one of them is not finite (all exponent bits
+// set: an infinity or not a number).
+bool ExtractRawFloats(uint8_t* pucValue, uint32_t uCount, Tavik_BitUnpacker& xUnpacker) {
+    constexpr uint32_t kExponentBits = 0x7F800000u;
+    bool bFinite = true;
+    for (uint32_t uComponent = 0; uComponent < uCount; ++uComponent) {
+        const uint32_t uBits = xUnpacker.Unpack(32);
+        BE::WriteU32(pucValue + uComponent * 4, uBits);
+        bFinite = bFinite && (uBits & kExponentBits) != kExponentBits;
+    }
+    return bFinite;
+}
+
 uint32_t LowBitsMask(uint32_t uBits) {
     return uBits >= 32 ? 0xFFFFFFFFu : (1u << uBits) - 1u;
 }
@@ -433,7 +446,7 @@ uint32_t Tavik_NetMsg_Field::GetPackedValueBits(const uint8_t* pucRecord) const 
     return uTotal;
 }
 
-void Tavik_NetMsg_Field::ExtractFieldData(uint8_t* pucRecord, Tavik_BitUnpacker& xUnpacker) const {
+bool Tavik_NetMsg_Field::ExtractFieldData(uint8_t* pucRecord, Tavik_BitUnpacker& xUnpacker) const {
     uint8_t* pucValue = pucRecord + m_ucOffset;
     switch (m_ucType) {
         case TAVIK_NETMSG_FIELD_UINT8:
@@ -446,20 +459,15 @@ void Tavik_NetMsg_Field::ExtractFieldData(uint8_t* pucRecord, Tavik_BitUnpacker&
             break;
         case TAVIK_NETMSG_FIELD_UINT32:
         case TAVIK_NETMSG_FIELD_INT32:
-        case TAVIK_NETMSG_FIELD_FLOAT:
             BE::WriteU32(pucValue, xUnpacker.Unpack(32));
             break;
+        case TAVIK_NETMSG_FIELD_FLOAT:
+            return ExtractRawFloats(pucValue, 1, xUnpacker);
         case TAVIK_NETMSG_FIELD_VECTOR:
         case TAVIK_NETMSG_FIELD_EULER:
-            for (uint32_t uComponent = 0; uComponent < 3; ++uComponent) {
-                BE::WriteU32(pucValue + uComponent * 4, xUnpacker.Unpack(32));
-            }
-            break;
+            return ExtractRawFloats(pucValue, 3, xUnpacker);
         case TAVIK_NETMSG_FIELD_QUAT:
-            for (uint32_t uComponent = 0; uComponent < 4; ++uComponent) {
-                BE::WriteU32(pucValue + uComponent * 4, xUnpacker.Unpack(32));
-            }
-            break;
+            return ExtractRawFloats(pucValue, 4, xUnpacker);
         case TAVIK_NETMSG_FIELD_UPRIGHT_QUAT: {
             Tavik_NetMsg_UprightQuatData xData;
             xData.SetValue(static_cast<uint16_t>(xUnpacker.Unpack(Tavik_NetMsg_UprightQuatData::NUM_BITS)));
@@ -526,4 +534,5 @@ void Tavik_NetMsg_Field::ExtractFieldData(uint8_t* pucRecord, Tavik_BitUnpacker&
         default:
             break;
     }
+    return true;
 }

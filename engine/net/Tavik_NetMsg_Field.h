@@ -69,7 +69,9 @@ public:
     // Bits PackValue writes for this record.
     uint32_t GetPackedValueBits(const uint8_t* pucRecord) const;
     // Reads one value in the field's wire encoding and stores it at the field's offset in the record.
-    void ExtractFieldData(uint8_t* pucRecord, Tavik_BitUnpacker& xUnpacker) const;
+    // False when the value is not finite: of the encodings only the raw floats (a float, a vector, Euler
+    // angles, a quaternion) can carry such a value, and the entry that holds one is refused whole.
+    bool ExtractFieldData(uint8_t* pucRecord, Tavik_BitUnpacker& xUnpacker) const;
 
     // Change tests between the current and the last-sent value; each copies the current value over the
     // last-sent one on a change.

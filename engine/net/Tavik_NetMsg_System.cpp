@@ -6,6 +6,7 @@
 #include "engine/core/Tavik_Timers.h"
 #include "engine/net/Tavik_BitUnpacker.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_MessagePacking.h"
 #include "engine/net/Tavik_NetMsg.h"
 #include "engine/net/Tavik_NetMsg_MasterInstance.h"
@@ -134,7 +135,9 @@ void DeliverRecord(uint16_t usID, uint16_t usClassification, uint32_t uDataSize,
 
 // Walks every entry of a package. Without bApply it only checks that the package reads back whole;
 // with it the records are applied and delivered. Returns false for a package that is cut short or
-// damaged. An entry whose message has no descriptor ends the walk (the entries before it stand).
+// damaged. An entry whose message has no descriptor ends the walk (the entries before it stand). An
+// entry with a value that is not finite is refused whole: its entity's record stays as it was (an entity
+// without one gets none), nothing is delivered for it, and the entries behind it are read as usual.
 bool WalkPackage(const uint8_t* pucData, uint16_t usSize, float fPackageTime, bool bApply) {
     Tavik_BitUnpacker xUnpacker(pucData, usSize);
     uint32_t uEntriesLeft = xUnpacker.Unpack(8);
@@ -156,37 +159,50 @@ bool WalkPackage(const uint8_t* pucData, uint16_t usSize, float fPackageTime, bo
         const uint32_t uDataSize = pxNetMsg->GetDataSize();
         bool bPreviousIdle = false;
         bool bMalformed = false;
+        bool bRefused = false;
 
         Tavik_NetMsg_SlaveInstance* pxInstance = bApply ? pxNetMsg->FindSlaveInstance(xEntry.m_uGuid) : nullptr;
         const bool bExisted = pxInstance != nullptr;
-        if (bApply && pxInstance == nullptr && xUnpacker.Peek(FIELD_ID_BITS) == FIELD_ID_ALL) {
-            pxInstance = new (std::nothrow) Tavik_NetMsg_SlaveInstance(xEntry.m_uGuid, pxNetMsg);
-            if (pxInstance != nullptr && !pxInstance->IsValid()) {
-                delete pxInstance;
-                pxInstance = nullptr;
-            }
-            if (pxInstance != nullptr) {
-                pxNetMsg->AddSlaveInstance(pxInstance);
-            }
-        }
-        if (pxInstance == nullptr) {
+        const bool bFullEntry = xUnpacker.Peek(FIELD_ID_BITS) == FIELD_ID_ALL;
+        if (!bApply || (!bExisted && !bFullEntry)) {
             // Checking only, or a partial entry for an entity whose full record never arrived: read it
             // into scratch and go on.
             std::memset(aucScratch, 0, sizeof(aucScratch));
-            pxNetMsg->UnpackToInstance(aucScratch, bPreviousIdle, xUnpacker, bMalformed);
+            pxNetMsg->UnpackToInstance(aucScratch, bPreviousIdle, xUnpacker, bMalformed, bRefused);
             if (bMalformed) {
                 return false;
             }
             continue;
         }
 
-        uint8_t* pucRecord = pxInstance->GetRecord();
-        std::memcpy(aucPrevious, pucRecord, uDataSize);
-        pxNetMsg->UnpackToInstance(pucRecord, bPreviousIdle, xUnpacker, bMalformed);
+        // The entry is read over a copy of the record (a zeroed one for a new entity), which becomes the
+        // record only when every value of it is finite.
+        std::memset(aucPrevious, 0, sizeof(aucPrevious));
+        if (bExisted) {
+            std::memcpy(aucPrevious, pxInstance->GetRecord(), uDataSize);
+        }
+        std::memcpy(aucUpdated, aucPrevious, uDataSize);
+        pxNetMsg->UnpackToInstance(aucUpdated, bPreviousIdle, xUnpacker, bMalformed, bRefused);
         if (bMalformed) {
             return false;
         }
-        std::memcpy(aucUpdated, pucRecord, uDataSize);
+        if (bRefused) {
+            Tavik_MessageData::Report(
+                {pxNetMsg->GetID(), xEntry.m_usClassification, xEntry.m_uGuid, "update package entry"});
+            continue;
+        }
+        if (!bExisted) {
+            pxInstance = new (std::nothrow) Tavik_NetMsg_SlaveInstance(xEntry.m_uGuid, pxNetMsg);
+            if (pxInstance != nullptr && !pxInstance->IsValid()) {
+                delete pxInstance;
+                pxInstance = nullptr;
+            }
+            if (pxInstance == nullptr) {
+                continue;
+            }
+            pxNetMsg->AddSlaveInstance(pxInstance);
+        }
+        std::memcpy(pxInstance->GetRecord(), aucUpdated, uDataSize);
         // Nothing of the descriptor or the instance is touched once delivery starts: a handler may
         // destroy the entity, and with it the instance.
         const uint16_t usID = pxNetMsg->GetID();

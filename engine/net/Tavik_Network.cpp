@@ -1,6 +1,7 @@
 #include "engine/net/Tavik_Network.h"
 
 #include <cassert>
+#include <cmath>
 #include <new>
 
 #include "engine/core/Tavik_Core.h"
@@ -569,6 +570,14 @@ void Tavik_Network::StartGame() {
 
 void Tavik_Network::QueueReceivedMessage(Tavik_Message* message, bool fromServerMachine) {
     if (message == nullptr) {
+        return;
+    }
+    // The time stamp comes from another machine, as the packed header's does when one was read: one that is
+    // not a number or infinite would reach the server clock and the pose interpolators.
+    if (!std::isfinite(message->m_fTime)) {
+        Tavik_MessageData::Report(
+            {message->m_usID, message->m_usClassification, message->m_uSource, "message time stamp"});
+        DestroyMessage(message);
         return;
     }
     QueuedMessage* const node = new (std::nothrow) QueuedMessage{message, nullptr};

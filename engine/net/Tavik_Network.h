@@ -190,7 +190,8 @@ public:
     static void FlushBufferedMessages();
     static void SetServerLANReporting(bool report);
     // A transport hands over a received message; the caller holds the queue lock. Messages from a
-    // client machine are kept from creating client entities.
+    // client machine are kept from creating client entities; one whose time stamp is not finite is
+    // dropped (and reported), as a packed header with such a time is unreadable.
     static void QueueReceivedMessage(Tavik_Message* message, bool fromServerMachine);
 
     // ---- Entity callbacks ---------------------------------------------------------------------------

@@ -240,6 +240,7 @@ namespace {
     message->m_uSize = size;
     message->m_uFlags = 0;
     message->m_uOrigin = Tavik_Message::ORIGIN_LOCAL;
+    message->m_bRefused = false;
     message->m_pData = nullptr;
     if (size == 0) {
         return message;
@@ -293,6 +294,7 @@ Tavik_Message* Tavik_Network::CreateMessage(uint16_t id, uint32_t size, uint16_t
     message->m_usClassification = classification;
     message->m_uSize = size;
     message->m_uOrigin = Tavik_Message::ORIGIN_LOCAL;
+    message->m_bRefused = false;
     if (!wantsScratch) {
         // No data, or the caller's bytes: neither copied nor owned.
         message->m_pData = size != 0 ? static_cast<uint8_t*>(const_cast<void*>(data)) : nullptr;

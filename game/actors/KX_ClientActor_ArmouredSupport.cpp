@@ -157,7 +157,7 @@ bool KX_ClientActor_ArmouredSupport::HandleMessage(const Tavik_Message* message)
             return handled;
         }
         case KX_Msg_Actor_Death::kMessageID:
-            if (IsActorDead()) {
+            if (IsActorDead() || Tavik_MessageData::IsRefused<KX_Msg_Actor_Death>(*message)) {
                 return true;
             }
             UpdateHealth(0.0f, message->m_fTime);

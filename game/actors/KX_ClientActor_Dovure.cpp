@@ -6,6 +6,7 @@
 #include "engine/animation/Tavik_AnimationAttachment.h"
 #include "engine/animation/Tavik_AnimationStatus.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
 #include "game/actors/KX_Actor_Attachment_Anim.h"
 #include "game/actors/KX_Actor_Attachment_System.h"
 #include "game/actors/KX_Animation_Posable.h"
@@ -123,7 +124,8 @@ void KX_ClientActor_Dovure::UpdateAnimation() {
 }
 
 bool KX_ClientActor_Dovure::HandleMessage(const Tavik_Message* message) {
-    if (message != nullptr && message->m_usID == KX_Msg_Actor_Death::kMessageID) {
+    if (message != nullptr && message->m_usID == KX_Msg_Actor_Death::kMessageID &&
+        !Tavik_MessageData::IsRefused<KX_Msg_Actor_Death>(*message)) {
         PlayShield(kShieldRestAnim, true, false);
     }
     return KX_ClientActor_Rivu::HandleMessage(message);

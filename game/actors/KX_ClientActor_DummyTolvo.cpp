@@ -5,7 +5,6 @@
 #include "engine/animation/Tavik_Animation.h"
 #include "engine/animation/Tavik_AnimationAttachment_BoneRelative.h"
 #include "engine/animation/Tavik_Hierarchy_Skin.h"
-#include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
@@ -93,13 +92,12 @@ KX_ClientActor_DummyTolvo* KX_ClientActor_DummyTolvo::Create(const KX_Msg_DummyT
     return dummy;
 }
 
-KX_ClientActor_DummyTolvo* KX_ClientActor_DummyTolvo::Create(const uint8_t* data, uint32_t size) {
-    Tavik_DataReader reader(data, size);
-    KX_Msg_DummyTolvo_Create message;
-    if (!message.Read(reader)) {
+KX_ClientActor_DummyTolvo* KX_ClientActor_DummyTolvo::Create(const Tavik_Message& message) {
+    KX_Msg_DummyTolvo_Create create;
+    if (!Tavik_MessageData::Read(message, create)) {
         return nullptr;
     }
-    return Create(&message);
+    return Create(&create);
 }
 
 KX_ClientActor_DummyTolvo* KX_ClientActor_DummyTolvo::FindByOwner(uint32_t ownerGuid) {

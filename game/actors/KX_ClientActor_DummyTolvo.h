@@ -28,8 +28,8 @@ public:
     // The double of the create message, placed, skinned and given its owner and mode; null when memory
     // runs out. The holographic set and the pose are left to the first mode message.
     static KX_ClientActor_DummyTolvo* Create(const KX_Msg_DummyTolvo_Create* message);
-    // The client factory's form: null when the data is shorter than the double's create message.
-    static KX_ClientActor_DummyTolvo* Create(const uint8_t* data, uint32_t size);
+    // The client factory's form: null when the message does not carry the double's create message whole.
+    static KX_ClientActor_DummyTolvo* Create(const Tavik_Message& message);
 
     // 0x808F decoy mode and 0x8093 fade; the rest to the actor base.
     bool HandleMessage(const Tavik_Message* message) override;

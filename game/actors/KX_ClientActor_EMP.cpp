@@ -22,15 +22,6 @@
 
 namespace {
 
-// Whom a zap strikes.
-struct KX_Msg_EMP_Zap : Tavik_Payload<KX_Msg_EMP_Zap, KX_ClientActor_EMP::kMessageZap, 4> {
-    template <class Archive>
-    void Fields(Archive& archive) {
-        archive(m_uTargetGuid);
-    }
-    uint32_t m_uTargetGuid = 999;
-};
-
 constexpr float kSparkOffset = 0.2f;
 constexpr float kHandReach = 0.3f;
 constexpr float kDeviceDrop = 0.7f;
@@ -146,7 +137,7 @@ bool KX_ClientActor_EMP::HandleMessage(const Tavik_Message* message) {
     }
     switch (message->m_usID) {
         case KX_Msg_Actor_Death::kMessageID:
-            if (TestActorFlag(kFlagDead)) {
+            if (TestActorFlag(kFlagDead) || Tavik_MessageData::IsRefused<KX_Msg_Actor_Death>(*message)) {
                 return true;
             }
             KX_ClientActor_Human::HandleMessage(message);

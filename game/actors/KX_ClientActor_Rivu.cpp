@@ -26,15 +26,6 @@
 
 namespace {
 
-// The client half reads only where the hole is, the first 12 bytes of the puncture message.
-struct KX_Msg_NPC_AirTankLeakPosition : Tavik_Payload<KX_Msg_NPC_AirTankLeakPosition, 0x8074, 12> {
-    template <class Archive>
-    void Fields(Archive& archive) {
-        archive(m_xHitPosition);
-    }
-    Tavik_Vector_3 m_xHitPosition;
-};
-
 constexpr float kPi = 3.14159265f;
 
 // The ragdoll standing for the body, null once it is gone.
@@ -257,7 +248,7 @@ bool KX_ClientActor_Rivu::HandleMessage(const Tavik_Message* message) {
             return handled;
         }
         case KX_Msg_NPC_AirTankPunctured::kMessageID: {
-            KX_Msg_NPC_AirTankLeakPosition leak;
+            KX_Msg_NPC_AirTankPunctured leak;
             if (!Tavik_MessageData::Read(*message, leak)) {
                 return true;
             }

@@ -7,6 +7,7 @@
 #include "engine/core/Tavik_Random.h"
 #include "engine/fx/Tavik_Beam_System.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
 #include "engine/physics/Tavik_LOS.h"
 #include "engine/physics/Tavik_LOS_InputData.h"
 #include "engine/physics/Tavik_LOS_OutputData.h"
@@ -80,7 +81,8 @@ bool KX_ClientActor_RivuSniper::HandleMessage(const Tavik_Message* message) {
         }
         return true;
     }
-    if (message != nullptr && message->m_usID == KX_Msg_Actor_Death::kMessageID) {
+    if (message != nullptr && message->m_usID == KX_Msg_Actor_Death::kMessageID &&
+        !Tavik_MessageData::IsRefused<KX_Msg_Actor_Death>(*message)) {
         FreeBeams();
     }
     return KX_ClientActor_Rivu::HandleMessage(message);

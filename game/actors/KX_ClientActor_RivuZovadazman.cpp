@@ -3,6 +3,7 @@
 #include "engine/animation/Tavik_AnimationStatus.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
 #include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_ClientActor_Sounds.h"
 #include "game/actors/KX_Msg_ActorEvents.h"
@@ -102,7 +103,8 @@ void KX_ClientActor_RivuZovadazman::Update() {
 
 bool KX_ClientActor_RivuZovadazman::HandleMessage(const Tavik_Message* message) {
     // The looping tone is left to the sound set's own handling of the death.
-    if (message != nullptr && message->m_usID == KX_Msg_Actor_Death::kMessageID) {
+    if (message != nullptr && message->m_usID == KX_Msg_Actor_Death::kMessageID &&
+        !Tavik_MessageData::IsRefused<KX_Msg_Actor_Death>(*message)) {
         m_bAlarmOn = false;
     }
     return KX_ClientActor_Rivu::HandleMessage(message);

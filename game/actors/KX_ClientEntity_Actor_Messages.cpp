@@ -186,7 +186,11 @@ void KX_ClientEntity_Actor::UpdateHurtSoundsFromMessage() {
 
 void KX_ClientEntity_Actor::HandleRespawn(const Tavik_Message* message) {
     KX_Msg_Actor_Respawn respawn;
-    if (Tavik_MessageData::Read(*message, respawn) && respawn.IsFinite()) {
+    const Tavik_MessageRead read = Tavik_MessageData::Read(*message, respawn);
+    if (read.IsRefused()) {
+        return;
+    }
+    if (read) {
         m_xBodyOrientation = FromEuler(Tavik_Euler_3(respawn.m_xEuler.x, respawn.m_xEuler.y, respawn.m_xEuler.z));
         TeleportTo(respawn.m_xPosition, m_xBodyOrientation);
         UpdateHealth(respawn.m_fHealth, message->m_fTime);
@@ -223,12 +227,13 @@ bool KX_ClientEntity_Actor::KillMoveDeathCallback(uint32_t /*hash*/, Tavik_Cutsc
 }
 
 void KX_ClientEntity_Actor::HandleDeath(const Tavik_Message* message) {
-    if (IsActorDead()) {
+    KX_Msg_Actor_Death death;
+    const Tavik_MessageRead read = Tavik_MessageData::Read(*message, death);
+    if (IsActorDead() || read.IsRefused()) {
         return;
     }
     UpdateHealth(0.0f, message->m_fTime);
-    KX_Msg_Actor_Death death;
-    if (Tavik_MessageData::Read(*message, death)) {
+    if (read) {
         const uint32_t weapon = death.m_uWeapon;
         // The walk finishes only the kill moves the actor takes part in.
         if (weapon != kDamageSourceSalvage) {

@@ -1,9 +1,8 @@
 // The event messages a server actor sends its client halves (death 0x804F, respawn 0x804D, speech
-// 0x806F, an NPC's status 0x8089) and the thrown-grenade request it receives (0x8045). The sender, the
-// receivers and the tests share these layouts.
+// 0x806F, an NPC's status 0x8089, an air tank's puncture 0x8074 and burst 0x8075, an EMP soldier's zap
+// 0x8065) and the thrown-grenade request it receives (0x8045). The sender, the receivers and the tests
+// share these layouts.
 #pragma once
-
-#include <cmath>
 
 #include "engine/core/Tavik_Base.h"
 #include "engine/core/Tavik_FieldList.h"
@@ -28,10 +27,6 @@ struct KX_Msg_Actor_Respawn : Tavik_Payload<KX_Msg_Actor_Respawn, 0x804D, 32> {
         // Two bytes keep the record a whole number of words.
         archive.Pad(2);
     }
-
-    // A place, angles or health that are not numbers would put the actor nowhere: such a record is
-    // taken as no record.
-    bool IsFinite() const { return m_xPosition.IsFinite() && m_xEuler.IsFinite() && std::isfinite(m_fHealth); }
 
     Tavik_Vector_3 m_xPosition;
     Tavik_Vector_3 m_xEuler;  // x, y, z angles of the orientation
@@ -71,8 +66,13 @@ struct KX_Msg_Actor_ThrownGrenade : Tavik_Payload<KX_Msg_Actor_ThrownGrenade, 0x
 };
 
 // An NPC's air tank was punctured: where the shot hit and which way it went, for the client half's leak.
+// The hole alone (the first 12 bytes) is enough for the leak; the direction is read when it is there.
 struct KX_Msg_NPC_AirTankPunctured : Tavik_Payload<KX_Msg_NPC_AirTankPunctured, 0x8074, 24> {
-    template <class Archive> void Fields(Archive& archive) { archive(m_xHitPosition, m_xShotDirection); }
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_xHitPosition);
+        archive.Optional([this](auto& part) { part(m_xShotDirection); });
+    }
     Tavik_Vector_3 m_xHitPosition;
     Tavik_Vector_3 m_xShotDirection;
 };
@@ -83,4 +83,10 @@ struct KX_Msg_NPC_AirTankExplosion : Tavik_Payload<KX_Msg_NPC_AirTankExplosion, 
     template <class Archive> void Fields(Archive& archive) { archive(m_xPosition, m_uIgniterGuid); }
     Tavik_Vector_3 m_xPosition;
     uint32_t m_uIgniterGuid = 999;
+};
+
+// Whom an EMP soldier's zap strikes.
+struct KX_Msg_EMP_Zap : Tavik_Payload<KX_Msg_EMP_Zap, 0x8065, 4> {
+    template <class Archive> void Fields(Archive& archive) { archive(m_uTargetGuid); }
+    uint32_t m_uTargetGuid = 999;
 };

@@ -349,10 +349,14 @@ bool KX_ServerActor_NPC::HandleMessage(const Tavik_Message* message) {
 }
 
 void KX_ServerActor_NPC::HandleRespawnRequest(const Tavik_Message& message) {
-    // A request cut short, or one whose numbers are not all numbers, carries no place: the NPC comes
-    // back where it lies.
+    // A request cut short carries no place: the NPC comes back where it lies. One whose numbers are not
+    // all finite is refused, and changes nothing.
     KX_Msg_Actor_Respawn request;
-    if (!Tavik_MessageData::Read(message, request) || !request.IsFinite()) {
+    const Tavik_MessageRead read = Tavik_MessageData::Read(message, request);
+    if (read.IsRefused()) {
+        return;
+    }
+    if (!read) {
         Respawn(nullptr, nullptr);
         return;
     }

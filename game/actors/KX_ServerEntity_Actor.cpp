@@ -1,7 +1,5 @@
 #include "game/actors/KX_ServerEntity_Actor.h"
 
-#include <cmath>
-
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_GetHashID.h"
@@ -166,10 +164,6 @@ bool IsThrowableKind(uint16_t classification) {
     }
 }
 
-bool IsFinite(const Tavik_Vector_3& vector) {
-    return std::isfinite(vector.x) && std::isfinite(vector.y) && std::isfinite(vector.z);
-}
-
 }  // namespace
 
 bool KX_ServerEntity_Actor::HandleMessage(const Tavik_Message* message) {
@@ -183,9 +177,8 @@ bool KX_ServerEntity_Actor::HandleMessage(const Tavik_Message* message) {
             return m_pxCurrentWeapon != nullptr ? m_pxCurrentWeapon->HandleMessage(message) : true;
         case KX_Msg_Actor_ThrownGrenade::kMessageID: {
             KX_Msg_Actor_ThrownGrenade grenade;
-            // Only a kind the player can select, and finite numbers: the message comes from a client.
-            if (Tavik_MessageData::Read(*message, grenade) && IsThrowableKind(message->m_usClassification) &&
-                IsFinite(grenade.m_xVelocity) && IsFinite(grenade.m_xPosition)) {
+            // Only a kind the player can select: the message comes from a client.
+            if (Tavik_MessageData::Read(*message, grenade) && IsThrowableKind(message->m_usClassification)) {
                 KX_GameStats::RegisterGrenadeThrow(GetGuid());
                 KX_ServerEntity_Projectile::CreateAndLaunch(message->m_usClassification, grenade.m_xPosition,
                                                             grenade.m_xVelocity, GetGuid(), true, Tavik_Vector_3{});

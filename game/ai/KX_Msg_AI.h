@@ -1,10 +1,11 @@
 // The payloads of the messages an NPC's AI takes from level scripts and other entities: its settings
 // (0x8006), its zones (0x8012), an allegiance change (0x8019) and the companion's inventory state
-// (0x8035). Each states its fields once, in wire order, in Fields; reading, writing and the size all
+// (0x8035), and a team's posted threat (0x8010) and member limit (0x8011). Each states its fields once, in wire order, in Fields; reading, writing and the size all
 // come from that one list, so a short message simply fails its Read.
 #pragma once
 
 #include "engine/core/Tavik_FieldList.h"
+#include "engine/core/Tavik_Vector_3.h"
 
 // 0x8006: pause, shoot-to-miss, sight, hearing and threat filters, and whom the NPC takes damage from.
 struct KX_Msg_AI_Settings : Tavik_Payload<KX_Msg_AI_Settings, 0x8006, 16> {
@@ -64,4 +65,23 @@ struct KX_Msg_AI_CompanionInventory : Tavik_Payload<KX_Msg_AI_CompanionInventory
     uint32_t m_uState = 0;
 
     template <class Archive> void Fields(Archive& archive) { archive(m_uReserved, m_uState); }
+};
+
+// 0x8010: a threat at a place, posted to a team by a level script.
+struct KX_Msg_AI_TeamPostThreat : Tavik_Payload<KX_Msg_AI_TeamPostThreat, 0x8010, 16> {
+
+    uint32_t m_uReserved = 0;
+    Tavik_Vector_3 m_xPosition;
+
+    template <class Archive> void Fields(Archive& archive) { archive(m_uReserved, m_xPosition); }
+};
+
+// 0x8011: a team's fifth parameter and whether its members throw grenades (bit 0 of the last word).
+struct KX_Msg_AI_TeamMemberLimit : Tavik_Payload<KX_Msg_AI_TeamMemberLimit, 0x8011, 12> {
+
+    uint32_t m_uReserved = 0;
+    int32_t m_iLimit = 0;
+    uint32_t m_uGrenades = 0;
+
+    template <class Archive> void Fields(Archive& archive) { archive(m_uReserved, m_iLimit, m_uGrenades); }
 };

@@ -16,6 +16,7 @@
 
 #include "game/actors/KX_ServerActor_NPC.h"
 #include "game/ai/KX_AI_System.h"
+#include "game/ai/KX_Msg_AI.h"
 #include "game/ai/KX_AI_Team_Message.h"
 
 Tavik_Hashed_List<KX_ServerEntity_AITeam> KX_ServerEntity_AITeam::s_xList(16);
@@ -460,28 +461,22 @@ bool KX_ServerEntity_AITeam::HandleMessage(const Tavik_Message* message) {
     switch (message->m_usID) {
         case kMessageMemberLimit: {
             // Words 1 and 2; a shorter message does nothing.
-            Tavik_DataReader reader = Tavik_MessageData::GetReader(*message);
-            uint32_t first = 0;
-            int32_t limit = 0;
-            uint32_t grenades = 0;
-            if (reader.BytesLeft() < 12 || !reader.ReadU32(first) || !reader.ReadS32(limit) || !reader.ReadU32(grenades)) {
+            KX_Msg_AI_TeamMemberLimit limit;
+            if (!Tavik_MessageData::Read(*message, limit)) {
                 return true;
             }
-            m_aiTeamParameters[PARAMETER_FIFTH] = limit;
-            m_aiTeamParameters[PARAMETER_GRENADES] = (grenades & 1u) != 0 ? 2 : 1;
+            m_aiTeamParameters[PARAMETER_FIFTH] = limit.m_iLimit;
+            m_aiTeamParameters[PARAMETER_GRENADES] = (limit.m_uGrenades & 1u) != 0 ? 2 : 1;
             return true;
         }
         case kMessagePostThreat: {
             // A position in words 1 to 3; a shorter message does nothing.
-            Tavik_DataReader reader = Tavik_MessageData::GetReader(*message);
-            uint32_t first = 0;
-            Tavik_Vector_3 position;
-            if (reader.BytesLeft() < 16 || !reader.ReadU32(first) || !reader.ReadFloat(position.x) ||
-                !reader.ReadFloat(position.y) || !reader.ReadFloat(position.z)) {
+            KX_Msg_AI_TeamPostThreat threat;
+            if (!Tavik_MessageData::Read(*message, threat)) {
                 return true;
             }
             if (const KX_ClientActor_Player* const player = KX_ClientActor_Player::GetPlayerByIndex(0)) {
-                AddTPEntry(player->GetGuid(), position, KX_AI_ALERT_GUNFIRE);
+                AddTPEntry(player->GetGuid(), threat.m_xPosition, KX_AI_ALERT_GUNFIRE);
                 RequestTeamMemberBehaviourPoll(KX_AI_TEAM_EVENT_THREAT_POSTED, 999);
             }
             return true;

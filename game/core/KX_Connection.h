@@ -7,6 +7,7 @@
 #include "engine/core/Tavik_Base.h"
 
 struct Tavik_Message;
+struct Tavik_MessageRefusal;
 class KX_Msg_JoinRequest;
 
 enum KX_GAMEFLOW_STATE : int32_t {
@@ -88,6 +89,9 @@ public:
     // The game's log: a UTF-16 format and its arguments. Texts read from files are passed as arguments,
     // never as the format.
     static void Log(uint32_t flags, const char16_t* format, ...);
+    // One line for a message (or update entry, or header) the reading layer refused for a number that is
+    // not finite; KX_Core installs it when it makes the network.
+    static void LogRefusedMessage(const Tavik_MessageRefusal& refusal);
     static void Platform_OutputLog(const char16_t* line);
     // Set by the first line logged with the file flag: the log file has been started afresh.
     static bool s_bLogfileCleared;

@@ -6,6 +6,7 @@
 
 #include "engine/core/Tavik_PrintfToBfr.h"
 #include "engine/core/Tavik_Time_System.h"
+#include "engine/net/Tavik_MessageData.h"
 
 bool KX_Connection::s_bLogfileCleared = false;
 
@@ -35,4 +36,10 @@ void KX_Connection::Log(uint32_t flags, const char16_t* format, ...) {
         s_bLogfileCleared = true;
     }
     Platform_OutputLog(line);
+}
+
+void KX_Connection::LogRefusedMessage(const Tavik_MessageRefusal& refusal) {
+    Log(2, u"Refused message 0x%04X (classification 0x%04X) from %u: a number in its %S is not finite",
+        static_cast<unsigned>(refusal.m_usID), static_cast<unsigned>(refusal.m_usClassification), refusal.m_uSource,
+        refusal.m_pszKind);
 }

@@ -12,6 +12,7 @@
 #include "engine/core/Tavik_Timers.h"
 #include "engine/input/Tavik_UserInput.h"
 #include "engine/fx/Tavik_Beam_System.h"
+#include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_NetMsg_System.h"
 #include "engine/net/Tavik_Network.h"
 #include "engine/physics/Tavik_Dynamic_Extents.h"
@@ -231,6 +232,7 @@ void KX_Core::InitialiseNetwork() {
     const uint32_t localPlayers = KX_Settings::s_uNumberOfLocalPlayers;
     const uint32_t maxNetPlayers = KX_Settings::s_uMaxNetPlayers;
     TAVIK_TRACED(Tavik_NetMsg_System::AllowLODUpdates(false));
+    Tavik_MessageData::s_pfnReportRefusal = &KX_Connection::LogRefusedMessage;
     if (externalNetwork) {
         Tavik_Network::s_bIsPlayingOnInternet = onlineGame;
     }
@@ -248,6 +250,7 @@ void KX_Core::ShutdownNetwork() {
     if (Tavik_Network::s_pxMessagePool != nullptr) {
         TAVIK_TRACED(Tavik_Network::Shutdown());
     }
+    Tavik_MessageData::s_pfnReportRefusal = nullptr;
 }
 
 bool KX_Core::LoadLevel() {

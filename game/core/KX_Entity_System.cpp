@@ -285,10 +285,10 @@ void MakeFromFieldsRecord(const KX_Msg_Actor_Create& fields, const Tavik_Message
     T::Create(fields);
 }
 
-// Classes made by their Create from the message's data.
+// Classes made by their Create from the whole message.
 template <class T>
 void MakeFromData(const KX_Msg_Actor_Create& /*fields*/, const Tavik_Message& message, int32_t /*textureIndex*/) {
-    T::Create(message.m_pData, message.m_uSize);
+    T::Create(message);
 }
 
 // Classes constructed here and initialised from the fields; the GI soldiers then fit their attachments.

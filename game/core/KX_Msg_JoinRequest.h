@@ -34,9 +34,28 @@ public:
     // The size of the message's data for the players it holds.
     uint32_t GetSize() const { return kHeaderSize + kRecordSize * m_uPlayerCount; }
 
+    // The count, the level, then the players the count names.
+    template <class Archive>
+    void Fields(Archive& archive) {
+        uint8_t count = static_cast<uint8_t>(m_uPlayerCount < kMaxPlayers ? m_uPlayerCount : kMaxPlayers);
+        archive(count, m_ucLevel);
+        if constexpr (Archive::kReading) {
+            // The records must be exactly the ones the count lists: fewer would be read past the end,
+            // more would hide data that nothing reads.
+            if (count > kMaxPlayers || archive.BytesLeft() != kRecordSize * count) {
+                archive.Fail();
+                return;
+            }
+        }
+        m_uPlayerCount = count;
+        for (uint32_t index = 0; index < m_uPlayerCount; ++index) {
+            archive(m_axPlayers[index]);
+        }
+    }
+
     // False for data that is short, whose count is above four, whose records are fewer or more than the
     // count says, or whose last record is cut short.
-    bool Read(Tavik_DataReader& reader);
+    bool Read(Tavik_DataReader& reader) { return Tavik_FieldList::Read(reader, *this); }
     // False when the players do not fit the writer (or there are more than four).
     bool Write(Tavik_DataWriter& writer) const;
 

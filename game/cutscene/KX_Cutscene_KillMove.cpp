@@ -11,8 +11,6 @@
 #include "engine/core/Tavik_FlatImageCursor.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Maths.h"
-#include "engine/core/Tavik_DataReader.h"
-#include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_MemoryManagement_System.h"
 #include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_StringUtil.h"
@@ -21,6 +19,7 @@
 #include "engine/cutscene/Tavik_Cutscene_ChunkStrings.h"
 #include "engine/cutscene/Tavik_Cutscene_Track.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
 #include "engine/physics/Tavik_Collision_Box.h"
 #include "engine/physics/Tavik_Dynamics_System.h"
@@ -38,6 +37,7 @@
 #include "game/core/KX_GameStats.h"
 #include "game/core/KX_NameIDs.h"
 #include "game/cutscene/KX_Cutscene_KillMove_HierActor.h"
+#include "game/cutscene/KX_Msg_KillMove_Play.h"
 #include "game/entities/KX_ClientEntity_PhysicalObject.h"
 #include "game/entities/KX_ServerEntity_PhysicalObject.h"
 #include "game/player/KX_ClientActor_Tolvo.h"
@@ -438,8 +438,17 @@ bool KX_Cutscene_KillMove::TryAndPlay(const KX_ServerEntity_PhysicalObject* vict
     }
 
     if (!noMessage) {
-        Tavik_Message* const message = Tavik_Network::CreateMessage(kMessagePlay, kPlayHeadSize + 2 * m_uShotCount, 0, nullptr);
-        if (message == nullptr || !message->HasData(kPlayHeadSize + 2 * m_uShotCount)) {
+        KX_Msg_KillMove_Play play;
+        play.m_uVictimGUID = victimGuid;
+        play.m_uNameHash = Tavik_GetHashID(m_xName.GetTextOrEmpty());
+        play.m_ucCamerasDisabled = IsCameraDisabled() ? 1 : 0;
+        play.m_uShotCount = m_uShotCount < KX_Msg_KillMove_Play::kMaxShots ? m_uShotCount : KX_Msg_KillMove_Play::kMaxShots;
+        for (uint32_t shot = 0; shot < play.m_uShotCount; ++shot) {
+            play.m_ausShots[shot] = chosen[shot];
+        }
+        Tavik_Message* const message =
+            Tavik_Network::CreateMessage(kMessagePlay, Tavik_FieldList::GetSize(play), 0, nullptr);
+        if (message == nullptr || play.m_uShotCount < m_uShotCount || !Tavik_MessageData::Write(play, *message)) {
             if (message != nullptr) {
                 Tavik_Network::DestroyMessage(message);
             }
@@ -449,16 +458,6 @@ bool KX_Cutscene_KillMove::TryAndPlay(const KX_ServerEntity_PhysicalObject* vict
         message->m_uDestination = Tavik_Network::ROUTE_CLIENT_ENTITY;
         message->m_uSource = attackerGuid;
         message->m_uFlags |= Tavik_Message::kFlagReliable;
-        Tavik_DataWriter writer(message->m_pData, message->m_uSize);
-        writer.WriteU32(victimGuid);
-        writer.WriteU32(Tavik_GetHashID(m_xName.GetTextOrEmpty()));
-        writer.WriteU8(IsCameraDisabled() ? 1 : 0);
-        for (int pad = 0; pad < 3; ++pad) {
-            writer.WriteU8(0);
-        }
-        for (uint32_t shot = 0; shot < m_uShotCount; ++shot) {
-            writer.WriteU16(chosen[shot]);
-        }
         Tavik_Network::Send(message, true, true);
     }
     delete[] m_pusChosen;
@@ -520,23 +519,18 @@ void KX_Cutscene_KillMove::AdaptToVictim(Tavik_Cutscene_Actor* victimActor, uint
     }
 }
 
-bool KX_Cutscene_KillMove::Initialise(const uint8_t* data, uint32_t size, uint32_t attackerGuid, bool useCamera) {
-    // The play data is read only when all of it is there and every index names a candidate.
-    if (data == nullptr || size < kPlayHeadSize + 2 * m_uShotCount) {
+bool KX_Cutscene_KillMove::Initialise(const KX_Msg_KillMove_Play& play, uint32_t attackerGuid, bool useCamera) {
+    // The play is taken only when it holds every shot and every index names a candidate.
+    if (play.m_uShotCount < m_uShotCount) {
         return false;
     }
-    Tavik_DataReader reader(data, size);
-    uint32_t victimGuid = kNoGuid;
-    uint32_t nameHash = 0;
-    reader.ReadU32(victimGuid);
-    reader.ReadU32(nameHash);
-    reader.Skip(4);
+    const uint32_t victimGuid = play.m_uVictimGUID;
     uint16_t* const indices = new (std::nothrow) uint16_t[m_uShotCount > 0 ? m_uShotCount : 1];
     if (indices == nullptr) {
         return false;
     }
     for (uint32_t shot = 0; shot < m_uShotCount; ++shot) {
-        reader.ReadU16(indices[shot]);
+        indices[shot] = play.m_ausShots[shot];
         if (indices[shot] >= m_uCandidateCount) {
             delete[] indices;
             return false;

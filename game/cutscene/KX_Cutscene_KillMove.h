@@ -14,6 +14,7 @@
 #include "engine/core/Tavik_Vector_3.h"
 #include "game/cutscene/KX_Cutscene.h"
 
+struct KX_Msg_KillMove_Play;
 class KX_ServerEntity_PhysicalObject;
 class Tavik_Cutscene_Actor;
 struct Tavik_LOS_OutputData;
@@ -105,9 +106,9 @@ public:
     // message's tail); valid after a successful try.
     const uint16_t* GetChosenCandidates() const { return m_pusChosen; }
 
-    // Starts the kill move on a client from the play message's data (its 12-byte head and one index a
-    // camera shot); nothing starts without the victim's client half or with data that does not fit.
-    bool Initialise(const uint8_t* data, uint32_t size, uint32_t attackerGuid, bool useCamera);
+    // Starts the kill move on a client from the play message (its head and one index a camera shot);
+    // nothing starts without the victim's client half or with shots that do not fit.
+    bool Initialise(const KX_Msg_KillMove_Play& play, uint32_t attackerGuid, bool useCamera);
     // Makes the victim's actor, authored for one skin, fit the real victim's skin: the animation name's
     // skin prefix (or body-type prefix) becomes the real skin's name, or its body type's when no such
     // animation is loaded, and the actor's skin entry becomes the real skin. An unknown real skin keeps

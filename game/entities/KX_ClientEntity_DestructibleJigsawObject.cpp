@@ -4,30 +4,20 @@
 
 #include "engine/animation/Tavik_Animation.h"
 #include "engine/animation/Tavik_Hierarchy_Skin.h"
-#include "engine/core/Tavik_DataReader.h"
-#include "engine/core/Tavik_FieldList.h"
-#include "engine/core/Tavik_FieldWords.h"
 #include "engine/entity/Tavik_Fragment_System.h"
 #include "engine/fx/Tavik_PFX_Entity_Effect.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
+#include "game/entities/KX_Msg_DestructibleJigsaw_ClientUpdate.h"
 
 namespace {
 
-constexpr uint32_t kCountOffset = 72;
 // The skin's section flag that the line-of-sight walk skips.
 constexpr uint32_t kSectionNoLineOfSight = 0x40000000u;
 constexpr unsigned int kRenderFlags = 1;
 constexpr unsigned int kRenderNoShadow = 0x40000000u;
 // The shape instance's flag for a hidden model.
 constexpr uint32_t kShapeHidden = 0x4;
-
-struct JigsawFixed {
-    template <class Archive> void Fields(Archive& archive) { archive(m_uNumPieces, m_uFragmentSet, m_uBreakEffect); }
-
-    uint32_t m_uNumPieces = 0;
-    uint32_t m_uFragmentSet = 0;
-    uint32_t m_uBreakEffect = 0;
-};
 
 }  // namespace
 
@@ -58,17 +48,16 @@ KX_ClientEntity_DestructibleJigsawObject* KX_ClientEntity_DestructibleJigsawObje
 }
 
 bool KX_ClientEntity_DestructibleJigsawObject::HandleMessage(const Tavik_Message* message) {
-    const bool update = message != nullptr && message->m_usID == 84;
-    JigsawFixed fixed;
+    const bool update = message != nullptr && message->m_usID == KX_Msg_DestructibleJigsaw_ClientUpdate::kMessageID;
+    KX_Msg_DestructibleJigsaw_ClientUpdate fixed;
     if (update) {
         // The whole update or none of it: the fixed part, then a status byte for each piece (as many
         // as the first update said).
-        Tavik_DataReader reader(message->m_pData, message->m_uSize);
-        if (message->m_pData == nullptr || !reader.Skip(kCountOffset) || !Tavik_FieldList::Read(reader, fixed)) {
+        if (!Tavik_MessageData::Read(*message, fixed)) {
             return true;
         }
         const uint32_t pieces = m_bHasPieces ? m_uNumPieces : fixed.m_uNumPieces;
-        if (reader.BytesLeft() < pieces) {
+        if (fixed.m_uStatusCount < pieces) {
             return true;
         }
     }
@@ -76,7 +65,7 @@ bool KX_ClientEntity_DestructibleJigsawObject::HandleMessage(const Tavik_Message
     if (!update || IsDestroyed()) {
         return handled;
     }
-    const uint8_t* const status = message->m_pData + kUpdateFixedBytes;
+    const uint8_t* const status = fixed.m_aucStatus;
     if (!m_bHasPieces) {
         // The first update tells how things stand: pieces already broken are broken, without a burst.
         uint8_t* const copy = fixed.m_uNumPieces != 0 ? new (std::nothrow) uint8_t[fixed.m_uNumPieces] : nullptr;

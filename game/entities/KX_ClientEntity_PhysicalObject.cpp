@@ -174,7 +174,7 @@ bool KX_ClientEntity_PhysicalObject::HandleMessage(const Tavik_Message* message)
     switch (message->m_usID) {
         case kMessageTeleport: {
             KX_Msg_Teleport teleport;
-            if (message->HasData(KX_Msg_Teleport::kDataSize) && Tavik_MessageData::ReadFinite(*message, teleport)) {
+            if (message->HasData(KX_Msg_Teleport::kDataSize) && Tavik_MessageData::Read(*message, teleport)) {
                 TeleportTo(teleport.m_xPosition, OrientationFromEuler(teleport.m_xEuler));
             }
             return true;
@@ -182,7 +182,7 @@ bool KX_ClientEntity_PhysicalObject::HandleMessage(const Tavik_Message* message)
         case kMessageClientUpdate: {
             Tavik_Message_PhysicalObject_ClientUpdate update;
             if (message->HasData(Tavik_Message_PhysicalObject_ClientUpdate::kDataSize) &&
-                Tavik_MessageData::ReadFinite(*message, update)) {
+                Tavik_MessageData::Read(*message, update)) {
                 ProcessClientUpdate(&update, message->m_fTime, true);
             }
             return true;

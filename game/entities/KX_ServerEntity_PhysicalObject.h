@@ -42,6 +42,9 @@ public:
 // The 28-byte teleport message from a server object to its own client half: the orientation as three
 // Euler angles (the client rebuilds the matrix), the position and a flag byte (bit 7 clear), padded.
 struct KX_Msg_Teleport : Tavik_Payload<KX_Msg_Teleport, 0x804E, 28> {
+    // Bit 0x80 of the flags: the teleported lands crouched.
+    static constexpr uint8_t kFlagCrouched = 0x80;
+
     template <class Archive>
     void Fields(Archive& archive) {
         archive(m_xEuler, m_xPosition, m_ucFlags);

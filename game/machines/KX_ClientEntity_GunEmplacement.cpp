@@ -161,7 +161,11 @@ void KX_ClientEntity_GunEmplacement::ApplyCreate(const Tavik_Message& message) {
 
 bool KX_ClientEntity_GunEmplacement::ApplyUpdate(const Tavik_Message& message) {
     KX_Msg_GunEmplacement_ClientUpdate update;
-    if (!Tavik_MessageData::Read(message, update)) {
+    const Tavik_MessageRead read = Tavik_MessageData::Read(message, update);
+    if (read.IsRefused()) {
+        return true;
+    }
+    if (!read) {
         // No update at all: the placement waits for the next one.
         m_ucPositionTaken = 0;
         return KX_ClientEntity_TakeFocusObject::HandleMessage(&message);

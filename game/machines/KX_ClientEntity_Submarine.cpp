@@ -6,8 +6,10 @@
 #include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Round.h"
 #include "engine/core/Tavik_Timers.h"
+#include "engine/entities/Tavik_Msg_PhysicalObject.h"
 #include "engine/fx/Tavik_PFX_Entity_Effect.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
 #include "engine/physics/Tavik_Collision_Box.h"
 #include "game/actors/KX_BoundingBox_System.h"
 #include "game/hud/KX_HUD_Radar.h"
@@ -69,13 +71,10 @@ bool KX_ClientEntity_Submarine::HandleMessage(const Tavik_Message* message) {
         return KX_ClientEntity_PhysicalObject::HandleMessage(message);
     }
     KX_ClientEntity_PhysicalObject::HandleMessage(message);
-    if (message->m_pData != nullptr && message->m_uSize >= 4) {
-        const uint8_t* const data = message->m_pData;
-        const uint32_t animation = (static_cast<uint32_t>(data[0]) << 24) | (static_cast<uint32_t>(data[1]) << 16) |
-                                   (static_cast<uint32_t>(data[2]) << 8) | static_cast<uint32_t>(data[3]);
-        if (animation == KX_ServerEntity_Submarine::s_uHASHID_SUBMARINE_SINK_ANIM) {
-            m_fSinkEffectsTimer = kSinkEffectsMin + kSinkEffectsSpread * submarine_client::Draw();
-        }
+    Tavik_Msg_ChangeAnimation change;
+    if (Tavik_MessageData::Read(*message, change) &&
+        change.m_uAnimationHash == KX_ServerEntity_Submarine::s_uHASHID_SUBMARINE_SINK_ANIM) {
+        m_fSinkEffectsTimer = kSinkEffectsMin + kSinkEffectsSpread * submarine_client::Draw();
     }
     return true;
 }

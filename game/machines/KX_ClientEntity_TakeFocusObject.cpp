@@ -12,21 +12,6 @@
 
 Tavik_Hashed_List<KX_ClientEntity_TakeFocusObject> KX_ClientEntity_TakeFocusObject::s_xList(4);
 
-namespace {
-
-// The holder field of an update of any take-focus kind: it lies at 68 in all of them.
-struct HolderField : Tavik_FieldRecord<HolderField> {
-    template <class Archive>
-    void Fields(Archive& archive) {
-        archive.Pad(KX_Msg_TakeFocusObject_ClientUpdate::kOffsetHolder);
-        archive(m_uHolder);
-    }
-
-    uint32_t m_uHolder = 999;
-};
-
-}  // namespace
-
 KX_ClientEntity_TakeFocusObject::KX_ClientEntity_TakeFocusObject(const Tavik_Message& message, uint16_t classification)
     : KX_ClientEntity_UsableStaticObject(message, classification) {
     s_xList.AddToList(this);
@@ -153,9 +138,14 @@ bool KX_ClientEntity_TakeFocusObject::HandleMessage(const Tavik_Message* message
         return false;
     }
     if (message->m_usID == KX_Msg_TakeFocusObject_ClientUpdate::kMessageID) {
-        HolderField field;
-        if (Tavik_MessageData::Read(*message, field)) {
-            FollowHolder(field.m_uHolder);
+        // Every take-focus kind's update begins with this one: the holder lies at the same place in all.
+        KX_Msg_TakeFocusObject_ClientUpdate update;
+        const Tavik_MessageRead read = Tavik_MessageData::Read(*message, update);
+        if (read.IsRefused()) {
+            return true;
+        }
+        if (read) {
+            FollowHolder(update.m_uHolderGUID);
         }
         return KX_ClientEntity_UsableStaticObject::HandleMessage(message);
     }

@@ -187,10 +187,6 @@ bool KX_ClientEntity_Zizadozor::HandleMessage(const Tavik_Message* message) {
             if (!message->HasData(KX_Msg_Zizadozor_ClientUpdate::kDataSize) || !Tavik_MessageData::Read(*message, update)) {
                 return true;
             }
-            // Nor does one whose turret angles are not numbers.
-            if (!std::isfinite(update.m_afTurretYaw[0]) || !std::isfinite(update.m_afTurretYaw[1])) {
-                return true;
-            }
             const bool wreckedBefore = m_xTurret0.GetHealth() == 0.0f && m_xTurret1.GetHealth() == 0.0f;
             for (uint32_t index = 0; index < 2; ++index) {
                 GetTurret(index).ProcessClientUpdate(update.m_afTurretHealth[index], update.m_afTurretYaw[index],

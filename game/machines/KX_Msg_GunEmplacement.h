@@ -1,11 +1,13 @@
 // The gun emplacements' own messages: the create message (0x805A, 176 bytes: the usable static object's
-// create record, the four aim limits and the rest orientation's Euler angles) and the client update
-// (84, 76 bytes: the take-focus object's update and whether the holder's anim flag 39 is set).
+// create record, the four aim limits and the rest orientation's Euler angles), the client update (84, 76
+// bytes: the take-focus object's update and whether the holder's anim flag 39 is set), and what the gun
+// reads of its holder's commands.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
 #include "engine/core/Tavik_Euler_3.h"
 #include "engine/core/Tavik_FieldList.h"
+#include "engine/core/Tavik_Vector_3.h"
 #include "game/entities/KX_Msg_UsableStaticObject_Create.h"
 #include "game/machines/KX_Msg_TakeFocusObject_ClientUpdate.h"
 
@@ -42,4 +44,18 @@ struct KX_Msg_GunEmplacement_ClientUpdate : Tavik_Payload<KX_Msg_GunEmplacement_
     static bool RegisterFields(Tavik_NetMsg* descriptor);
     // Makes and registers the 14-field descriptor for (id, classification).
     static bool RegisterFields(uint16_t id, uint16_t classification);
+};
+
+// What the gun reads of its holder's commands (0x8037): the first 28 bytes, a player's or a gunner's.
+struct KX_Msg_GunEmplacement_HolderCommand : Tavik_Payload<KX_Msg_GunEmplacement_HolderCommand, 0x8037, 28> {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_uStatus, m_fYaw, m_fPitch, m_xPosition, m_uEmplacementGUID);
+    }
+
+    uint32_t m_uStatus = 0;
+    float m_fYaw = 0.0f;
+    float m_fPitch = 0.0f;
+    Tavik_Vector_3 m_xPosition;
+    uint32_t m_uEmplacementGUID = 999;
 };

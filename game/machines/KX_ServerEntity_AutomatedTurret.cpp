@@ -25,6 +25,7 @@
 #include "game/entities/KX_ClientEntity_PhysicalObject.h"
 #include "game/machines/KX_EmplacementOrientation.h"
 #include "game/machines/KX_MachineRecordHead.h"
+#include "game/machines/KX_Msg_AutomatedTurret.h"
 #include "game/player/KX_ServerActor_Player.h"
 #include "game/weapons/KX_ServerEntity_ScramblerGrenade.h"
 #include "game/weapons/KX_Weapon.h"
@@ -124,25 +125,20 @@ bool KX_ServerEntity_AutomatedTurret::HandleMessage(const Tavik_Message* message
                 m_pxWeapon->HandleMessage(message);
             }
             return true;
-        case kMessageAllegiance:
-            // The group is the word at offset 4; a message too short for it changes nothing.
-            if (message->HasData(8)) {
-                Tavik_DataReader reader = Tavik_MessageData::GetReader(*message);
-                uint32_t group = 0;
-                if (reader.Skip(4) && reader.ReadU32(group)) {
-                    m_uAllegianceGroup = group;
-                }
+        case kMessageAllegiance: {
+            // A message too short for the group changes nothing.
+            KX_Msg_AutomatedTurret_Word allegiance;
+            if (Tavik_MessageData::Read(*message, allegiance)) {
+                m_uAllegianceGroup = allegiance.m_uWord;
             }
             return true;
+        }
         case kMessageSettings: {
-            if (!message->HasData(8)) {
+            KX_Msg_AutomatedTurret_Word settings;
+            if (!Tavik_MessageData::Read(*message, settings)) {
                 return true;
             }
-            Tavik_DataReader reader = Tavik_MessageData::GetReader(*message);
-            uint32_t word = 0;
-            if (!reader.Skip(4) || !reader.ReadU32(word)) {
-                return true;
-            }
+            const uint32_t word = settings.m_uWord;
             if ((word & 0x1) != 0) {
                 m_uFlags |= FLAG_DISABLED;
             } else if ((word & 0x2) != 0) {

@@ -42,20 +42,6 @@ struct EmplacementRecord {
     uint32_t m_uPackedRest = 0;
 };
 
-// What the gun reads of its holder's commands (0x8037): the first 28 bytes.
-struct HolderCommand : Tavik_FieldRecord<HolderCommand> {
-    template <class Archive>
-    void Fields(Archive& archive) {
-        archive(m_uStatus, m_fYaw, m_fPitch, m_xPosition, m_uEmplacementGUID);
-    }
-
-    uint32_t m_uStatus = 0;
-    float m_fYaw = 0.0f;
-    float m_fPitch = 0.0f;
-    Tavik_Vector_3 m_xPosition;
-    uint32_t m_uEmplacementGUID = 999;
-};
-
 uint32_t WeaponForClassification(uint16_t classification) {
     switch (classification) {
         case KX_ServerEntity_GunEmplacement::kFlakCannon:
@@ -210,8 +196,8 @@ bool KX_ServerEntity_GunEmplacement::HandleMessage(const Tavik_Message* message)
 
 void KX_ServerEntity_GunEmplacement::HandlePlayerCommands(const Tavik_Message& message) {
     // Only the first 28 bytes are this object's; a shorter payload is no command.
-    HolderCommand commands;
-    if (!Tavik_MessageData::ReadFinite(message, commands) || commands.m_uEmplacementGUID != GetGuid()) {
+    KX_Msg_GunEmplacement_HolderCommand commands;
+    if (!Tavik_MessageData::Read(message, commands) || commands.m_uEmplacementGUID != GetGuid()) {
         return;
     }
     if (m_pxWeapon != nullptr) {

@@ -248,11 +248,11 @@ bool KX_ServerEntity_Zizadozor::HandleMessage(const Tavik_Message* message) {
         }
         case kMessageSweepFireOn:
         case kMessageSweepFireOff: {
-            uint32_t which = 0;
-            Tavik_DataReader reader(message->m_pData, message->m_pData != nullptr ? message->m_uSize : 0);
-            if (!reader.ReadU32(which)) {
+            Msg_SweepFire sweep;
+            if (!Tavik_MessageData::Read(*message, sweep)) {
                 return false;
             }
+            const uint32_t which = sweep.m_uTurret;
             Turret& turret = which == 0 ? m_xTurret0 : m_xTurret1;
             turret.SetSweepFire(message->m_usID == kMessageSweepFireOn);
             KX_Connection::Log(zizadozor_server::kLogFlags,

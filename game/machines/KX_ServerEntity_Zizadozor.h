@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/entity/Tavik_Hashed_List.h"
 #include "game/entities/KX_ServerEntity_PhysicalObject.h"
 
@@ -47,6 +48,13 @@ public:
     static constexpr uint16_t kMessageKill = 0x8001;
     static constexpr uint16_t kMessageSweepFireOn = 0x8023;
     static constexpr uint16_t kMessageSweepFireOff = 0x8024;
+
+    // 0x8023 and 0x8024: which turret (0, any other word the second) starts or stops sweeping.
+    struct Msg_SweepFire : Tavik_Payload<Msg_SweepFire, kMessageSweepFireOn, 4> {
+        template <class Archive> void Fields(Archive& archive) { archive(m_uTurret); }
+
+        uint32_t m_uTurret = 0;
+    };
     static constexpr uint16_t kMessageWeaponHit = 0x8049;
     static constexpr uint16_t kMessageTracerFire = 0x804B;
 

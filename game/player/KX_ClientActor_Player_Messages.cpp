@@ -398,7 +398,7 @@ void KX_ClientActor_Player::DoPendingParentInsert() {
 
 void KX_ClientActor_Player::HandleRideParent(const Tavik_Message* message) {
     KX_Msg_RideParent ride;
-    if (!Tavik_MessageData::ReadFinite(*message, ride)) {
+    if (!Tavik_MessageData::Read(*message, ride)) {
         return;
     }
     m_uParentDynamicsGUID = ride.m_uParentGuid;
@@ -430,7 +430,7 @@ void KX_ClientActor_Player::HandleActorUpdate(const Tavik_Message* message) {
     // The first update places the player and turns his camera: one whose floats are not all finite is
     // refused whole, as the respawn is.
     KX_Message_Actor_ClientUpdate update;
-    if (!Tavik_MessageData::ReadFinite(*message, update)) {
+    if (!Tavik_MessageData::Read(*message, update)) {
         return;
     }
     const float time = message->m_fTime;
@@ -536,8 +536,9 @@ void KX_ClientActor_Player::HandlePlayerOnlyUpdate(const Tavik_Message* message)
 // ---- Death and respawn ---------------------------------------------------------------------------------------
 
 void KX_ClientActor_Player::HandlePlayerDeath(const Tavik_Message* message) {
-    // A player out of play (waiting to spawn, forced dead, or dead already) cannot die again.
-    if (IsActorDead()) {
+    // A player out of play (waiting to spawn, forced dead, or dead already) cannot die again; a death whose
+    // record is refused is no death.
+    if (IsActorDead() || Tavik_MessageData::IsRefused<KX_Msg_Actor_Death>(*message)) {
         return;
     }
     m_fScreenOverlayTime = kDeathOverlayTime;
@@ -565,7 +566,7 @@ void KX_ClientActor_Player::HandleBeginRespawn(const Tavik_Message* message) {
     // Every float of it places the player, his camera or his pod: a message with one that is not a
     // number is refused whole, before anything is moved.
     KX_Msg_BeginRespawn begin;
-    if (!Tavik_MessageData::ReadFinite(*message, begin)) {
+    if (!Tavik_MessageData::Read(*message, begin)) {
         return;
     }
     m_xRespawnFocus = begin.m_xFocus;
@@ -583,7 +584,7 @@ void KX_ClientActor_Player::HandleBeginRespawn(const Tavik_Message* message) {
 
 void KX_ClientActor_Player::HandlePlayerRespawn(const Tavik_Message* message) {
     KX_Msg_Actor_Respawn respawn;
-    if (!Tavik_MessageData::Read(*message, respawn) || !respawn.IsFinite()) {
+    if (!Tavik_MessageData::Read(*message, respawn)) {
         return;
     }
     Reset();

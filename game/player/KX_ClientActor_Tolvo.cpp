@@ -371,8 +371,7 @@ void KX_ClientActor_Tolvo::HandleKillMove(const Tavik_Message* message) {
         KX_Cutscene_KillMove::DisableCamera(true);
         useCamera = false;
     }
-    // The kill move reads the message's whole data: its head and the camera shots' candidates behind it.
-    m_pxKillMove->Initialise(message->m_pData, message->m_uSize, GetGuid(), useCamera);
+    m_pxKillMove->Initialise(play, GetGuid(), useCamera);
 }
 
 void KX_ClientActor_Tolvo::HandleHologramState(const Tavik_Message* message) {

@@ -114,7 +114,7 @@ void KX_ClientActor_Tolvo::PlaceDropPodEffect(const Tavik_Vector_3& podPosition,
 void KX_ClientActor_Tolvo::HandleDropPodRespawn(const Tavik_Message* message) {
     KX_Msg_BeginRespawn begin;
     // Refused whole when a float of it is not a number, as the local player's half refuses it.
-    if (!message->HasData(KX_Msg_BeginRespawn::kDataSize) || !Tavik_MessageData::ReadFinite(*message, begin)) {
+    if (!message->HasData(KX_Msg_BeginRespawn::kDataSize) || !Tavik_MessageData::Read(*message, begin)) {
         return;
     }
     TeleportTo(begin.m_xPosition, begin.m_xOrientation);

@@ -1,7 +1,5 @@
 #include "game/player/KX_ServerActor_Player.h"
 
-
-#include <cmath>
 #include <new>
 
 #include "engine/ai/Tavik_AI_Navigation_System.h"
@@ -27,6 +25,7 @@
 #include "game/player/KX_Msg_PlantDodeza.h"
 #include "game/machines/KX_ServerEntity_TakeFocusObject.h"
 #include "game/player/KX_Msg_Player_Commands.h"
+#include "game/player/KX_Msg_ServerPlayer.h"
 #include "game/player/KX_Message_Tolvo_ClientUpdate.h"
 #include "game/player/KX_Msg_PlayerEvents.h"
 #include "game/weapons/KX_ServerEntity_MicroMine.h"
@@ -71,35 +70,6 @@ bool IsForOwnersMachine(uint16_t id) {
 constexpr uint32_t kLogFlags = 0x1;
 // A polygon flag that the default ignored set holds and the players' bodies must collide with.
 constexpr uint16_t kBodyUnignoredPolyFlag = 0x1000;
-
-// A teleport of the player: its angles, its place and whether it lands crouched (flag bit 7).
-struct TeleportPayload {
-    Tavik_Vector_3 m_xEuler;
-    Tavik_Vector_3 m_xPosition;
-    uint8_t m_ucFlags = 0;
-    static constexpr uint8_t kFlagCrouched = 0x80;
-
-    template <class Archive>
-    void Fields(Archive& archive) {
-        archive(m_xEuler);
-        archive(m_xPosition);
-        archive(m_ucFlags);
-    }
-    bool Read(Tavik_DataReader& reader) { return Tavik_FieldList::Read(reader, *this); }
-};
-
-// A new ceiling for the player's health and whether to fill up to it.
-struct MaxHealthPayload {
-    float m_fMaxHealth = 0.0f;
-    uint8_t m_ucRefill = 0;
-
-    template <class Archive>
-    void Fields(Archive& archive) {
-        archive(m_fMaxHealth);
-        archive(m_ucRefill);
-    }
-    bool Read(Tavik_DataReader& reader) { return Tavik_FieldList::Read(reader, *this); }
-};
 
 Tavik_Matrix_3x3 OrientationFromAngles(float pitch, float yaw, float roll) {
     Tavik_Matrix_3x3 orientation;
@@ -371,8 +341,7 @@ bool KX_ServerActor_Player::HandleMessage(const Tavik_Message* message) {
             return true;
         case kMessagePlantDodeza: {
             KX_Msg_PlantDodeza plant;
-            // A spot or yaw that is not a number would teleport the volume nowhere: refused.
-            if (Tavik_MessageData::Read(*message, plant) && plant.m_xSpot.IsFinite() && std::isfinite(plant.m_fYaw)) {
+            if (Tavik_MessageData::Read(*message, plant)) {
                 PlantDodezaAtPosition(plant.m_xSpot, plant.m_fYaw);
             }
             return true;
@@ -392,10 +361,7 @@ bool KX_ServerActor_Player::HandleMessage(const Tavik_Message* message) {
         }
         case kMessageDecoyRequest: {
             KX_Msg_HoloDecoyRequest request;
-            // Places or angles that are not numbers would teleport the player or his double nowhere.
-            if (Tavik_MessageData::Read(*message, request) && request.m_xFirstPosition.IsFinite() &&
-                request.m_xFirstEuler.IsFinite() && request.m_xSecondPosition.IsFinite() &&
-                request.m_xSecondEuler.IsFinite() && std::isfinite(request.m_fRange)) {
+            if (Tavik_MessageData::Read(*message, request)) {
                 ProcessDummyTolvoMode(request);
             }
             return true;
@@ -413,7 +379,7 @@ bool KX_ServerActor_Player::HandleMessage(const Tavik_Message* message) {
             // Short commands are taken without effect, the weapon step included.
             // So are commands whose place or aim is not finite: the server takes the place as sent.
             KX_Msg_Player_Commands commands;
-            if (Tavik_MessageData::ReadFinite(*message, commands)) {
+            if (Tavik_MessageData::Read(*message, commands)) {
                 ProcessPlayerCommands(commands, message->m_fTime);
                 // While he works an emplacement its weapon fires, not the one he carries.
                 KX_Weapon* const weapon = GetCurrentWeapon();
@@ -433,7 +399,7 @@ bool KX_ServerActor_Player::HandleMessage(const Tavik_Message* message) {
             m_uStatus &= ~STATUS_HIDDEN_AS_HOLOGRAM;
             return true;
         case kMessageMaxHealth: {
-            MaxHealthPayload payload;
+            KX_Msg_ServerPlayer_MaxHealth payload;
             if (!Tavik_MessageData::Read(*message, payload)) {
                 return true;
             }
@@ -448,13 +414,13 @@ bool KX_ServerActor_Player::HandleMessage(const Tavik_Message* message) {
             return true;
         }
         case kMessageTeleport: {
-            TeleportPayload teleport;
-            if (!Tavik_MessageData::ReadFinite(*message, teleport)) {
+            KX_Msg_Teleport teleport;
+            if (!Tavik_MessageData::Read(*message, teleport)) {
                 return true;
             }
             // The commands keep their old place until the owner acknowledges the teleport.
             m_uStatus |= STATUS_TELEPORT_PENDING;
-            if ((teleport.m_ucFlags & TeleportPayload::kFlagCrouched) != 0) {
+            if ((teleport.m_ucFlags & KX_Msg_Teleport::kFlagCrouched) != 0) {
                 m_uStatus |= STATUS_CROUCHING;
             } else {
                 m_uStatus &= ~STATUS_CROUCHING;

@@ -121,9 +121,7 @@ bool KX_ServerActor_Player::HandleAbilityMessage(const Tavik_Message* message) {
         }
         case KX_Msg_MineLaunch::kMessageID: {
             KX_Msg_MineLaunch spread;
-            // A velocity that is not a number would fling the mines nowhere: the spread is refused.
-            if (message->HasData(KX_Msg_MineLaunch::kDataSize) && Tavik_MessageData::Read(*message, spread) &&
-                spread.m_xVelocity.IsFinite()) {
+            if (message->HasData(KX_Msg_MineLaunch::kDataSize) && Tavik_MessageData::Read(*message, spread)) {
                 StartMineSpread(spread.m_xVelocity, spread.m_uMineCount);
             }
             return true;

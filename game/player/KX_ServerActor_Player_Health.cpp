@@ -38,6 +38,7 @@
 #include "game/player/KX_Msg_HealthPack.h"
 #include "game/player/KX_Msg_PlayerEvents.h"
 #include "game/player/KX_Msg_RespawnFlare.h"
+#include "game/player/KX_Msg_ServerPlayer.h"
 #include "game/player/KX_ServerActor_Player.h"
 #include "game/vehicles/KX_ServerEntity_Cutscene_Actor_SimpleVehicle.h"
 
@@ -68,20 +69,6 @@ Tavik_Vector_3 EulerOf(const Tavik_Matrix_3x3& orientation) {
     angles.FromMatrix(orientation);
     return Tavik_Vector_3(angles.x, angles.y, angles.z);
 }
-
-// A health fraction (0x802F): the fraction and whether it is applied at once (mode 1) or dealt as a hit.
-struct HealthFractionPayload : Tavik_Payload<HealthFractionPayload, 0x802F, 8> {
-    template <class Archive> void Fields(Archive& archive) { archive(m_fFraction, m_uMode); }
-    float m_fFraction = 0.0f;
-    uint32_t m_uMode = 0;
-};
-
-// A respawn at a given place (0x804D from the rules): the position and the Euler angles.
-struct RespawnPlacePayload : Tavik_Payload<RespawnPlacePayload, 0x804D, 24> {
-    template <class Archive> void Fields(Archive& archive) { archive(m_xPosition, m_xEuler); }
-    Tavik_Vector_3 m_xPosition;
-    Tavik_Vector_3 m_xEuler;
-};
 
 }  // namespace
 
@@ -454,8 +441,9 @@ bool KX_ServerActor_Player::HandleHealthMessage(const Tavik_Message* message) {
             return true;
         }
         case kMessageHealthFraction: {
-            HealthFractionPayload fraction;
-            if (!message->HasData(HealthFractionPayload::kDataSize) || !Tavik_MessageData::Read(*message, fraction)) {
+            KX_Msg_ServerPlayer_HealthFraction fraction;
+            if (!message->HasData(KX_Msg_ServerPlayer_HealthFraction::kDataSize) ||
+                !Tavik_MessageData::Read(*message, fraction)) {
                 return true;
             }
             if (fraction.m_uMode == 1) {
@@ -481,10 +469,8 @@ bool KX_ServerActor_Player::HandleHealthMessage(const Tavik_Message* message) {
                 Respawn(KX_ServerEntity_StartPoint::GetValidStartPoint(GetGuid()));
                 return true;
             }
-            RespawnPlacePayload place;
-            // A place or angles that are not numbers would put the player nowhere: refused.
-            if (message->HasData(RespawnPlacePayload::kDataSize) && Tavik_MessageData::Read(*message, place) &&
-                place.m_xPosition.IsFinite() && place.m_xEuler.IsFinite()) {
+            KX_Msg_ServerPlayer_RespawnPlace place;
+            if (message->HasData(KX_Msg_ServerPlayer_RespawnPlace::kDataSize) && Tavik_MessageData::Read(*message, place)) {
                 const Tavik_Euler_3 angles(place.m_xEuler.x, place.m_xEuler.y, place.m_xEuler.z);
                 Respawn(&place.m_xPosition, &angles);
             }

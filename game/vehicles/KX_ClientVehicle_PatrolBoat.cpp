@@ -10,6 +10,7 @@
 #include "engine/fx/Tavik_PFX_Entity_Effect.h"
 #include "engine/fx/Tavik_PFX_System.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
 #include "engine/physics/Tavik_Collision_Object.h"
 #include "engine/physics/Tavik_LOS_InputData.h"
 #include "engine/physics/Tavik_LOS_OutputData.h"
@@ -18,6 +19,7 @@
 #include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_BoundingBox_System.h"
 #include "game/actors/KX_ClientActor_Human.h"
+#include "game/actors/KX_Msg_ActorEvents.h"
 
 namespace {
 namespace KX_ClientVehicle_PatrolBoat_scope {
@@ -172,7 +174,8 @@ void KX_ClientVehicle_PatrolBoat::UpdateWakeEffects() {
 // ---- Messages and queries -------------------------------------------------------------------------------
 
 bool KX_ClientVehicle_PatrolBoat::HandleMessage(const Tavik_Message* message) {
-    if (message != nullptr && message->m_usID == kMessageDeath) {
+    if (message != nullptr && message->m_usID == kMessageDeath &&
+        !Tavik_MessageData::IsRefused<KX_Msg_Actor_Death>(*message)) {
         if (m_pxAnimation != nullptr) {
             m_pxAnimation->Update(GetCurrentPosition(), GetCurrentOrientation(), -1.0f, kDeathPoseFlags);
         }

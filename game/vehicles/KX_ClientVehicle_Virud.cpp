@@ -22,6 +22,7 @@
 #include "game/actors/KX_Actor_Attachment_System.h"
 #include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_BoundingBox_System.h"
+#include "game/actors/KX_Msg_ActorEvents.h"
 #include "game/core/KX_NameIDs.h"
 #include "game/core/KX_Settings.h"
 #include "game/hud/KX_HUD_Radar.h"
@@ -634,6 +635,9 @@ bool KX_ClientVehicle_Virud::HandleMessage(const Tavik_Message* message) {
             return true;
         }
         case kMessageDeath: {
+            if (Tavik_MessageData::IsRefused<KX_Msg_Actor_Death>(*message)) {
+                return true;
+            }
             ShakeCameras(false);
             StopSoundsAndEffects();
             if (Tavik_PFX_Entity_Effect* const damage = Effect(m_uDamageEffect)) {

@@ -15,11 +15,10 @@ KX_ClientEntity_BoatMortarShell::KX_ClientEntity_BoatMortarShell(const Tavik_Mes
 KX_ClientEntity_BoatMortarShell::~KX_ClientEntity_BoatMortarShell() = default;
 
 KX_ClientEntity_BoatMortarShell* KX_ClientEntity_BoatMortarShell::Create(const Tavik_Message* message) {
-    if (!client_machine_projectiles::IsWholeUpdate(message)) {
+    KX_Msg_Projectile_ClientUpdate update;
+    if (!client_machine_projectiles::IsWholeUpdate(message) || !Tavik_MessageData::Read(*message, update)) {
         return nullptr;
     }
-    KX_Msg_Projectile_ClientUpdate update;
-    Tavik_MessageData::Read(*message, update);
     auto* const shell = new (std::nothrow) KX_ClientEntity_BoatMortarShell(*message, update.m_xPhysical.m_xPosition);
     if (shell != nullptr) {
         shell->StartFromMessage(*message);

@@ -62,7 +62,8 @@ bool KX_ClientEntity_Projectile::StartFromMessage(const Tavik_Message& message) 
 }
 
 KX_ClientEntity_Projectile* KX_ClientEntity_Projectile::Create(const Tavik_Message* message) {
-    if (message == nullptr || message->m_usClassification == 0) {
+    KX_Msg_Projectile_ClientUpdate update;
+    if (message == nullptr || message->m_usClassification == 0 || !Tavik_MessageData::Read(*message, update)) {
         return nullptr;
     }
     KX_ClientEntity_Projectile* const projectile = new (std::nothrow) KX_ClientEntity_Projectile(*message);
@@ -70,8 +71,6 @@ KX_ClientEntity_Projectile* KX_ClientEntity_Projectile::Create(const Tavik_Messa
         return nullptr;
     }
     if (projectile->StartFromMessage(*message) && message->m_usClassification == 0x8014) {
-        KX_Msg_Projectile_ClientUpdate update;
-        Tavik_MessageData::Read(*message, update);
         Tavik_Sound_System::PlayOneShotSound(kSoundMineCreated, &update.m_xPhysical.m_xPosition, -1.0f, -1.0f, 1.0f,
                                              1.0f);
     }

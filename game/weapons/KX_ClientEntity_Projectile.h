@@ -33,7 +33,8 @@ public:
     explicit KX_ClientEntity_Projectile(const Tavik_Message& message);
     ~KX_ClientEntity_Projectile() override;
     // The client twin of the message's source entity, started from the message and given it as its first
-    // update; a micro mine plays its arrival. Null without a message, memory or classification.
+    // update; a micro mine plays its arrival. Null without a message, memory or classification, or for
+    // anything but a whole update.
     static KX_ClientEntity_Projectile* Create(const Tavik_Message* message);
 
     // 0x8048 of its full 80 bytes: the physical-object part, then the bounce sound; a shorter one is taken

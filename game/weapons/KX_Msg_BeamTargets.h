@@ -3,10 +3,11 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 
 struct Tavik_Message;
 
-struct KX_Msg_BeamTargets {
+struct KX_Msg_BeamTargets : Tavik_FieldRecord<KX_Msg_BeamTargets> {
     static constexpr uint16_t kMessageID = 0x804A;
     static constexpr uint32_t kMaxTargets = 4;
 
@@ -15,6 +16,21 @@ struct KX_Msg_BeamTargets {
 
     // A reliable message from the pool with the chain written in, or null when the pool is empty.
     static Tavik_Message* CreateMsgAndFillInData(const uint32_t* targets, uint32_t count);
-    // The chain a message holds: min(n, 4, (size - 1) / 4) GUIDs, the rest 999. False without data.
-    bool Read(const Tavik_Message& message);
+
+    // Read: min(n, 4, (size - 1) / 4) GUIDs, the rest 999; no data is no chain.
+    template <class Archive>
+    void Fields(Archive& archive) {
+        uint8_t count = static_cast<uint8_t>(m_uCount < kMaxTargets ? m_uCount : kMaxTargets);
+        archive(count);
+        if constexpr (Archive::kReading) {
+            // The count is the sender's word: only the GUIDs the data really holds are read.
+            const uint32_t held = archive.BytesLeft() / 4;
+            uint32_t taken = count < kMaxTargets ? count : kMaxTargets;
+            count = static_cast<uint8_t>(taken < held ? taken : held);
+        }
+        m_uCount = count;
+        for (uint32_t index = 0; index < m_uCount; ++index) {
+            archive(m_auTargets[index]);
+        }
+    }
 };

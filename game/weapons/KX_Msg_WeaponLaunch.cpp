@@ -19,5 +19,5 @@ Tavik_Message* KX_Msg_WeaponLaunch::CreateMsgAndFillInData(const Tavik_Vector_3&
 }
 
 bool KX_Msg_WeaponLaunch::ReadWhole(const Tavik_Message* message, KX_Msg_WeaponLaunch& launch) {
-    return message != nullptr && Tavik_MessageData::Read(*message, launch) && launch.IsFinite();
+    return message != nullptr && Tavik_MessageData::Read(*message, launch);
 }

@@ -3,8 +3,6 @@
 // whole report of finite numbers.
 #pragma once
 
-#include <cmath>
-
 #include "engine/core/Tavik_Base.h"
 #include "engine/core/Tavik_FieldList.h"
 #include "engine/core/Tavik_Vector_3.h"
@@ -27,11 +25,6 @@ struct KX_Msg_WeaponLaunch {
     }
     bool Read(Tavik_DataReader& reader) { return Tavik_FieldList::Read(reader, *this); }
     bool Write(Tavik_DataWriter& writer) const { return Tavik_FieldList::Write(writer, *this); }
-    bool IsFinite() const {
-        return std::isfinite(m_xLaunchPoint.x) && std::isfinite(m_xLaunchPoint.y) && std::isfinite(m_xLaunchPoint.z) &&
-               std::isfinite(m_xTargetPosition.x) && std::isfinite(m_xTargetPosition.y) &&
-               std::isfinite(m_xTargetPosition.z);
-    }
     // A reliable message from the pool with the report written in, or null when the pool is empty.
     static Tavik_Message* CreateMsgAndFillInData(const Tavik_Vector_3& launchPoint, const Tavik_Vector_3& target);
     // The report of a message: false for a short one or one carrying a number that is not finite.

@@ -27,6 +27,7 @@
 #include "game/actors/KX_Actor_Attachment_System.h"
 #include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_ClientEntity_Actor.h"
+#include "game/actors/KX_Message_Actor_ClientUpdate.h"
 #include "game/actors/KX_ServerActor_NPC.h"
 #include "game/actors/KX_ServerEntity_Actor.h"
 #include "game/core/KX_CheatSystem.h"
@@ -94,7 +95,7 @@ const uint32_t kWeaponAnims[KX_Weapon::NUM_BASE_STATES] = {
     KX_Weapon::kStandardRestAnim};
 
 // The actor-update word of animation flags 38 to 69 (flag n at bit n - 38) and the bits a copy reads.
-constexpr uint32_t kActorUpdateAnimWordOffset = 32;
+constexpr uint32_t kActorUpdateAnimWord = 2;
 constexpr uint32_t kUpdateBitFiring = 0x2u;
 constexpr uint32_t kUpdateBitReloading = 0x8u;
 constexpr uint32_t kUpdateBitHolstering = 0x08000000u;
@@ -1082,12 +1083,16 @@ bool KX_Weapon::HandleActorUpdateMsg(const Tavik_Message* message) {
     if ((m_uFlags & FLAGS_ROLES) != 0) {
         return false;
     }
-    m_iRequestedState = -1;
-    Tavik_DataReader reader = Tavik_MessageData::GetReader(*message);
-    uint32_t animFlags = 0;
-    if (!reader.Skip(kActorUpdateAnimWordOffset) || !(reader >> animFlags, !reader.IsInError())) {
+    KX_Message_Actor_ClientUpdate update;
+    const Tavik_MessageRead read = Tavik_MessageData::Read(*message, update);
+    if (read.IsRefused()) {
         return true;
     }
+    m_iRequestedState = -1;
+    if (!read) {
+        return true;
+    }
+    const uint32_t animFlags = update.m_xAnimFlags.GetWord(kActorUpdateAnimWord);
     if ((animFlags & kUpdateBitFiring) != 0) {
         m_iRequestedState = STATE_FIRING;
     } else if ((animFlags & kUpdateBitReloading) != 0) {
@@ -1101,11 +1106,11 @@ bool KX_Weapon::HandleActorUpdateMsg(const Tavik_Message* message) {
 }
 
 bool KX_Weapon::HandleWaveNPCUpdateMsg(const Tavik_Message* message) {
-    Tavik_DataReader reader = Tavik_MessageData::GetReader(*message);
-    uint8_t firing = 0;
-    reader.Skip(KX_Msg_WaveNPC_ClientUpdateStandard::GetWeaponFiringOffset());
-    reader >> firing;
-    m_iRequestedState = (!reader.IsInError() && firing != 0) ? static_cast<int32_t>(STATE_FIRING) : -1;
+    KX_Msg_WaveNPC_ClientUpdateStandard update;
+    const Tavik_MessageRead read = Tavik_MessageData::Read(*message, update);
+    if (!read.IsRefused()) {
+        m_iRequestedState = (read && update.m_ucWeaponFiring != 0) ? static_cast<int32_t>(STATE_FIRING) : -1;
+    }
     return true;
 }
 

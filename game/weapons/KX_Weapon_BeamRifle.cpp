@@ -7,6 +7,7 @@
 #include "engine/fx/Tavik_PFX_Entity_Effect.h"
 #include "engine/fx/Tavik_PFX_System.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
 #include "engine/physics/Tavik_LOS.h"
 #include "engine/physics/Tavik_LOS_InputData.h"
@@ -202,8 +203,9 @@ bool KX_Weapon_BeamRifle::HandleMessage(const Tavik_Message* message) {
     if (IsServer() || !IsAI()) {
         m_iRequestedState = STATE_FIRING;
     }
+    // A message without its chain is a chain of none.
     KX_Msg_BeamTargets chain;
-    chain.Read(*message);
+    static_cast<void>(Tavik_MessageData::Read(*message, chain));
     for (uint32_t index = 0; index < kMaxTargets; ++index) {
         m_auTargets[index] = chain.m_auTargets[index];
     }

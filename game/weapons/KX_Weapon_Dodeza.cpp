@@ -1043,8 +1043,11 @@ bool KX_Weapon_Dodeza::HandleMessage(const Tavik_Message* message) {
 
 bool KX_Weapon_Dodeza::HandleHitMessage(const Tavik_Message* message) {
     KX_Msg_WeaponHit hit;
-    if (m_pxUnderslung != nullptr && Tavik_MessageData::Read(*message, hit) &&
-        hit.m_ucWeapon == m_pxUnderslung->GetType()) {
+    const Tavik_MessageRead read = Tavik_MessageData::Read(*message, hit);
+    if (read.IsRefused()) {
+        return true;
+    }
+    if (m_pxUnderslung != nullptr && read && hit.m_ucWeapon == m_pxUnderslung->GetType()) {
         SetServerUnderslungFire(true);
         return m_pxUnderslung->HandleMessage(message);
     }
@@ -1057,7 +1060,11 @@ bool KX_Weapon_Dodeza::HandleActorUpdateMsg(const Tavik_Message* message) {
         return true;
     }
     KX_Message_Tolvo_ClientUpdate update;
-    const bool valid = Tavik_MessageData::Read(*message, update);
+    const Tavik_MessageRead read = Tavik_MessageData::Read(*message, update);
+    if (read.IsRefused()) {
+        return true;
+    }
+    const bool valid = read;
     if (valid && (update.m_usFlags & KX_Message_Tolvo_ClientUpdate::FLAG_UNDERSLUNG_FIRE) != 0) {
         if (m_iRequestedState == static_cast<int32_t>(STATE_FIRING)) {
             m_iRequestedState = -1;

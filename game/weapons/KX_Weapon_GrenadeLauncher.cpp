@@ -35,10 +35,6 @@ constexpr uint32_t kMuzzleMarker = 0xC0AA4661u;
 constexpr float kMuzzleFlashTime = 0.1f;
 constexpr uint32_t kLogFlags = 0x1;
 
-bool IsFinite(const Tavik_Vector_3& vector) {
-    return std::isfinite(vector.x) && std::isfinite(vector.y) && std::isfinite(vector.z);
-}
-
 // The position of the local player's muzzle marker; false (the position untouched) when the owner is no
 // local player or his model has no such marker.
 bool LocalMuzzle(uint32_t ownerGuid, Tavik_Vector_3& position) {
@@ -200,7 +196,7 @@ bool KX_Weapon_GrenadeLauncher::HandleHitMessage(const Tavik_Message* message) {
         return true;
     }
     KX_Msg_WeaponHit hit;
-    if (!Tavik_MessageData::Read(*message, hit) || !IsFinite(hit.m_xHitPoint)) {
+    if (!Tavik_MessageData::Read(*message, hit)) {
         return true;
     }
     m_uFlags |= FLAG_ROUND_FIRED;

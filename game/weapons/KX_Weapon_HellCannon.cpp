@@ -1,7 +1,5 @@
 #include "game/weapons/KX_Weapon_HellCannon.h"
 
-#include <cmath>
-
 #include "engine/core/Tavik_Random.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
@@ -67,9 +65,8 @@ bool KX_Weapon_HellCannon::FireRound() {
 
 bool KX_Weapon_HellCannon::HandleHitMessage(const Tavik_Message* message) {
     KX_Msg_WeaponHit hit;
-    // Only a whole report of a finite muzzle launches.
-    if (message == nullptr || !Tavik_MessageData::Read(*message, hit) || !std::isfinite(hit.m_xHitPoint.x) ||
-        !std::isfinite(hit.m_xHitPoint.y) || !std::isfinite(hit.m_xHitPoint.z)) {
+    // Only a whole report launches.
+    if (message == nullptr || !Tavik_MessageData::Read(*message, hit)) {
         return true;
     }
     Tavik_Vector_3 direction;

@@ -1,6 +1,5 @@
 #include "game/weapons/KX_Weapon_VizazLauncher.h"
 
-#include <cmath>
 #include <new>
 
 #include "engine/animation/Tavik_Animation.h"
@@ -50,10 +49,6 @@ constexpr float kMuzzleFlashTime = 0.1f;
 constexpr float kRifleReloadBlend = 0.2f;
 constexpr uint32_t kRifleReloadMode = 2;
 constexpr uint32_t kLogFlags = 0x1;
-
-bool IsFinite(const Tavik_Vector_3& vector) {
-    return std::isfinite(vector.x) && std::isfinite(vector.y) && std::isfinite(vector.z);
-}
 
 }  // namespace
 
@@ -233,7 +228,7 @@ bool KX_Weapon_VizazLauncher::FireRound() {
 
 bool KX_Weapon_VizazLauncher::HandleHitMessage(const Tavik_Message* message) {
     KX_Msg_WeaponHit hit;
-    if (message == nullptr || !Tavik_MessageData::Read(*message, hit) || !IsFinite(hit.m_xHitPoint)) {
+    if (message == nullptr || !Tavik_MessageData::Read(*message, hit)) {
         return true;
     }
     Tavik_Vector_3 direction;

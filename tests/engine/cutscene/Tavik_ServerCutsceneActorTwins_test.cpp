@@ -443,8 +443,8 @@ TEST_F(Twins, CommandsPlayOnTheTwinsAnimation) {
 }
 
 // The track speed comes from another machine: a finite one sets the animation's pace, one that is no
-// number is refused while the rest of the update still applies.
-TEST_F(Twins, ATrackSpeedThatIsNoNumberLeavesThePaceAsItWas) {
+// number refuses the whole update, its pace and its cutscene time alike.
+TEST_F(Twins, AnUpdateWhoseTrackSpeedIsNoNumberIsRefusedWhole) {
     animation_play_test::AnimationRegistryTest::MakeSkin("soldier", 2);
     Tavik_Hierarchy_Anim* const clip = animation_play_test::AnimationRegistryTest::MakeClip("idle", 1.0f, 0.0f, 2);
     ASSERT_NE(clip, nullptr);
@@ -484,7 +484,7 @@ TEST_F(Twins, ATrackSpeedThatIsNoNumberLeavesThePaceAsItWas) {
         SCOPED_TRACE(speed);
         send(speed, 2.0f);
         EXPECT_EQ(status->GetDuration(), paced);
-        EXPECT_EQ(twin->GetLastServerTime(), 2.0f) << "the rest of the update is taken";
+        EXPECT_EQ(twin->GetLastServerTime(), 1.0f) << "the whole update is refused";
     }
     send(8.0f, 3.0f);
     EXPECT_FLOAT_EQ(status->GetDuration(), paced * 0.5f);

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "engine/net/Tavik_BitPacker.h"
 #include "engine/net/Tavik_BitUnpacker.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
+#include "tests/engine/net/MessageKindWalk.h"
 #include "tests/engine/net/Tavik_NetMsgTestSupport.h"
 
 namespace {
@@ -140,6 +144,38 @@ TEST(Tavik_MessagePackingTest, LongestHeaderCarriesEveryField) {
     EXPECT_EQ(xHeader.m_fTime, 123.25f);
     ASSERT_EQ(xHeader.m_uDataLength, sizeof(aucData));
     EXPECT_EQ(0, std::memcmp(pucData, aucData, sizeof(aucData)));
+}
+
+// The time stamp is read as raw bits from another machine and goes on to pose interpolators and the
+// server clock: a header whose time is not a number or infinite is refused whole, as unreadable, and
+// reported once; the same header with a finite time reads back.
+TEST(Tavik_MessagePackingTest, AHeaderWhoseTimeIsNotFiniteIsRefused) {
+    message_kind_walk::RefusalRecorder recorder;
+    std::vector<Tavik_MessageRefusal>& refusals = recorder.m_axRefusals;
+    uint8_t aucData[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    for (const float fTime : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(), 12.5f}) {
+        SCOPED_TRACE(fTime);
+        refusals.clear();
+        const Tavik_Message xMessage = MakeMessage(0x8043, 0x8001, 200001, 1001, fTime, aucData, sizeof(aucData));
+        uint8_t aucBuffer[32];
+        const uint32_t uBytes = MP::PackMessageToBuffer(aucBuffer, sizeof(aucBuffer), &xMessage);
+        ASSERT_GT(uBytes, 0u);
+        Tavik_MessageHeader xHeader;
+        const uint8_t* const pucData = MP::UnpackBufferToMessageHeader(aucBuffer, uBytes, xHeader);
+        if (std::isfinite(fTime)) {
+            EXPECT_NE(pucData, nullptr);
+            EXPECT_EQ(xHeader.m_fTime, fTime);
+            EXPECT_TRUE(refusals.empty());
+            continue;
+        }
+        EXPECT_EQ(pucData, nullptr);
+        EXPECT_EQ(xHeader.m_usID, 0u) << "a refused header is left as a default one";
+        EXPECT_EQ(xHeader.m_fTime, 0.0f);
+        ASSERT_EQ(refusals.size(), 1u);
+        EXPECT_EQ(refusals[0].m_usID, 0x8043);
+        EXPECT_EQ(refusals[0].m_uSource, 1001u);
+    }
 }
 
 TEST(Tavik_MessagePackingTest, TooSmallCapacityWritesNothing) {

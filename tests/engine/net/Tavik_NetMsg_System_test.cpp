@@ -2,7 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/net/Tavik_BitUnpacker.h"
+#include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_NetMsg_MasterInstance.h"
+#include "engine/net/Tavik_NetMsg_SlaveInstance.h"
+#include "tests/engine/net/MessageKindWalk.h"
 #include "tests/engine/net/Tavik_NetMsgTestSupport.h"
 #include "tools/lib/UpdatePackageWriter.h"
 
@@ -421,6 +430,116 @@ TEST_F(Tavik_NetMsg_SystemReceiveTest, DamagedPackagesNeverReadPastTheirEnd) {
         Tavik_NetMsg_System::EntityDestroyed(OTHER_ENTITY);
         Tavik_NetMsg_System::ProcessSlaveUpdatePackage(xPackage.Data(), static_cast<uint16_t>(uSize), 50.0f);
         EXPECT_EQ(Deliveries(), 0u) << uSize << " bytes";
+    }
+}
+
+// ---- Values that are not finite --------------------------------------------------------------------------
+
+// A raw float of an entry (each component of the position, the health) made a NaN or an infinity on the
+// wire: that entry is refused whole and reported once, the entity's record stays as the last good entry
+// left it, nothing is delivered for it, and the entries behind it in the package are still read.
+struct NotFiniteEntry {
+    const char* name;
+    uint32_t component;  // 0 to 2 the position's x, y, z, 3 the health
+    float value;
+};
+
+void PrintTo(const NotFiniteEntry& row, std::ostream* out) { *out << row.name; }
+
+class UpdateEntryNotFinite : public Tavik_NetMsg_SystemReceiveTest,
+                             public testing::WithParamInterface<NotFiniteEntry> {
+protected:
+    // A partial entry for the entity: the position and the health, one of them spoiled.
+    static void SpoiledEntry(tools::UpdatePackageWriter& package, uint32_t guid, const NotFiniteEntry& row) {
+        float values[4] = {5.0f, 6.0f, 7.0f, 50.0f};
+        values[row.component] = row.value;
+        package.Entry(guid, 7)
+            .Field(Update::FIELD_POSITION, {Float(values[0]), Float(values[1]), Float(values[2])})
+            .Field(Update::FIELD_HEALTH, {Float(values[3])})
+            .EndOfFields()
+            .PreviousIdle(true);
+    }
+
+    message_kind_walk::RefusalRecorder m_xRefusals;
+};
+
+TEST_P(UpdateEntryNotFinite, IsRefusedWholeAndTheRestOfThePackageIsRead) {
+    const Update first{1.0f, 2.0f, 3.0f, 80.0f, 9, 0x55};
+    tools::UpdatePackageWriter opening = Package();
+    FullEntry(opening, ENTITY, first);
+    FullEntry(opening, OTHER_ENTITY, Zeros());
+    Receive(opening.Package(), 50.0f);
+    ASSERT_NE(m_pxNetMsg->FindSlaveInstance(ENTITY), nullptr);
+    const std::vector<uint8_t> kept(m_pxNetMsg->FindSlaveInstance(ENTITY)->GetRecord(),
+                                    m_pxNetMsg->FindSlaveInstance(ENTITY)->GetRecord() + Update::SIZE);
+    for (auto& client : m_axClients) {
+        client->m_axReceived.clear();
+    }
+
+    // The spoiled entry for ENTITY, a good one for OTHER_ENTITY behind it, and a full entry with the same
+    // spoiled value for an entity never seen.
+    const uint32_t newcomer = OTHER_ENTITY + 1;
+    RecordingClient& stranger = Client(newcomer);
+    tools::UpdatePackageWriter package = Package();
+    SpoiledEntry(package, ENTITY, GetParam());
+    package.Entry(OTHER_ENTITY, 7).Field(Update::FIELD_FLAGS, {Word(4)}).EndOfFields().PreviousIdle(false);
+    Update spoiled{5.0f, 6.0f, 7.0f, 50.0f, 1, 2};
+    float* const components[4] = {&spoiled.m_fX, &spoiled.m_fY, &spoiled.m_fZ, &spoiled.m_fHealth};
+    *components[GetParam().component] = GetParam().value;
+    FullEntry(package, newcomer, spoiled);
+    Receive(package.Package(), 60.0f);
+
+    EXPECT_TRUE(m_axClients[0]->m_axReceived.empty()) << "nothing of the refused entry is delivered";
+    const std::vector<uint8_t> now(m_pxNetMsg->FindSlaveInstance(ENTITY)->GetRecord(),
+                                   m_pxNetMsg->FindSlaveInstance(ENTITY)->GetRecord() + Update::SIZE);
+    EXPECT_EQ(now, kept) << "the record stays as it was";
+    ASSERT_EQ(m_axClients[1]->m_axReceived.size(), 1u) << "the entry behind it is read";
+    Update expected = Zeros();
+    expected.m_uFlags = 4;
+    EXPECT_EQ(m_axClients[1]->m_axReceived[0].m_aucData, expected.Bytes());
+    EXPECT_TRUE(stranger.m_axReceived.empty());
+    EXPECT_EQ(m_pxNetMsg->FindSlaveInstance(newcomer), nullptr) << "no record for an entity first met refused";
+    ASSERT_EQ(m_xRefusals.m_axRefusals.size(), 2u) << "each refused entry is reported once";
+    EXPECT_EQ(m_xRefusals.m_axRefusals[0].m_uSource, ENTITY);
+    EXPECT_EQ(m_xRefusals.m_axRefusals[1].m_uSource, newcomer);
+    EXPECT_EQ(m_xRefusals.m_axRefusals[0].m_usID, 84);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, UpdateEntryNotFinite,
+    testing::Values(NotFiniteEntry{"PositionXNotANumber", 0, std::numeric_limits<float>::quiet_NaN()},
+                    NotFiniteEntry{"PositionYInfinite", 1, std::numeric_limits<float>::infinity()},
+                    NotFiniteEntry{"PositionZMinusInfinite", 2, -std::numeric_limits<float>::infinity()},
+                    NotFiniteEntry{"HealthNotANumber", 3, std::numeric_limits<float>::quiet_NaN()},
+                    NotFiniteEntry{"HealthInfinite", 3, std::numeric_limits<float>::infinity()},
+                    NotFiniteEntry{"HealthMinusInfinite", 3, -std::numeric_limits<float>::infinity()}),
+    [](const testing::TestParamInfo<NotFiniteEntry>& info) { return std::string(info.param.name); });
+
+// The encodings that are not raw floats decode to finite values whatever bits come: a quantised float at
+// either end of its bits, and the largest compressed position, read into the record as they are.
+TEST_F(Tavik_NetMsg_SystemReceiveTest, OnlyRawFloatsCanCarryAValueThatIsNotFinite) {
+    Tavik_NetMsg quantised(85, 7, 2, 16);
+    quantised.RegisterFloatFieldBits("angle", TAVIK_NETMSG_FIELD_QUANTISED_FLOAT, 0, 32, 12, -3.14159265f,
+                                     3.14159265f, 1, TAVIK_NETMSG_THRESHOLD_ANY_CHANGE, 0.0f);
+    quantised.RegisterField("place", TAVIK_NETMSG_FIELD_COMPRESSED_POSITION, 4, 96, 1,
+                            TAVIK_NETMSG_THRESHOLD_ANY_CHANGE, 0.0f);
+    quantised.EndRegistration();
+    for (const uint32_t ones : {0u, 0xFFFFFFFFu}) {
+        tools::UpdatePackageWriter list;
+        list.AllFields({{ones & 0xFFFu, 12}, {ones & 0x3FFFu, 14}, {ones & 0x3FFu, 10}, {ones & 0x3FFFu, 14}})
+            .PreviousIdle(false);
+        const std::vector<uint8_t> bits = list.Entries();
+        Tavik_BitUnpacker unpacker(bits.data(), static_cast<uint32_t>(bits.size()));
+        uint8_t record[16] = {};
+        bool idle = false;
+        bool malformed = false;
+        bool refused = true;
+        quantised.UnpackToInstance(record, idle, unpacker, malformed, refused);
+        EXPECT_FALSE(malformed);
+        EXPECT_FALSE(refused);
+        for (uint32_t offset = 0; offset < 16; offset += 4) {
+            EXPECT_TRUE(std::isfinite(Tavik_BigEndian::ReadFloat(record + offset))) << offset;
+        }
     }
 }
 

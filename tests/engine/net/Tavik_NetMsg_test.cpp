@@ -82,7 +82,10 @@ protected:
     uint32_t Unpack(bool& malformed, bool& idle, uint32_t cutBytes = 0) {
         m_aucBytes = m_xList.Entries();
         Tavik_BitUnpacker unpacker(m_aucBytes.data(), static_cast<uint32_t>(m_aucBytes.size()) - cutBytes);
-        return m_pxNetMsg->UnpackToInstance(m_aucRecord, idle, unpacker, malformed);
+        bool refused = false;
+        const uint32_t read = m_pxNetMsg->UnpackToInstance(m_aucRecord, idle, unpacker, malformed, refused);
+        EXPECT_FALSE(refused) << "one-byte fields are never refused";
+        return read;
     }
 
     Tavik_NetMsg* m_pxNetMsg = nullptr;

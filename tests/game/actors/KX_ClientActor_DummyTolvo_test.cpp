@@ -17,6 +17,7 @@
 #include "engine/physics/Tavik_LOS_InputData.h"
 #include "engine/physics/Tavik_LOS_OutputData.h"
 #include "game/actors/KX_Animation_Posable.h"
+#include "game/actors/KX_Msg_Actor_Create.h"
 #include "game/core/KX_CheatSystem.h"
 #include "game/core/KX_Game_Core.h"
 #include "game/core/KX_Settings.h"
@@ -88,6 +89,15 @@ std::vector<uint8_t> Encode(const KX_Msg_DummyTolvo_Create& fields, uint32_t siz
     EXPECT_TRUE(fields.Write(writer));
     bytes.resize(size);
     return bytes;
+}
+
+// A create message over the bytes, as the client factory hands it on.
+Tavik_Message View(const std::vector<uint8_t>& bytes) {
+    Tavik_Message message;
+    message.m_usID = KX_Msg_Actor_Create::kMessageID;
+    message.m_pData = bytes.empty() ? nullptr : const_cast<uint8_t*>(bytes.data());
+    message.m_uSize = static_cast<uint32_t>(bytes.size());
+    return message;
 }
 
 class DecoyDouble : public sound_test::SoundSystemTest {
@@ -190,7 +200,7 @@ TEST_F(DecoyDouble, TheLongCreateMessageGivesPlaceOwnerAndModeAndAShortOneMakesN
     const std::vector<uint8_t> whole = Encode(fields);
     ASSERT_EQ(whole.size(), 56u);
     Tavik_Entity_System::NextClientGuid = kDummyGuid;
-    Dummy* const dummy = Dummy::Create(whole.data(), static_cast<uint32_t>(whole.size()));
+    Dummy* const dummy = Dummy::Create(View(whole));
     ASSERT_NE(dummy, nullptr);
     EXPECT_EQ(dummy->GetOwnerGUID(), kOwnerGuid);
     EXPECT_EQ(dummy->GetDecoyMode(), static_cast<uint32_t>(DECOY_MODE_HOLOGRAM));
@@ -203,8 +213,8 @@ TEST_F(DecoyDouble, TheLongCreateMessageGivesPlaceOwnerAndModeAndAShortOneMakesN
 
     // The standard 48-byte actor create lacks owner and mode.
     const std::vector<uint8_t> standard = Encode(fields, 48);
-    EXPECT_EQ(Dummy::Create(standard.data(), static_cast<uint32_t>(standard.size())), nullptr);
-    EXPECT_EQ(Dummy::Create(nullptr, 0), nullptr);
+    EXPECT_EQ(Dummy::Create(View(standard)), nullptr);
+    EXPECT_EQ(Dummy::Create(View({})), nullptr);
     EXPECT_EQ(Dummy::s_xList.GetEntryCount(), 1);
 }
 

@@ -448,9 +448,9 @@ TEST_F(ActorMessages, ShortPayloadsCarryNothing) {
     EXPECT_FALSE(m_pxActor->TestActorFlag(KX_ClientEntity_Actor::kFlagKilledBySalvageSource));
 }
 
-// A respawn whose place, angles or health is not a number carries nothing, as a short one: the actor
-// stays where it was with its health, and the rest of the respawn still happens.
-TEST_F(ActorMessages, ARespawnWithNumbersThatAreNotNumbersCarriesNothing) {
+// A respawn whose place, angles or health is not a number is refused whole: the actor stays where it was
+// with its health, and nothing else of the respawn happens either.
+TEST_F(ActorMessages, ARespawnWithNumbersThatAreNotNumbersIsRefusedWhole) {
     SendUpdate(Update(Tavik_Vector_3(1.0f, 0.0f, 0.0f), 100.0f, kActive), 1.0f);
     KX_Msg_Actor_Respawn place;
     place.m_xPosition = Tavik_Vector_3(std::nanf(""), 0.0f, 0.0f);
@@ -470,7 +470,7 @@ TEST_F(ActorMessages, ARespawnWithNumbersThatAreNotNumbersCarriesNothing) {
         time += 1.0f;
         EXPECT_EQ(m_pxActor->GetCurrentPosition(), before) << "not moved";
         EXPECT_FLOAT_EQ(m_pxActor->GetHealth(), 100.0f);
-        EXPECT_TRUE(m_pxActor->IsInvisible()) << "the rest of the respawn still happens";
+        EXPECT_FALSE(m_pxActor->IsInvisible()) << "nothing of the respawn happens";
     }
 }
 

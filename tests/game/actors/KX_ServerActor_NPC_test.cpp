@@ -541,14 +541,15 @@ TEST_F(NPCWorld, ActivationDeactivationDeathAndRespawnFireTheirStaticMessages) {
     EXPECT_TRUE(npc->IsActive());
     EXPECT_FLOAT_EQ(npc->GetHealth(), 100.0f);
 
-    // So is a request whose place is not a number.
+    // A request whose place is not a number is refused: the NPC stays dead where it lies.
     SendDamage(Damage(91, 500.0f));
     const Tavik_Vector_3 lying = npc->GetPosition();
+    const bool active = npc->IsActive();
     respawn.m_xPosition = Tavik_Vector_3{std::nanf(""), 0.0f, 2.0f};
     Send(kNPCGuid, KX_Msg_Actor_Respawn::kMessageID, Encode(respawn));
     EXPECT_EQ(npc->GetPosition(), lying);
-    EXPECT_TRUE(npc->IsActive());
-    EXPECT_FLOAT_EQ(npc->GetHealth(), 100.0f);
+    EXPECT_EQ(npc->IsActive(), active);
+    EXPECT_FLOAT_EQ(npc->GetHealth(), 0.0f);
 }
 
 TEST_F(NPCWorld, ACorpsesTankBurstsOnceWhateverAsks) {

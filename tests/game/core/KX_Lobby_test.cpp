@@ -306,20 +306,27 @@ TEST_F(LobbyTest, AStatusWithAnUnknownLevelOrTooShortIsIgnored) {
     EXPECT_FALSE(lobby_->HandleMessage(nullptr));
 }
 
-// The server's clock is outside data: a time taken that is no number of seconds, or more than any clock
-// could show, starts the clock at zero, and the multiplayer clock can split what is left of the map's time.
+// The server's clock is outside data: a status whose time taken is not a number is refused whole, and
+// one of more seconds than any clock could show, or fewer than none, starts the clock at zero, and the
+// multiplayer clock can split what is left of the map's time.
 TEST_F(LobbyTest, AStatusWhoseTimeIsNoNumberOfSecondsStartsTheClockAtZero) {
     KX_Settings::s_bIsServer = false;
     lobby_->m_eState = KX_Lobby::LOBBY_STATE_JOINED;
-    const float taken[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -5.0f,
-                           1.0e30f};
-    for (const float time : taken) {
+    const struct {
+        float time;
+        float expected;
+    } cases[] = {{std::numeric_limits<float>::quiet_NaN(), 17.0f},
+                 {std::numeric_limits<float>::infinity(), 17.0f},
+                 {-5.0f, 0.0f},
+                 {1.0e30f, 0.0f}};
+    for (const auto& row : cases) {
+        const float time = row.time;
         KX_GameStats::s_fTimeTaken = 17.0f;
         KX_Msg_LobbyStatus status;
         status.m_ucLevel = 1;
         status.m_fTimeTaken = time;
         EXPECT_TRUE(ReceiveStatus(status));
-        EXPECT_EQ(KX_GameStats::s_fTimeTaken, 0.0f) << time;
+        EXPECT_EQ(KX_GameStats::s_fTimeTaken, row.expected) << time;
         int32_t minutes = -1;
         int32_t seconds = -1;
         int32_t hundredths = -1;

@@ -247,6 +247,16 @@ TEST_F(GameHandlersTest, TheMultiplayerObjectiveGoesOnAFreshPressOfTheDismissKey
     KX_Settings::DeleteAllPlayerProfiles();
 }
 
+// The network the game makes reports each message the reading layer refuses to the game's log, and stops
+// when the game takes its network down.
+TEST_F(GameHandlersTest, ARefusedMessageIsReportedToTheGamesLog) {
+    EXPECT_EQ(Tavik_MessageData::s_pfnReportRefusal, &KX_Connection::LogRefusedMessage);
+    KX_Connection::LogRefusedMessage({0x8094, 0, 1000, "KX_Msg_ClientExplosion"});
+    KX_Core::ShutdownNetwork();
+    EXPECT_EQ(Tavik_MessageData::s_pfnReportRefusal, nullptr);
+    KX_Core::InitialiseNetwork();
+}
+
 TEST_F(GameHandlersTest, ALevelCompleteWhileEveryServerPlayerIsDeadIsDropped) {
     KX_ServerActor_Player* const player = KX_ServerActor_Player::FindLive(1000);
     ASSERT_NE(player, nullptr);

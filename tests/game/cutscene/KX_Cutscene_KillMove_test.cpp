@@ -17,6 +17,8 @@
 #include "engine/cutscene/Tavik_Cutscene_Actor_Hierarchy.h"
 #include "engine/cutscene/Tavik_Cutscene_System.h"
 #include "engine/cutscene/Tavik_Cutscene_Track.h"
+#include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
 #include "engine/physics/Tavik_LOS_OutputData.h"
 #include "engine/resource/Tavik_Chunk_Memory_Stream.h"
 #include "game/cutscene/KX_Cutscene_Event_Kinds.h"
@@ -24,6 +26,7 @@
 #include "game/core/KX_Msg_Damage.h"
 #include "game/core/KX_NameIDs.h"
 #include "game/cutscene/KX_Cutscene_KillMove_HierActor.h"
+#include "game/cutscene/KX_Msg_KillMove_Play.h"
 #include "engine/core/Tavik_Euler_3.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/physics/Tavik_Collision_Box.h"
@@ -422,7 +425,13 @@ TEST_F(KillMoves, PlayDataThatDoesNotFitStartsNothing) {
         SCOPED_TRACE(row.name);
         data[14] = static_cast<uint8_t>(row.second >> 8);
         data[15] = static_cast<uint8_t>(row.second);
-        EXPECT_FALSE(killMove->Initialise(data.data(), row.size, kAttacker, true));
+        Tavik_Message message;
+        message.m_usID = KX_Msg_KillMove_Play::kMessageID;
+        message.m_pData = data.data();
+        message.m_uSize = row.size;
+        KX_Msg_KillMove_Play play;
+        ASSERT_TRUE(Tavik_MessageData::Read(message, play));
+        EXPECT_FALSE(killMove->Initialise(play, kAttacker, true));
         EXPECT_FALSE(killMove->IsPlaying());
         EXPECT_EQ(killMove->GetVictimGuid(), KillMove::kNoGuid);
     }

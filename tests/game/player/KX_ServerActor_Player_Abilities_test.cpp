@@ -207,7 +207,6 @@ TEST_F(KillMoves, BadRequestsAreRefusedAndMissingOrTakenVictimsIgnored) {
         {"type 7", 7, {0, 0, 0, 1}},
         {"type past every list", 0xFFFFFFFFu, {0, 0, 0, 1}},
         {"zero quaternion", 0, {0, 0, 0, 0}},
-        {"quaternion not a number", 0, {std::nanf(""), 0, 0, 1}},
     };
     for (const Case& row : refused) {
         Outbox().clear();
@@ -219,6 +218,10 @@ TEST_F(KillMoves, BadRequestsAreRefusedAndMissingOrTakenVictimsIgnored) {
     Outbox().clear();
     Request(*player, 4242, 0);
     EXPECT_TRUE(Refusals().empty()) << "no such victim: no reply";
+    // A request with a number that is not finite is refused as it is read: nothing is tried, no reply.
+    Request(*player, victim->GetGuid(), 0, {std::nanf(""), 0, 0, 1});
+    EXPECT_TRUE(Refusals().empty()) << "quaternion not a number";
+    EXPECT_TRUE(Tried().empty());
 
     // A victim already in a running kill move gets no reply either.
     auto* const running = new KX_Cutscene_KillMove(1001, victim->GetGuid());

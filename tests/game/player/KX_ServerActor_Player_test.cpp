@@ -492,12 +492,12 @@ TEST_F(ServerPlayer, VelocityComesFromTheTimeBetweenCommandsAndAStaleStampKeepsI
 TEST_F(ServerPlayer, ATeleportFreezesTheCommandedPlaceUntilAcknowledged) {
     Server* const server = Server::Create(1000, Tavik_Vector_3(), Tavik_Matrix_3x3(), false);
     ASSERT_NE(server, nullptr);
-    std::vector<uint8_t> teleport(25, 0);
-    Tavik_DataWriter writer(teleport.data(), 25);
+    std::vector<uint8_t> teleport(KX_Msg_Teleport::kDataSize, 0);
+    Tavik_DataWriter writer(teleport.data(), KX_Msg_Teleport::kDataSize);
     writer << Tavik_Vector_3() << Tavik_Vector_3(9.0f, 0.0f, 0.0f) << static_cast<uint8_t>(0x80);
-    EXPECT_TRUE(Deliver(*server, Server::kMessageTeleport, teleport, 24));
+    EXPECT_TRUE(Deliver(*server, Server::kMessageTeleport, teleport, KX_Msg_Teleport::kDataSize - 1));
     EXPECT_EQ(server->GetStatus() & Server::STATUS_TELEPORT_PENDING, 0u) << "a short teleport does nothing";
-    EXPECT_TRUE(Deliver(*server, Server::kMessageTeleport, teleport, 25));
+    EXPECT_TRUE(Deliver(*server, Server::kMessageTeleport, teleport, KX_Msg_Teleport::kDataSize));
     EXPECT_NE(server->GetStatus() & Server::STATUS_TELEPORT_PENDING, 0u);
     EXPECT_TRUE(server->IsCrouched());
     EXPECT_EQ(server->GetPosition(), Tavik_Vector_3(9.0f, 0.0f, 0.0f));

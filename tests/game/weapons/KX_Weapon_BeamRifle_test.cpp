@@ -22,6 +22,7 @@
 #include "game/core/KX_Msg_Damage.h"
 #include "game/entities/KX_ClientEntity_PhysicalObject.h"
 #include "game/fx/KX_ElectricArc_System.h"
+#include "engine/net/Tavik_MessageData.h"
 #include "game/weapons/KX_Msg_BeamTargets.h"
 #include "tests/engine/fx/PfxTestSupport.h"
 #include "tests/engine/sound/SoundSystemFixture.h"
@@ -177,7 +178,7 @@ protected:
                 message.m_uSize = static_cast<uint32_t>(it->data.size());
                 message.m_pData = const_cast<uint8_t*>(it->data.data());
                 KX_Msg_BeamTargets chain;
-                EXPECT_TRUE(chain.Read(message));
+                EXPECT_TRUE(Tavik_MessageData::Read(message, chain));
                 return std::vector<uint32_t>(chain.m_auTargets, chain.m_auTargets + chain.m_uCount);
             }
         }
@@ -250,14 +251,14 @@ TEST(BeamTargets, ACountPastTheGUIDsTheDataHoldsReadsOnlyThoseThere) {
     message.m_uSize = static_cast<uint32_t>(bytes.size());
     message.m_pData = bytes.data();
     KX_Msg_BeamTargets chain;
-    ASSERT_TRUE(chain.Read(message));
+    ASSERT_TRUE(Tavik_MessageData::Read(message, chain));
     EXPECT_EQ(chain.m_uCount, 2u);
     EXPECT_EQ(chain.m_auTargets[0], 2001u);
     EXPECT_EQ(chain.m_auTargets[1], 2002u);
     EXPECT_EQ(chain.m_auTargets[2], 999u);
     message.m_uSize = 0;
     message.m_pData = nullptr;
-    EXPECT_FALSE(chain.Read(message));
+    EXPECT_FALSE(Tavik_MessageData::Read(message, chain));
     EXPECT_EQ(chain.m_uCount, 0u);
 }
 

@@ -1,0 +1,93 @@
+// Every kind of payload the engine reads from a message, in one list: TAVIK_ENGINE_MESSAGE_KINDS(KIND)
+// applies KIND to each. A kind read anywhere but listed nowhere fails to link (Tavik_MessageKindName), and
+// the test that sends each listed kind a float that is not finite walks this list.
+#pragma once
+
+#include "engine/cutscene/Tavik_Msg_CutsceneController.h"
+#include "engine/cutscene/Tavik_Msg_ServerCutsceneActorCommands.h"
+#include "engine/cutscene/Tavik_Msg_ServerCutsceneActorHierarchy.h"
+#include "engine/cutscene/Tavik_Msg_ServerCutsceneActorShape.h"
+#include "engine/entities/Tavik_Msg_LookAtTrigger.h"
+#include "engine/entities/Tavik_Msg_PhysicalObject.h"
+#include "engine/entities/Tavik_Msg_TextureAnimationChange.h"
+#include "engine/entities/Tavik_ServerEntity_CountedTrigger.h"
+#include "engine/entities/Tavik_ServerEntity_LogicTrigger.h"
+#include "engine/entities/Tavik_ServerEntity_PFX_Effect.h"
+#include "engine/entities/Tavik_ServerEntity_ProxyTrigger.h"
+#include "engine/entities/Tavik_ServerEntity_SplitterBlock.h"
+#include "engine/entities/Tavik_ServerEntity_Template.h"
+#include "engine/entities/Tavik_ServerEntity_TimeTrigger.h"
+#include "engine/entities/Tavik_ServerEntity_TimelineTrigger.h"
+#include "engine/entities/Tavik_ServerNode_LiftNode.h"
+#include "engine/entity/Tavik_Message_AdvancedLight_ClientUpdate.h"
+#include "engine/entity/Tavik_Message_DestructibleLight_ClientUpdate.h"
+#include "engine/entity/Tavik_Message_Door_ClientUpdate.h"
+#include "engine/entity/Tavik_Message_PhysicalObject_ClientUpdate.h"
+#include "engine/entity/Tavik_Message_PickupObject_ClientUpdate.h"
+#include "engine/entity/Tavik_Message_Switch_ClientUpdate.h"
+#include "engine/entity/Tavik_Msg_NewPlayer.h"
+#include "engine/fx/Tavik_Beam_System.h"
+#include "engine/net/Tavik_Msg_ClientGuids.h"
+#include "engine/net/Tavik_Msg_PlayerRemoved.h"
+#include "engine/render/Tavik_Msg_TextureAnimation.h"
+#include "engine/sound/Tavik_Msg_Music.h"
+
+#define TAVIK_ENGINE_MESSAGE_KINDS(KIND) \
+    KIND(Tavik_Message_AdvancedLight_ClientUpdate) \
+    KIND(Tavik_Message_DestructibleLight_ClientUpdate) \
+    KIND(Tavik_Message_Door_ClientUpdate) \
+    KIND(Tavik_Message_PhysicalObject_ClientUpdate) \
+    KIND(Tavik_Message_PickupObject_ClientUpdate) \
+    KIND(Tavik_Message_Switch_ClientUpdate) \
+    KIND(Tavik_Msg_AdvancedLightCreate) \
+    KIND(Tavik_Msg_Beam) \
+    KIND(Tavik_Msg_ChangeAnimation) \
+    KIND(Tavik_Msg_ClientGuids) \
+    KIND(Tavik_Msg_CountedTrigger_Entry) \
+    KIND(Tavik_Msg_CountedTrigger_SetCount) \
+    KIND(Tavik_Msg_CountedTrigger_SetThreshold) \
+    KIND(Tavik_Msg_CutsceneControllerCondition) \
+    KIND(Tavik_Msg_CutsceneControllerMask) \
+    KIND(Tavik_Msg_CutsceneControllerStart) \
+    KIND(Tavik_Msg_CutsceneControllerStartAt) \
+    KIND(Tavik_Msg_CutsceneProfileRequest) \
+    KIND(Tavik_Msg_CutsceneTwinAddActor) \
+    KIND(Tavik_Msg_CutsceneTwinAddEntity) \
+    KIND(Tavik_Msg_CutsceneTwinAddHierarchy) \
+    KIND(Tavik_Msg_CutsceneTwinAddShape) \
+    KIND(Tavik_Msg_CutsceneTwinAnimationToPos) \
+    KIND(Tavik_Msg_CutsceneTwinChangeAnimation) \
+    KIND(Tavik_Msg_CutsceneTwinRemoveAttachment) \
+    KIND(Tavik_Msg_CutsceneTwinSecondaryAnimation) \
+    KIND(Tavik_Msg_CutsceneTwinSecondaryAnimationToPos) \
+    KIND(Tavik_Msg_Damageable) \
+    KIND(Tavik_Msg_DoorCreate) \
+    KIND(Tavik_Msg_HideForCutscene) \
+    KIND(Tavik_Msg_LiftNodeFlag) \
+    KIND(Tavik_Msg_LinkToParent) \
+    KIND(Tavik_Msg_LinkToParentBoneRelative) \
+    KIND(Tavik_Msg_LinkToParentSticky) \
+    KIND(Tavik_Msg_LogicTrigger_Input) \
+    KIND(Tavik_Msg_LookAtActive) \
+    KIND(Tavik_Msg_LookAtCount) \
+    KIND(Tavik_Msg_LookAtSettings) \
+    KIND(Tavik_Msg_MetaMusicPlay) \
+    KIND(Tavik_Msg_MetaMusicRestart) \
+    KIND(Tavik_Msg_MetaMusicState) \
+    KIND(Tavik_Msg_MusicTrack) \
+    KIND(Tavik_Msg_MusicZone) \
+    KIND(Tavik_Msg_NewPlayer) \
+    KIND(Tavik_Msg_PlayerRemoved) \
+    KIND(Tavik_Msg_ProxyTrigger_Target) \
+    KIND(Tavik_Msg_ServerCutsceneActorCamera) \
+    KIND(Tavik_Msg_ServerCutsceneActorHierarchy) \
+    KIND(Tavik_Msg_ServerCutsceneActorShape) \
+    KIND(Tavik_Msg_SplitterBlock_Output) \
+    KIND(Tavik_Msg_TemplateKey) \
+    KIND(Tavik_Msg_TextureAnimation) \
+    KIND(Tavik_Msg_TextureAnimationChange) \
+    KIND(Tavik_ServerEntity_PFX_Effect::Msg_Started) \
+    KIND(Tavik_ServerEntity_TimeTrigger::Msg_Time) \
+    KIND(Tavik_ServerEntity_TimelineTrigger::Msg_EntryID) \
+    KIND(Tavik_ServerEntity_TimelineTrigger::Msg_EntryTime) \
+    KIND(Tavik_ServerEntity_TimelineTrigger::Msg_Time)

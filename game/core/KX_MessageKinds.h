@@ -1,0 +1,200 @@
+// Every kind of payload the game reads from a message, in one list: KX_GAME_MESSAGE_KINDS(KIND) applies
+// KIND to each. A kind read anywhere but listed nowhere fails to link (Tavik_MessageKindName), and the
+// test that sends each listed kind a float that is not finite walks this list.
+#pragma once
+
+#include "game/actors/KX_ClientActor_RivuSniper.h"
+#include "game/actors/KX_Message_Actor_ClientUpdate.h"
+#include "game/actors/KX_Msg_ActorEvents.h"
+#include "game/actors/KX_Msg_Actor_Create.h"
+#include "game/actors/KX_Msg_DummyTolvo.h"
+#include "game/ai/KX_Msg_AI.h"
+#include "game/ai/KX_Msg_AI_Orders.h"
+#include "game/core/KX_Msg_ClientExplosion.h"
+#include "game/core/KX_Msg_Damage.h"
+#include "game/core/KX_Msg_JoinRequest.h"
+#include "game/core/KX_Msg_JoinResponse.h"
+#include "game/core/KX_Msg_LevelFailed.h"
+#include "game/core/KX_Msg_LobbyReady.h"
+#include "game/core/KX_Msg_LobbyStatus.h"
+#include "game/core/KX_Msg_RespawnAnswer.h"
+#include "game/core/KX_Msg_RulesNotice.h"
+#include "game/core/KX_Msg_Score.h"
+#include "game/core/KX_Msg_Termination.h"
+#include "game/cutscene/KX_Msg_KillMove_Play.h"
+#include "game/entities/KX_Msg_BiochipVolume_Create.h"
+#include "game/entities/KX_Msg_DestructibleJigsaw_ClientUpdate.h"
+#include "game/entities/KX_Msg_MP_Pickup_Create.h"
+#include "game/entities/KX_Msg_MarkerPoint_Update.h"
+#include "game/entities/KX_Msg_ScavPile_Create.h"
+#include "game/entities/KX_Msg_StaticObject_ClientUpdate.h"
+#include "game/entities/KX_Msg_UsableStaticObject_ClientUpdate.h"
+#include "game/entities/KX_Msg_UsableStaticObject_Create.h"
+#include "game/entities/KX_ServerEntity_Checkpoint.h"
+#include "game/entities/KX_ServerEntity_MarkerPoint.h"
+#include "game/entities/KX_ServerEntity_PhysicalObject.h"
+#include "game/fx/KX_Msg_GlobalPFX.h"
+#include "game/machines/KX_Msg_AutomatedTurret.h"
+#include "game/machines/KX_Msg_AutomatedTurret_ClientUpdate.h"
+#include "game/machines/KX_Msg_DecapitatorTeam.h"
+#include "game/machines/KX_Msg_Decapitator_ClientUpdate.h"
+#include "game/machines/KX_Msg_DrillProbe.h"
+#include "game/machines/KX_Msg_GunEmplacement.h"
+#include "game/machines/KX_Msg_TakeFocus.h"
+#include "game/machines/KX_Msg_TakeFocusObject_ClientUpdate.h"
+#include "game/machines/KX_Msg_Zizadozor_ClientUpdate.h"
+#include "game/machines/KX_ServerEntity_DecapLauncher.h"
+#include "game/machines/KX_ServerEntity_DecapitatorLeader.h"
+#include "game/machines/KX_ServerEntity_Zizadozor.h"
+#include "game/player/KX_Message_Tolvo_ClientUpdate.h"
+#include "game/player/KX_Msg_HealthPack.h"
+#include "game/player/KX_Msg_KillMoveRequest.h"
+#include "game/player/KX_Msg_MicroMines.h"
+#include "game/player/KX_Msg_PlantDodeza.h"
+#include "game/player/KX_Msg_PlayerEvents.h"
+#include "game/player/KX_Msg_Player_Commands.h"
+#include "game/player/KX_Msg_RespawnFlare.h"
+#include "game/player/KX_Msg_ServerPlayer.h"
+#include "game/vehicles/KX_Msg_AttackVirud.h"
+#include "game/vehicles/KX_Msg_Vehicle_ClientUpdate.h"
+#include "game/vehicles/KX_Msg_Virud.h"
+#include "game/vehicles/KX_Msg_WaveNPC_ArmourPlateOff.h"
+#include "game/vehicles/KX_Msg_WaveNPC_ClientUpdateStandard.h"
+#include "game/vehicles/KX_Msg_WaveNPC_Dead.h"
+#include "game/vehicles/KX_Msg_WaveNPC_Hit.h"
+#include "game/vehicles/KX_Msg_WaveNPC_Ragdoll.h"
+#include "game/vehicles/KX_ServerEntity_Cutscene_Actor_SimpleVehicle.h"
+#include "game/weapons/KX_Msg_BeamTargets.h"
+#include "game/weapons/KX_Msg_Projectile_ClientUpdate.h"
+#include "game/weapons/KX_Msg_WeaponHit.h"
+#include "game/weapons/KX_Msg_WeaponLaunch.h"
+#include "game/weapons/KX_ServerEntity_StickyGrenade.h"
+
+#define KX_GAME_MESSAGE_KINDS(KIND) \
+    KIND(KX_Message_Actor_ClientUpdate) \
+    KIND(KX_Message_Tolvo_ClientUpdate) \
+    KIND(KX_Msg_AI_Allegiance) \
+    KIND(KX_Msg_AI_CompanionInventory) \
+    KIND(KX_Msg_AI_ScrDeliverDialogue) \
+    KIND(KX_Msg_AI_ScrFightInCombatZone) \
+    KIND(KX_Msg_AI_ScrFollowActor) \
+    KIND(KX_Msg_AI_ScrGetToCover) \
+    KIND(KX_Msg_AI_ScrGetToPosition) \
+    KIND(KX_Msg_AI_ScrStayPut) \
+    KIND(KX_Msg_AI_ScrUseEmplacement) \
+    KIND(KX_Msg_AI_Settings) \
+    KIND(KX_Msg_AI_TeamMemberLimit) \
+    KIND(KX_Msg_AI_TeamPostThreat) \
+    KIND(KX_Msg_AI_ZoneAssignment) \
+    KIND(KX_Msg_Actor_Create) \
+    KIND(KX_Msg_Actor_Death) \
+    KIND(KX_Msg_Actor_Respawn) \
+    KIND(KX_Msg_Actor_Speech) \
+    KIND(KX_Msg_Actor_ThrownGrenade) \
+    KIND(KX_Msg_AttackVirud_ClientUpdate) \
+    KIND(KX_Msg_AutomatedTurret_ClientUpdate) \
+    KIND(KX_Msg_AutomatedTurret_Word) \
+    KIND(KX_Msg_BeamTargets) \
+    KIND(KX_Msg_BeginRespawn) \
+    KIND(KX_Msg_BiochipEvent) \
+    KIND(KX_Msg_BiochipVolume_Create) \
+    KIND(KX_Msg_CheckpointReached) \
+    KIND(KX_Msg_CheckpointText) \
+    KIND(KX_Msg_ClientExplosion) \
+    KIND(KX_Msg_CompanionDialogue) \
+    KIND(KX_Msg_CreateTracerFire) \
+    KIND(KX_Msg_Damage) \
+    KIND(KX_Msg_DecapLauncher_ClientUpdate) \
+    KIND(KX_Msg_DecapLauncher_Settings) \
+    KIND(KX_Msg_DecapitatorLeader_Zap) \
+    KIND(KX_Msg_DecapitatorTeam_Create) \
+    KIND(KX_Msg_DecapitatorTeam_MemberDestroyed) \
+    KIND(KX_Msg_DecapitatorTeam_State) \
+    KIND(KX_Msg_Decapitator_ClientUpdate) \
+    KIND(KX_Msg_DestructibleJigsaw_ClientUpdate) \
+    KIND(KX_Msg_DrillProbe_ClientUpdate) \
+    KIND(KX_Msg_DrillProbe_Create) \
+    KIND(KX_Msg_DummyTolvo_Create) \
+    KIND(KX_Msg_DummyTolvo_Mode) \
+    KIND(KX_Msg_EMP_Zap) \
+    KIND(KX_Msg_FallingDamage) \
+    KIND(KX_Msg_GiveItems) \
+    KIND(KX_Msg_GlobalImpactPFX) \
+    KIND(KX_Msg_GlobalPFX) \
+    KIND(KX_Msg_GunEmplacement_ClientUpdate) \
+    KIND(KX_Msg_GunEmplacement_Create) \
+    KIND(KX_Msg_GunEmplacement_HolderCommand) \
+    KIND(KX_Msg_HUDMask1) \
+    KIND(KX_Msg_HUDMask2) \
+    KIND(KX_Msg_HealthPack) \
+    KIND(KX_Msg_HitDirection) \
+    KIND(KX_Msg_HoloDecoyRequest) \
+    KIND(KX_Msg_ImpactRelay) \
+    KIND(KX_Msg_ImpactReport) \
+    KIND(KX_Msg_JoinRequest) \
+    KIND(KX_Msg_JoinResponse) \
+    KIND(KX_Msg_KillMoveChosen) \
+    KIND(KX_Msg_KillMoveRequest) \
+    KIND(KX_Msg_KillMove_Play) \
+    KIND(KX_Msg_LevelFailed) \
+    KIND(KX_Msg_LobbyReady) \
+    KIND(KX_Msg_LobbyStatus) \
+    KIND(KX_Msg_MP_Pickup_Create) \
+    KIND(KX_Msg_ManufactureUnlock) \
+    KIND(KX_Msg_MarkerPoint_Counter) \
+    KIND(KX_Msg_MarkerPoint_Update) \
+    KIND(KX_Msg_MaxHealth) \
+    KIND(KX_Msg_MicroMineAtVolume) \
+    KIND(KX_Msg_MicroMinePlaced) \
+    KIND(KX_Msg_MineLaunch) \
+    KIND(KX_Msg_NPC_AirTankExplosion) \
+    KIND(KX_Msg_NPC_AirTankPunctured) \
+    KIND(KX_Msg_NPC_Status) \
+    KIND(KX_Msg_PlantDodeza) \
+    KIND(KX_Msg_PlayerHUDText) \
+    KIND(KX_Msg_PlayerOnlyUpdate) \
+    KIND(KX_Msg_PlayerTimer) \
+    KIND(KX_Msg_PlayerTurret) \
+    KIND(KX_Msg_Player_Commands) \
+    KIND(KX_Msg_Projectile_ClientUpdate) \
+    KIND(KX_Msg_RemoveHint) \
+    KIND(KX_Msg_RespawnAnswer) \
+    KIND(KX_Msg_RespawnFlare) \
+    KIND(KX_Msg_RideParent) \
+    KIND(KX_Msg_RulesNotice) \
+    KIND(KX_Msg_ScavPile_Create) \
+    KIND(KX_Msg_Score_AddPlayer) \
+    KIND(KX_Msg_Score_Character) \
+    KIND(KX_Msg_Score_RemovePlayer) \
+    KIND(KX_Msg_Score_Update) \
+    KIND(KX_Msg_ServerPlayer_HealthFraction) \
+    KIND(KX_Msg_ServerPlayer_MaxHealth) \
+    KIND(KX_Msg_ServerPlayer_RespawnPlace) \
+    KIND(KX_Msg_ShowHint) \
+    KIND(KX_Msg_ShowText) \
+    KIND(KX_Msg_SimpleVehicle_ClientUpdate) \
+    KIND(KX_Msg_Sniper_AimBeams) \
+    KIND(KX_Msg_StaticObject_ClientUpdate) \
+    KIND(KX_Msg_StickyGrenade_Attach) \
+    KIND(KX_Msg_TakeFocus) \
+    KIND(KX_Msg_TakeFocusObject_ClientUpdate) \
+    KIND(KX_Msg_Teleport) \
+    KIND(KX_Msg_Termination) \
+    KIND(KX_Msg_UsableStaticObject_ClientUpdate) \
+    KIND(KX_Msg_UsableStaticObject_Create) \
+    KIND(KX_Msg_Vehicle_ClientUpdate) \
+    KIND(KX_Msg_Virud_ClientUpdate) \
+    KIND(KX_Msg_Virud_Create) \
+    KIND(KX_Msg_Virud_PFXState) \
+    KIND(KX_Msg_Virud_PassengerGone) \
+    KIND(KX_Msg_Virud_Seats) \
+    KIND(KX_Msg_WatchVehicle) \
+    KIND(KX_Msg_WaveNPC_ArmourPlateOff) \
+    KIND(KX_Msg_WaveNPC_ClientUpdateStandard) \
+    KIND(KX_Msg_WaveNPC_Dead) \
+    KIND(KX_Msg_WaveNPC_Hit) \
+    KIND(KX_Msg_WaveNPC_Ragdoll) \
+    KIND(KX_Msg_WeaponHit) \
+    KIND(KX_Msg_WeaponLaunch) \
+    KIND(KX_Msg_Zizadozor_ClientUpdate) \
+    KIND(KX_ServerEntity_Zizadozor::Msg_SweepFire)
