@@ -172,28 +172,30 @@ TEST_F(SharedBehaviours, APointThatWentWithItsZoneIsNeverTakenForALaterZonesPoin
     DestroyZone(801);
     EXPECT_EQ(HeldPoint(guard), nullptr);
 
-    // The later zone is made (and made again) until its point takes the freed point's memory, so that a
-    // guard who kept his point by its address would take the later point for his own in every build.
+    // Later zones are made until one's point takes the freed point's memory, so that a guard who kept his
+    // point by its address would take the later point for his own in every build. Each stays until the
+    // test ends: a zone made and destroyed again would only take back the block it had just freed, and
+    // the freed point lies behind however many free blocks of its size earlier tests left.
     KX_ServerEntity_AI_GuardZone* later = nullptr;
-    bool reused = false;
-    for (int attempt = 0; attempt < 64 && !reused; ++attempt) {
-        if (later != nullptr) {
-            DestroyZone(802);
-        }
+    uint32_t laterGuid = 0;
+    for (uint32_t guid = 802; guid < 802 + 256 && later == nullptr; ++guid) {
         ReleaseFreedMemory();
-        later = LoadGuardZone(802, {0.5f, 0, 0});
-        ASSERT_NE(later, nullptr);
-        reused = static_cast<const void*>(later->GetFirstPoint()) == freed;
+        KX_ServerEntity_AI_GuardZone* const zone = LoadGuardZone(guid, {0.5f, 0, 0});
+        ASSERT_NE(zone, nullptr);
+        if (static_cast<const void*>(zone->GetFirstPoint()) == freed) {
+            later = zone;
+            laterGuid = guid;
+        }
     }
-    ASSERT_TRUE(reused) << "the later zone's point lies where the gone one lay";
+    ASSERT_NE(later, nullptr) << "the later zone's point lies where the gone one lay";
     KX_AI_System* const other = MakeNPC(11, 4, {0.5f, 0, 0})->GetAISystem();
     KX_AI_GuardParameters& otherGuard = other->GetGuardParameters();
-    otherGuard.m_uGuardZoneGuid = 802;
+    otherGuard.m_uGuardZoneGuid = laterGuid;
     other->CreateAction(KX_AI_ACTION_WALK_TO_NEW_GUARD_POINT, KX_AI_SLOT_0, &otherGuard);
     ASSERT_EQ(HeldPoint(otherGuard), later->GetFirstPoint());
 
-    AssignGuardZone(*m_pxNPC, 802);
-    ASSERT_EQ(guard.m_uGuardZoneGuid, 802u);
+    AssignGuardZone(*m_pxNPC, laterGuid);
+    ASSERT_EQ(guard.m_uGuardZoneGuid, laterGuid);
     // His walk ends (there is no graph) and he stands guard at the point he holds: it has gone.
     m_pxAI->GetAction(0)->Update();
     behaviour->Update();
