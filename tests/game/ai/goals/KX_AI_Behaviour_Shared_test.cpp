@@ -173,12 +173,26 @@ TEST_F(SharedBehaviours, APointThatWentWithItsZoneIsNeverTakenForALaterZonesPoin
     EXPECT_EQ(HeldPoint(guard), nullptr);
 
     // Later zones are made until one's point takes the freed point's memory, so that a guard who kept his
-    // point by its address would take the later point for his own in every build. Each stays until the
-    // test ends: a zone made and destroyed again would only take back the block it had just freed, and
-    // the freed point lies behind however many free blocks of its size earlier tests left.
+    // point by its address would take the later point for his own in every build. Allocators differ in
+    // when they hand the block back, so two ways are tried. First a zone made and destroyed again: an
+    // allocator that gives out the block freed last (the sanitizer's, once its quarantine is purged)
+    // soon gives the point's block to a later point. Then zones kept until the test ends: one whose cache
+    // of blocks of that size was full when the point went (glibc's) keeps it behind the blocks earlier
+    // tests left, and a zone made and destroyed would only take back the block it had just freed.
     KX_ServerEntity_AI_GuardZone* later = nullptr;
     uint32_t laterGuid = 0;
-    for (uint32_t guid = 802; guid < 802 + 256 && later == nullptr; ++guid) {
+    for (int attempt = 0; attempt < 64 && later == nullptr; ++attempt) {
+        ReleaseFreedMemory();
+        KX_ServerEntity_AI_GuardZone* const zone = LoadGuardZone(802, {0.5f, 0, 0});
+        ASSERT_NE(zone, nullptr);
+        if (static_cast<const void*>(zone->GetFirstPoint()) == freed) {
+            later = zone;
+            laterGuid = 802;
+        } else {
+            DestroyZone(802);
+        }
+    }
+    for (uint32_t guid = 803; guid < 803 + 256 && later == nullptr; ++guid) {
         ReleaseFreedMemory();
         KX_ServerEntity_AI_GuardZone* const zone = LoadGuardZone(guid, {0.5f, 0, 0});
         ASSERT_NE(zone, nullptr);
