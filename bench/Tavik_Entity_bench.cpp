@@ -145,8 +145,8 @@ void BM_Entity_UpdateWalk4000(benchmark::State& state) {
 BENCHMARK(BM_Entity_UpdateWalk4000);
 
 // The peer's loop, placed as the engine's walk is: in a function of its own that starts on a cache line,
-// so that neither loop's time moves with where the linker puts the code around it. It skips an entity
-// marked destroyed, as the walk must.
+// so that where each loop lies against the lines does not move with where the linker puts the code
+// around it. It skips an entity marked destroyed, as the walk must.
 [[gnu::noinline, gnu::aligned(64)]] void UpdateAll(const std::vector<Tavik_Entity_Server*>& entities) {
     for (Tavik_Entity_Server* const entity : entities) {
         if (!entity->IsDestroyed()) {

@@ -14,6 +14,7 @@
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_Network.h"
+#include "engine/render/Tavik_Chunk_ResourceFile.h"
 #include "engine/resource/Tavik_ChunkLoading_System.h"
 #include "engine/resource/Tavik_Chunk_Header.h"
 #include "engine/resource/Tavik_Chunk_Memory_Stream.h"
@@ -34,6 +35,19 @@ Seeds PlainResourceFiles(const std::vector<std::vector<uint8_t>>& streams) {
         seeds.push_back(tools::ResourceFileWriter::Store(chunks, tools::ResourceFileWriter::Storage::Plain));
     }
     return seeds;
+}
+
+namespace {
+bool ReadResourceFileWithoutTextures(const Tavik_Chunk_Header& xHeader, Tavik_Chunk_Stream& xStream) {
+    if (xHeader.GetExtraWord(0) == Tavik_Chunk_ResourceFile::KIND_TEXTURE) {
+        return true;
+    }
+    return Tavik_RunChunkReader<Tavik_Chunk_ResourceFile>(xHeader, xStream);
+}
+}  // namespace
+
+void ReadResourceFilesWithoutTextures() {
+    Tavik_ChunkLoading_System::SetChunkReader(TAVIK_CHUNK_ID("RSCF"), &ReadResourceFileWithoutTextures);
 }
 
 bool LoadResourceFile(const char* name, const uint8_t* data, size_t size, void (*setUp)()) {

@@ -31,6 +31,12 @@ Seeds PlainResourceFiles(const std::vector<std::vector<uint8_t>>& streams);
 // loader fills). Inputs over 256 KiB are passed over; returns whether this one was loaded.
 bool LoadResourceFile(const char* name, const uint8_t* data, size_t size, void (*setUp)());
 
+// Makes the chunk loader read resource files (RSCF) without their embedded textures; call after the
+// texture store's start-up, which registers the whole reader. A texture whose first word is not the
+// texture-file version stops the console on purpose (its panic), so a fuzzed file's texture would end the
+// run; texture files have a target of their own.
+void ReadResourceFilesWithoutTextures();
+
 // Hands `read` the input inside a chunk of its own, as the entity loader hands a record's data to a
 // constructor: a stream that ends where the record ends.
 void ReadAsLoaderHandsIt(const uint8_t* data, size_t size, void (*read)(Tavik_Chunk_Stream& stream));

@@ -15,7 +15,6 @@
 #include "engine/platform/Tavik_GX_ShapeRenderer.h"
 #include "engine/platform/Tavik_GX_SmoothSkinRenderer.h"
 #include "engine/render/Tavik_Chunk_LightVisibilities.h"
-#include "engine/render/Tavik_Chunk_ResourceFile.h"
 #include "engine/render/Tavik_Chunk_RenderSettings.h"
 #include "engine/render/Tavik_GI_Solution.h"
 #include "engine/render/Tavik_Lighting_System.h"
@@ -122,15 +121,6 @@ std::vector<uint8_t> AtmosphereChunks(uint32_t skyVersion, uint32_t phononVersio
     return chunks.Data();
 }
 
-// Embedded resources except textures: a texture whose first word is not the texture-file version stops
-// the console on purpose (its panic), and texture files have a target of their own.
-bool ReadResourceFileWithoutTextures(const Tavik_Chunk_Header& xHeader, Tavik_Chunk_Stream& xStream) {
-    if (xHeader.GetExtraWord(0) == Tavik_Chunk_ResourceFile::KIND_TEXTURE) {
-        return true;
-    }
-    return Tavik_RunChunkReader<Tavik_Chunk_ResourceFile>(xHeader, xStream);
-}
-
 void InitialiseStores() {
     Tavik_FileAccess::Initialise();
     Tavik_Environment_System::Initialise();
@@ -151,7 +141,8 @@ void InitialiseStores() {
     Tavik_ChunkLoading_System::SetChunkReader(TAVIK_CHUNK_ID("REND"), &Tavik_RunChunkReader<Tavik_Chunk_RenderSettings>);
     Tavik_ChunkLoading_System::SetChunkReader(TAVIK_CHUNK_ID("LVIS"),
                                               &Tavik_RunChunkReader<Tavik_Chunk_LightVisibilities>);
-    Tavik_ChunkLoading_System::SetChunkReader(TAVIK_CHUNK_ID("RSCF"), &ReadResourceFileWithoutTextures);
+    // Embedded resources except textures.
+    fuzz::ReadResourceFilesWithoutTextures();
 }
 
 // Between inputs, as between levels.

@@ -468,7 +468,7 @@ namespace {
 
 // The server entities' walk, the frame's hottest loop, in a function of its own that starts on a cache
 // line: where the loop lies against the lines and fetch windows then follows from this code alone, not
-// from wherever the linker puts the code around it, so its time is the same from one build to the next.
+// from wherever the linker puts the code around it.
 [[gnu::noinline, gnu::aligned(64)]] void UpdateServerEntities() {
     Tavik_Classified_List_Walk<Tavik_Entity_Server> walk(Tavik_Entity_Server::s_xUpdateableList);
     while (Tavik_Entity_Server* const entity = walk.Next()) {

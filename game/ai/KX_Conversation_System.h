@@ -42,6 +42,8 @@ public:
     static uint32_t GetNumPiecesUsed() { return s_uPiecesUsed; }
     // Every line asked for, dropped or not.
     static uint32_t s_uLinesAdded;
+    // The handle the next one-off conversation takes (TakeNewHandle); -2 at the start of a run.
+    static int32_t s_iNextNewHandle;
 
 private:
     static void StartPiece(Conversation& slot, Piece& piece);
@@ -55,5 +57,4 @@ private:
     static Piece* s_pxFreePieces;
     static uint32_t s_uPiecesUsed;
     static bool s_bInitialised;
-    static int32_t s_iNextNewHandle;
 };

@@ -335,6 +335,14 @@ TEST_F(SpecialisedPictures, EachCombinerSetUpDrawsTheGeneralShadersPictureWithin
 TEST_F(SpecialisedPictures, ASetUpIsBuiltOnceAndOneStageDifferentIsBuiltAgain) {
     const CombinerCase& twoStages = kCombinerCases[7];
     ASSERT_EQ(std::string(twoStages.name), "two stages");
+    // The programs are kept as long as the executor runs: it starts again here, so that neither set-up
+    // below has been met before (another test, or this one on an earlier pass, may have drawn both).
+    StopPictures();
+    gfx::StopExecutor();
+    StartPictures(buffers_[0].data());
+    if (IsSkipped()) {
+        return;
+    }
     const uint32_t before = gfx::GetSpecialisedShaderCount();
     Draw(twoStages, true, buffers_[0].data());
     const uint32_t afterFirst = gfx::GetSpecialisedShaderCount();

@@ -369,11 +369,13 @@ TplImage TextFileWriter::MakeGlyphTexture(const Font& font, const FontPage& page
     return image;
 }
 
-void TextFileWriter::DemoFontChunks(ChunkWriter& writer, const Font& font) {
+void TextFileWriter::DemoFontChunks(ChunkWriter& writer, const Font& font, bool withTextures) {
     for (const FontPage& page : font.pages) {
-        ResourceChunkWriter::ResourceFile(writer, {.kind = ResourceFileRecord::TEXTURE,
-                                                   .name = kTextureFolder + page.textureName,
-                                                   .data = WriteTpl({MakeGlyphTexture(font, page)})});
+        if (withTextures) {
+            ResourceChunkWriter::ResourceFile(writer, {.kind = ResourceFileRecord::TEXTURE,
+                                                       .name = kTextureFolder + page.textureName,
+                                                       .data = WriteTpl({MakeGlyphTexture(font, page)})});
+        }
     }
     Font kerned = font;
     const std::vector<uint16_t> kerning =

@@ -85,8 +85,9 @@ public:
     // colour it is drawn in. Characters beyond ASCII get the bitmap's hollow box.
     static TplImage MakeGlyphTexture(const Font& font, const FontPage& page);
     // A whole font file's chunks: each page's glyph texture as an embedded texture resource (found by
-    // the page's texture name once loaded), then the FONT chunk and the kerning.
-    static void DemoFontChunks(ChunkWriter& writer, const Font& font);
+    // the page's texture name once loaded), then the FONT chunk and the kerning. Without textures, the
+    // file's other chunks alone.
+    static void DemoFontChunks(ChunkWriter& writer, const Font& font, bool withTextures = true);
     static void StartupFontChunks(ChunkWriter& writer) { DemoFontChunks(writer, MakeStartupFont()); }
     // The string ids the start-up screens use, and the demo texts of a language (the menu texts
     // included).

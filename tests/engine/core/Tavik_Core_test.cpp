@@ -8,6 +8,8 @@
 #include "console/disc.h"
 #include "console/settings.h"
 #include "engine/core/Tavik_CallTrace.h"
+#include "engine/platform/Tavik_Wii_MEM2.h"
+#include "engine/platform/Tavik_Wii_ROMFont.h"
 #include "engine/render/Tavik_Camera.h"
 #include "engine/resource/Tavik_ChunkLoading_System.h"
 #include "engine/text/Tavik_FMVSubtitles.h"
@@ -297,7 +299,14 @@ TEST(TavikCorePlatform, AspectRatioSettingChoosesTheScreenShape) {
 TEST(TavikCoreProgram, ProgramWhoseMainLoopStopsAtOnceStillShutsDownFully) {
     KX_Core::s_eGameState = KX_Core::GAME_STATE_VOID;
     KX_Core::s_bReadyToQuit = true;
+    // The program's start loads the ROM font for the rest of the process: the test gives back the copy
+    // this start loaded and puts back whatever was loaded before, so a second start here leaks nothing.
+    void* const fontBefore = Tavik_Wii_ROMFont::s_pxFontData;
     const std::vector<std::string> calls = Trace([] { Tavik_Core::RunProgram(); });
+    if (Tavik_Wii_ROMFont::s_pxFontData != fontBefore) {
+        Tavik_Wii_MEM2::Free(Tavik_Wii_ROMFont::s_pxFontData);
+        Tavik_Wii_ROMFont::s_pxFontData = fontBefore;
+    }
     KX_Core::s_bReadyToQuit = false;
     const std::vector<std::string> phases = Only(
         calls, {"Tavik_Wii_ROMFont::", "Tavik_Core::EarlyInitialise", "KX_Core::EarlyInitialise",

@@ -15,12 +15,15 @@ protected:
         AIWorld::SetUp();
         StartTwins();
         KX_Conversation_System::Initialise();
+        // Handles of one-off conversations are handed out once a run: nothing gives them back.
+        m_iSavedNextHandle = KX_Conversation_System::s_iNextNewHandle;
         Tavik_Timers::s_fLocalScaledTime = 10.0f;
         m_pxFirst = MakeNPC(51);
         m_pxSecond = MakeNPC(52);
     }
     void TearDown() override {
         KX_Conversation_System::Shutdown();
+        KX_Conversation_System::s_iNextNewHandle = m_iSavedNextHandle;
         AIWorld::TearDown();
         StopTwins();
     }
@@ -32,12 +35,18 @@ protected:
 
     KX_ServerActor_NPC* m_pxFirst = nullptr;
     KX_ServerActor_NPC* m_pxSecond = nullptr;
+    int32_t m_iSavedNextHandle = 0;
 };
 
 TEST_F(Conversations, APauseLineHoldsTheNextSpeakerForOneSecond) {
+    // Each handle taken is one below the last, below -1 (no handle) and apart from the positive GUIDs
+    // teams use as theirs.
+    const int32_t next = KX_Conversation_System::s_iNextNewHandle;
+    ASSERT_LE(next, -2);
     const int32_t handle = KX_Conversation_System::TakeNewHandle();
-    EXPECT_EQ(handle, -2);
-    EXPECT_EQ(KX_Conversation_System::TakeNewHandle(), -3);
+    EXPECT_EQ(handle, next);
+    EXPECT_EQ(KX_Conversation_System::TakeNewHandle(), next - 1);
+    EXPECT_EQ(KX_Conversation_System::s_iNextNewHandle, next - 2);
     KX_Conversation_System::AddToConversation(handle, 51, 38);
     KX_Conversation_System::AddToConversation(handle, 52, 28);
     EXPECT_EQ(m_pxFirst->GetSpeechCount(), 0u);

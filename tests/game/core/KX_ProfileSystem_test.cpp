@@ -1,5 +1,6 @@
 #include "game/core/KX_ProfileSystem.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -690,6 +691,13 @@ TEST_F(KXProfileSystem, UnderAFileSizeLimitASaveLandsOrIsRefusedWholeWithoutASig
                                                    twelve[6], twelve[7], twelve[8], twelve[9], twelve[10], twelve[11]});
     Store(file);
     const auto saveUnderTheLimit = [&] {
+        // The child's own log lines go nowhere: this program's output may be a file already past the
+        // limit, where the child's next line would raise the very signal the saves must keep away.
+        const int nowhere = open("/dev/null", O_WRONLY);
+        if (nowhere < 0 || dup2(nowhere, STDOUT_FILENO) < 0) {
+            _exit(9);
+        }
+        close(nowhere);
         std::signal(SIGXFSZ, SIG_DFL);
         struct rlimit limit {};
         limit.rlim_cur = 16384;  // entries 0 to 11 lie below it, entry 12's record does not

@@ -114,7 +114,12 @@ TEST(KXMenusServices, MenuRumblesAreAQuarterSecondApartAtLeast) {
         float time;
         uint32_t rumbles;
     };
+    // The time of the last rumble lives as long as the program and follows the clock, which earlier pages
+    // may have run anywhere: the clock starts again first, as the front end's load restarts it, which
+    // brings the time of the last rumble back to the start whatever it was, and a rumble at that very
+    // moment is refused.
     const Step steps[] = {
+        {"the clock restarted: none at its start", 0.0f, 0},
         {"the first", 5.0f, 1},
         {"0.2 s later: refused", 5.2f, 1},
         {"0.3 s after the first", 5.3f, 2},

@@ -65,6 +65,7 @@ protected:
         m_pxRemote = new Tavik_Wii_Controller(0);
         SetRemote(true, true);
         m_bNetworkWasUp = Tavik_Network::s_pxMessagePool != nullptr;
+        m_fSavedClock = Tavik_Timers::s_fLocalUnscaledTime;
         ASSERT_TRUE(Tavik_MenuSystem::Initialise());
         SetFrameTime();
     }
@@ -88,6 +89,8 @@ protected:
             Tavik_Network::Shutdown();
             Tavik_Network::s_bReadyForMessages = ready;
         }
+        // The frames ran the menu clock on: a later test finds it where this one did.
+        Tavik_Timers::s_fLocalUnscaledTime = m_fSavedClock;
     }
 
     static void ResetDriver() {
@@ -196,6 +199,7 @@ protected:
     menu_test::ScriptedDevice m_xDevice;
     Tavik_Wii_Controller* m_pxRemote = nullptr;
     bool m_bNetworkWasUp = false;
+    float m_fSavedClock = 0.0f;
 };
 
 }  // namespace menus_test

@@ -198,6 +198,7 @@ protected:
         ASSERT_TRUE(Tavik_MenuSystem::Initialise());
         m_bSavedSounds = KX_Menus::s_bMenuSoundsEnabled;
         KX_Menus::s_bMenuSoundsEnabled = false;
+        m_fSavedClock = Tavik_Timers::s_fLocalUnscaledTime;
         Tavik_Timers::s_fLocalUnscaledTime = 10.0f;
     }
     void TearDown() override {
@@ -206,6 +207,7 @@ protected:
         Tavik_TiledTextureManagement::Shutdown();
         Tavik_Font_System::Shutdown();
         KX_Menus::s_bMenuSoundsEnabled = m_bSavedSounds;
+        Tavik_Timers::s_fLocalUnscaledTime = m_fSavedClock;
     }
 
     struct GameAction {
@@ -224,6 +226,7 @@ protected:
     Tavik_ProjectHooksOverride<Tavik_MenuSystem::ProjectHooks> m_xHooks{Tavik_MenuSystem::s_xProjectHooks};
     TestDevice m_xDevice;
     bool m_bSavedSounds = true;
+    float m_fSavedClock = 0.0f;
     static inline std::vector<GameAction> s_axGameActions;
 };
 

@@ -5,6 +5,7 @@
 // watches, the steps out to look and back, and the crouch after a stand-up in cover.
 #include <gtest/gtest.h>
 
+#include "engine/core/Tavik_Random.h"
 #include "game/ai/goals/KX_AI_Behaviour_IM_AttackEnemies.h"
 #include "game/ai/goals/KX_AI_Behaviour_IM_Defend.h"
 #include "game/ai/goals/KX_AI_Behaviour_IM_Investigate.h"
@@ -694,6 +695,9 @@ TEST_F(SuspiciousInCover, AfterAStepOutAndBackTheNextStandUpInCoverCrouchesAgain
     Watch(*suspicious);
     ASSERT_EQ(suspicious->GetState(), kCrouched);
 
+    // The coins are tossed from the generator's start: the run to cover may have drawn a number that
+    // depends on what earlier tests left, and the cases below must be reached in every order.
+    Tavik_Random::Initialise();
     int32_t enteredStandingFrom = -1;
     int32_t lastCrouchedFrom = kRunning;
     int standUpsInCover = 0;

@@ -172,28 +172,44 @@ TEST_F(SharedBehaviours, APointThatWentWithItsZoneIsNeverTakenForALaterZonesPoin
     DestroyZone(801);
     EXPECT_EQ(HeldPoint(guard), nullptr);
 
-    // The later zone is made (and made again) until its point takes the freed point's memory, so that a
-    // guard who kept his point by its address would take the later point for his own in every build.
+    // Later zones are made until one's point takes the freed point's memory, so that a guard who kept his
+    // point by its address would take the later point for his own in every build. Allocators differ in
+    // when they hand the block back, so two ways are tried. First a zone made and destroyed again: an
+    // allocator that gives out the block freed last (the sanitizer's, once its quarantine is purged)
+    // soon gives the point's block to a later point. Then zones kept until the test ends: one whose cache
+    // of blocks of that size was full when the point went (glibc's) keeps it behind the blocks earlier
+    // tests left, and a zone made and destroyed would only take back the block it had just freed.
     KX_ServerEntity_AI_GuardZone* later = nullptr;
-    bool reused = false;
-    for (int attempt = 0; attempt < 64 && !reused; ++attempt) {
-        if (later != nullptr) {
+    uint32_t laterGuid = 0;
+    for (int attempt = 0; attempt < 64 && later == nullptr; ++attempt) {
+        ReleaseFreedMemory();
+        KX_ServerEntity_AI_GuardZone* const zone = LoadGuardZone(802, {0.5f, 0, 0});
+        ASSERT_NE(zone, nullptr);
+        if (static_cast<const void*>(zone->GetFirstPoint()) == freed) {
+            later = zone;
+            laterGuid = 802;
+        } else {
             DestroyZone(802);
         }
-        ReleaseFreedMemory();
-        later = LoadGuardZone(802, {0.5f, 0, 0});
-        ASSERT_NE(later, nullptr);
-        reused = static_cast<const void*>(later->GetFirstPoint()) == freed;
     }
-    ASSERT_TRUE(reused) << "the later zone's point lies where the gone one lay";
+    for (uint32_t guid = 803; guid < 803 + 256 && later == nullptr; ++guid) {
+        ReleaseFreedMemory();
+        KX_ServerEntity_AI_GuardZone* const zone = LoadGuardZone(guid, {0.5f, 0, 0});
+        ASSERT_NE(zone, nullptr);
+        if (static_cast<const void*>(zone->GetFirstPoint()) == freed) {
+            later = zone;
+            laterGuid = guid;
+        }
+    }
+    ASSERT_NE(later, nullptr) << "the later zone's point lies where the gone one lay";
     KX_AI_System* const other = MakeNPC(11, 4, {0.5f, 0, 0})->GetAISystem();
     KX_AI_GuardParameters& otherGuard = other->GetGuardParameters();
-    otherGuard.m_uGuardZoneGuid = 802;
+    otherGuard.m_uGuardZoneGuid = laterGuid;
     other->CreateAction(KX_AI_ACTION_WALK_TO_NEW_GUARD_POINT, KX_AI_SLOT_0, &otherGuard);
     ASSERT_EQ(HeldPoint(otherGuard), later->GetFirstPoint());
 
-    AssignGuardZone(*m_pxNPC, 802);
-    ASSERT_EQ(guard.m_uGuardZoneGuid, 802u);
+    AssignGuardZone(*m_pxNPC, laterGuid);
+    ASSERT_EQ(guard.m_uGuardZoneGuid, laterGuid);
     // His walk ends (there is no graph) and he stands guard at the point he holds: it has gone.
     m_pxAI->GetAction(0)->Update();
     behaviour->Update();

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/entity/Tavik_Entity.h"
 #include "engine/entity/Tavik_Entity_System.h"
@@ -237,6 +238,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, BurstAborts, ::testing::ValuesIn(kAbortCases),
 TEST_F(GunnerBursts, OneBurstInTenEndsWithABark) {
     ManTheGun();
     SeeEnemyAt(kInFront);
+    // The bursts count from the generator's start: how many draws the way to the gun took may differ
+    // with what earlier tests left, and the count below must not change with them.
+    Tavik_Random::Initialise();
     constexpr int kBursts = 200;
     int barks = 0;
     for (int burst = 0; burst < kBursts; ++burst) {
