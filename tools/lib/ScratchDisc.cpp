@@ -1,6 +1,7 @@
 #include "tools/lib/ScratchDisc.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -12,13 +13,30 @@ namespace tools {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+std::string OwnPrefix() { return "tolvo-disc-" + std::to_string(::getpid()) + "-"; }
+
+fs::path Root() {
+    const char* root = std::getenv(ScratchDisc::kRootVariable);
+    std::error_code error;
+    if (root != nullptr && fs::is_directory(root, error)) {
+        return root;
+    }
+    return fs::temp_directory_path();
+}
+
+}  // namespace
+
+bool ScratchDisc::MadeByThisProcess(const std::string& folderName) { return folderName.rfind(OwnPrefix(), 0) == 0; }
+
 ScratchDisc::ScratchDisc() {
     static std::atomic<uint32_t> counter{0};
     std::random_device random;
+    const fs::path root = Root();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const fs::path candidate = fs::temp_directory_path() /
-                                   ("tolvo-disc-" + std::to_string(::getpid()) + "-" +
-                                    std::to_string(counter++) + "-" + std::to_string(random() % 100000));
+        const fs::path candidate =
+            root / (OwnPrefix() + std::to_string(counter++) + "-" + std::to_string(random() % 100000));
         std::error_code error;
         if (fs::create_directory(candidate, error)) {
             path_ = candidate.string();

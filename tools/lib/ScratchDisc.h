@@ -22,6 +22,12 @@ public:
     // The host path of a relative name.
     std::string HostPath(const std::string& name) const;
 
+    // When set, the folder every scratch folder is made in (else the host's temporary folder): the
+    // test programs name one per run so that what a dying child leaves can be found and removed.
+    static constexpr const char* kRootVariable = "TOLVO_SCRATCH_ROOT";
+    // Whether a scratch folder's name says this process made it.
+    static bool MadeByThisProcess(const std::string& folderName);
+
 private:
     std::string path_;
 };

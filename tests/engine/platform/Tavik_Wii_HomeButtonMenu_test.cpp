@@ -416,12 +416,9 @@ TEST_F(Tavik_Wii_HomeButtonMenuTest, DataInformationFollowsTheConsoleSettings) {
 }
 
 TEST_F(Tavik_Wii_HomeButtonMenuTest, ResourcesAreReadWholeFromTheDiscAndMissingOnesLeftOut) {
-    const std::filesystem::path xDisc = std::filesystem::temp_directory_path() / "tolvo_home_menu_disc";
-    std::filesystem::remove_all(xDisc);
-    std::filesystem::create_directories(xDisc / "HomeButton");
-    auto write = [&](const char* szName, const std::string& strBytes) {
-        std::ofstream(xDisc / szName, std::ios::binary) << strBytes;
-    };
+    const tools::ScratchDisc xScratch;
+    const std::filesystem::path xDisc = xScratch.Path();
+    auto write = [&](const char* szName, const std::string& strBytes) { xScratch.WriteFile(szName, strBytes); };
     write("HomeButton/homeBtn_GER.arc", "layout-german");
     write("HomeButton/homeBtn_ENG.arc", "layout-english");
     write("HomeButton/config.txt", "cfg");
@@ -447,7 +444,6 @@ TEST_F(Tavik_Wii_HomeButtonMenuTest, ResourcesAreReadWholeFromTheDiscAndMissingO
     Tavik_FileAccess::Shutdown();
     console::disc::SetFolder("");
     console::settings::SetLanguage(console::settings::kLanguageEnglish);
-    std::filesystem::remove_all(xDisc);
     Tavik_Wii_HomeButtonMenu::Initialise();
 }
 
