@@ -136,6 +136,9 @@ void Tavik_Font_System::Shutdown() {
     }
     s_iCurrentFontID = 0;
     s_bAnyFontHasLoaded = false;
+    s_fLastPrintedYHeight = 0.0f;
+    s_fLastPrintedXCoord = 0.0f;
+    s_fMaxPrintedXCoord = 0.0f;
 }
 
 bool Tavik_Font_System::StoreFontDetails(Tavik_Font* pxFont) {
@@ -552,15 +555,26 @@ float Tavik_Font_System::GetHeightOfText(const char16_t* pwszText, const Tavik_B
 
 // ---- Printing ----------------------------------------------------------------------------------------------------
 
+// A print that lays out nothing ends where it began, in the units it was given: callers place what follows
+// from the last print's results, and what an earlier text left there says nothing of this one.
+bool Tavik_Font_System::PrintedNothing(float fX, float fY) {
+    s_fLastPrintedYHeight = fY;
+    s_fLastPrintedXCoord = fX;
+    s_fMaxPrintedXCoord = fX;
+    return false;
+}
+
 bool Tavik_Font_System::PrintLongString(const char16_t* pwszText, const Tavik_Bounding_Rectangle* pxRect, float fX,
                                         float fY, float fLineSpacing, float fScale, uint32_t uColour,
                                         uint32_t uFormat) {
     s_uCharacterColour = uColour;
     s_uStringColour = uColour;
     s_uCharacterFormat = uFormat;
+    const float fGivenX = fX;
+    const float fGivenY = fY;
     Tavik_Font* pxFont = GetCurrentFont();
     if (pxFont == nullptr || pwszText == nullptr) {
-        return false;
+        return PrintedNothing(fGivenX, fGivenY);
     }
 
     const float fUnfontedScale = fScale * GetInlinedScaleFactor(pwszText);
@@ -573,7 +587,7 @@ bool Tavik_Font_System::PrintLongString(const char16_t* pwszText, const Tavik_Bo
     const float fClipWidth = xClip.GetWidth();
     const float fClipHeight = xClip.GetHeight();
     if (!(fClipWidth > 0.0f) || !(fClipHeight > 0.0f)) {
-        return false;
+        return PrintedNothing(fGivenX, fGivenY);
     }
     const float fTextHeight = GetTextHeight(pwszText, uFormat, fLineHeight, fClipWidth, fTextScale, fLineStep);
 
@@ -735,7 +749,7 @@ bool Tavik_Font_System::FormatAndPrint(const char16_t* pwszText, const Tavik_Bou
                                        float fY, float fLineSpacing, float fScale, uint32_t uColour,
                                        uint32_t uFormat, va_list* pxArgs) {
     if (!s_bAnyFontHasLoaded || pwszText == nullptr) {
-        return false;
+        return PrintedNothing(fX, fY);
     }
     // Language data is never a format: a translated text holding a conversion would otherwise read
     // arguments the caller never passed.
@@ -754,7 +768,7 @@ bool Tavik_Font_System::PrintNarrow(const char* pszText, const Tavik_Bounding_Re
                                     float fLineSpacing, float fScale, uint32_t uColour, uint32_t uFormat,
                                     va_list* pxArgs) {
     if (!s_bAnyFontHasLoaded || pszText == nullptr) {
-        return false;
+        return PrintedNothing(fX, fY);
     }
     char acFormatted[kFormatBufferSize];
     const char* pszNarrow = pszText;

@@ -161,6 +161,8 @@ private:
     // Width of a character at the scale as given (no font scale).
     static float GetWidthOfCharUnscaled(char16_t wcCharacter, float fScale);
     static float GetVerticalFactor();
+    // Sets the last print's results to the given position and returns false.
+    static bool PrintedNothing(float fX, float fY);
     static bool FormatAndPrint(const char16_t* pwszText, const Tavik_Bounding_Rectangle* pxRect, float fX, float fY,
                                float fLineSpacing, float fScale, uint32_t uColour, uint32_t uFormat, va_list* pxArgs);
     static bool PrintNarrow(const char* pszText, const Tavik_Bounding_Rectangle* pxRect, float fX, float fY,

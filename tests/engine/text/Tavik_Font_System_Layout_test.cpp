@@ -2,6 +2,7 @@
 // results, asserted through the quads drawn.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,50 @@ TEST_F(FontTest, LastPrintedResultsFollowTheLastLineInTheFormatsUnits) {
     Tavik_Font_System::Print(0.25f, 0.5f, 0xFFFFFFFFu, 0x0001, u"AB");
     EXPECT_FLOAT_EQ(Tavik_Font_System::s_fLastPrintedXCoord, (160.0f + 20.0f) / 640.0f);
     EXPECT_FLOAT_EQ(Tavik_Font_System::s_fLastPrintedYHeight, (240.0f + kHeight) / 480.0f);
+}
+
+// A print that lays out nothing (no text, a clip with no room, no font at all) ends where it began: what
+// an earlier text left in the results must not size the next box or place the next line.
+TEST_F(FontTest, APrintOfNothingEndsWhereItBeganWhateverTheLastPrintLeft) {
+    const Tavik_Bounding_Rectangle xNoRoom{100.0f, 100.0f, 100.0f, 300.0f};
+    struct Case {
+        const char* pszName;
+        bool bFontLoaded;
+        std::function<bool()> fnPrint;
+    };
+    const Case aCases[] = {
+        {"no text", true,
+         [] { return Tavik_Font_System::PrintLongString(nullptr, nullptr, 7.0f, 9.0f, 1.0f, 1.0f, 0xFFFFFFFFu, 0); }},
+        {"a clip with no width", true,
+         [&] {
+             return Tavik_Font_System::PrintLongString(u"AB", &xNoRoom, 7.0f, 9.0f, 1.0f, 1.0f, 0xFFFFFFFFu, 0x0100);
+         }},
+        {"no font, wide text", false, [] { return Tavik_Font_System::Print(7.0f, 9.0f, 0xFFFFFFFFu, 0, u"AB"); }},
+        {"no font, narrow text", false,
+         [] { return Tavik_Font_System::Print(7.0f, 9.0f, 1.0f, 0xFFFFFFFFu, 0, "AB"); }},
+        {"no font, in a rectangle", false,
+         [] {
+             const Tavik_Bounding_Rectangle xRect{0.0f, 0.0f, 640.0f, 480.0f};
+             return Tavik_Font_System::PrintLongString(u"AB", &xRect, 7.0f, 9.0f, 1.0f, 1.0f, 0xFFFFFFFFu, 0x0100);
+         }},
+    };
+    for (const Case& xCase : aCases) {
+        SCOPED_TRACE(xCase.pszName);
+        Tavik_Font_System::Shutdown();
+        ASSERT_TRUE(Tavik_Font_System::StoreFontDetails(text_test::MakeTestFont()));
+        // A long text far down the screen first.
+        Tavik_Font_System::Print(300.0f, 400.0f, 0xFFFFFFFFu, 0, u"ABCDEF\nABCDEFGH");
+        ASSERT_GT(Tavik_Font_System::s_fLastPrintedYHeight, 400.0f);
+        if (!xCase.bFontLoaded) {
+            Tavik_Font_System::Shutdown();
+        }
+        m_xRecorder.m_axQuads.clear();
+        EXPECT_FALSE(xCase.fnPrint());
+        EXPECT_TRUE(m_xRecorder.m_axQuads.empty());
+        EXPECT_FLOAT_EQ(Tavik_Font_System::s_fLastPrintedYHeight, 9.0f);
+        EXPECT_FLOAT_EQ(Tavik_Font_System::s_fLastPrintedXCoord, 7.0f);
+        EXPECT_FLOAT_EQ(Tavik_Font_System::s_fMaxPrintedXCoord, 7.0f);
+    }
 }
 
 // Camera-relative values are fractions of the camera's viewing area whether or not the screen-fraction
