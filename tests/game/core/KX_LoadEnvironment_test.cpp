@@ -9,8 +9,8 @@
 
 #include "console/disc.h"
 #include "console/os.h"
+#include "engine/core/Tavik_Core.h"
 #include "engine/core/Tavik_FileAccess.h"
-#include "engine/cutscene/Tavik_Cutscene_System.h"
 #include "engine/entity/Tavik_ClassifiedList_System.h"
 #include "engine/entity/Tavik_Entity_Client.h"
 #include "engine/entity/Tavik_Entity_Server.h"
@@ -79,9 +79,9 @@ protected:
         Tavik_FileAccess::Shutdown();
         console::disc::SetFolder("");
         Tavik_Entity_System::DestroyAllEntities();
-        Tavik_Entity_System::Reset();
-        // A level's cutscenes are loaded too when an earlier test left the cutscene readers registered.
-        Tavik_Cutscene_System::Reset();
+        // Whatever of the level an earlier test's registered readers took in (its modules, cutscenes,
+        // lights, environment, navigation) goes as it does when the game unloads a level.
+        Tavik_Core::Reset();
         Tavik_Network::Shutdown();
         Tavik_ClassifiedList_System::Shutdown();
         // The level's meshes went to the renderers as it loaded.

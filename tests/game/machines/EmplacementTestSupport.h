@@ -17,6 +17,7 @@
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/input/Tavik_UserInput.h"
 #include "engine/physics/Tavik_Dynamic_Extents.h"
+#include "engine/sound/Tavik_Sound_System.h"
 #include "game/actors/KX_BoundingBox_System.h"
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Settings.h"
@@ -85,6 +86,11 @@ protected:
         }
         m_pxProfile->m_fHorizontalSensitivity = 1.0f;
         m_pxProfile->m_fVerticalSensitivity = 1.0f;
+        // The first player's profile applies its blood and volume settings (all off in a zero record):
+        // they are put back when the test ends.
+        m_bSavedBlood = KX_Settings::s_bBloodEnabled;
+        m_fSavedMusicVolume = Tavik_Sound_System::GetSoundGroupVolume(Tavik_Sound_System::SOUNDGROUP_MUSIC);
+        m_fSavedEffectsVolume = Tavik_Sound_System::GetSoundGroupVolume(Tavik_Sound_System::SOUNDGROUP_SFX);
         KX_Settings::SetPlayerProfile(m_pxProfile, 0);
         ClearInput();
     }
@@ -94,6 +100,9 @@ protected:
         LevelWorld::TearDown();
         Tavik_Animation_System::Reset();
         KX_Settings::SetPlayerProfile(nullptr, 0);
+        KX_Settings::s_bBloodEnabled = m_bSavedBlood;
+        Tavik_Sound_System::SetSoundGroupVolume(Tavik_Sound_System::SOUNDGROUP_MUSIC, m_fSavedMusicVolume);
+        Tavik_Sound_System::SetSoundGroupVolume(Tavik_Sound_System::SOUNDGROUP_SFX, m_fSavedEffectsVolume);
         KX_Upgradeable_Object::Initialise();
         Tavik_Timers::s_fLocalScaledTime = m_fSavedTime;
     }
@@ -142,6 +151,9 @@ protected:
 
     KX_PlayerProfile* m_pxProfile = nullptr;
     float m_fSavedTime = 0.0f;
+    bool m_bSavedBlood = true;
+    float m_fSavedMusicVolume = 1.0f;
+    float m_fSavedEffectsVolume = 1.0f;
 };
 
 constexpr float kFrame = 1.0f / 60.0f;

@@ -38,6 +38,7 @@ protected:
         LobbyPages::SetUp();
         m_uSavedLevel = KX_Settings::s_uLevel;
         m_uSavedLives = KX_GameRules::s_uTotalLives;
+        m_uSavedLivesUsed = KX_GameRules::s_uLivesUsed;
         m_ucSavedProgressive = KX_GameRules::s_uProgressiveTimeLimit;
         m_ucSavedStronghold = KX_GameRules::s_uStrongholdTimeLimit;
         m_eSavedFriendlyFire = KX_GameRules::s_eFriendlyFire;
@@ -53,6 +54,7 @@ protected:
     void TearDown() override {
         KX_Settings::s_uLevel = m_uSavedLevel;
         KX_GameRules::s_uTotalLives = m_uSavedLives;
+        KX_GameRules::s_uLivesUsed = m_uSavedLivesUsed;
         KX_GameRules::s_uProgressiveTimeLimit = m_ucSavedProgressive;
         KX_GameRules::s_uStrongholdTimeLimit = m_ucSavedStronghold;
         KX_GameRules::s_bMPMirrorWorld = false;
@@ -72,6 +74,7 @@ protected:
 
     uint32_t m_uSavedLevel = 0;
     uint32_t m_uSavedLives = 0;
+    uint32_t m_uSavedLivesUsed = 0;
     uint8_t m_ucSavedProgressive = 0;
     uint8_t m_ucSavedStronghold = 0;
     int32_t m_eSavedFriendlyFire = 0;
@@ -391,6 +394,9 @@ TEST_F(LobbyTabs, GameOverRunsItsStatesOnTimeAndStopsTheGameOnce) {
         {"lost", -1, {0.0f, -1.0f, -1.0f, 2.0f}, 4.0f},
     };
     Tavik_Network::s_pfnProject_ServerMessageHandler = &AnyServerMessage;
+    // A win's bonus counts the lives left: three, none used (the fixture puts the rules back).
+    KX_GameRules::s_uTotalLives = 3;
+    KX_GameRules::s_uLivesUsed = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KX_Game_Core::s_eLevelStatus = c.levelStatus;
