@@ -45,13 +45,7 @@ protected:
         skin->m_pxMarkers[0].m_iBoneIndex = 0;
         skin->m_pxMarkers[0].m_uNameHash = Tavik_GetHashID("hand");
 
-        tools::PfxSourceTemplate source = Source("source");
-        source.duration = 100.0f;
-        tools::PfxEffectTemplate effect;
-        effect.duration = 100.0f;
-        effect.flags = 0x40000000u;
-        effect.sources = {Entry("source")};
-        RegisterEffect(effect, {source});
+        RegisterLoopingEffect();
     }
     void TearDown() override {
         Tavik_Cutscene_System::Reset();

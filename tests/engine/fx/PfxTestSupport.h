@@ -92,6 +92,17 @@ protected:
         effect.sources = {Entry("source")};
         RegisterEffect(effect, {Source("source")});
     }
+    // A looping effect of one source, both a hundred seconds long, under the names "effect" and "source":
+    // it runs until something stops it.
+    void RegisterLoopingEffect() {
+        tools::PfxSourceTemplate source = Source("source");
+        source.duration = 100.0f;
+        tools::PfxEffectTemplate effect;
+        effect.duration = 100.0f;
+        effect.flags = Tavik_PFX_Effect_Template::FLAG_LOOPING;
+        effect.sources = {Entry("source")};
+        RegisterEffect(effect, {source});
+    }
     static tools::PfxSourceTemplate Source(const std::string& name, uint32_t flags = 0) {
         tools::PfxSourceTemplate source;
         source.name = name;

@@ -434,13 +434,7 @@ protected:
     void SetUp() override {
         PfxTest::SetUp();
         Tavik_Cutscene_System::Reset();
-        tools::PfxSourceTemplate source = Source("source");
-        source.duration = 100.0f;
-        tools::PfxEffectTemplate effect;
-        effect.duration = 100.0f;
-        effect.flags = 0x40000000u;
-        effect.sources = {Entry("source")};
-        RegisterEffect(effect, {source});
+        RegisterLoopingEffect();
     }
     void TearDown() override {
         Tavik_Cutscene_System::Reset();
