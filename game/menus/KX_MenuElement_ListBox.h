@@ -7,6 +7,7 @@
 #include "engine/core/Tavik_Vector_2.h"
 #include "engine/menu/Tavik_MenuAction.h"
 #include "engine/menu/Tavik_MenuElement.h"
+#include "game/menus/KX_StdMenuBase.h"
 
 class KX_MenuElement_InnerFrame;
 class KX_MenuElement_ScrollBar;
@@ -77,10 +78,10 @@ public:
     static constexpr float kExtentMargin = 0.02f;
     static constexpr uint32_t kFirstColumnFormat = 0x1C3;  // left-aligned within the cell
     static constexpr uint32_t kOtherColumnFormat = 0x1C5;  // centred within the cell
-    // The rows' pale green at three quarters of full strength, as the pages' buttons: a row holds 3:1
-    // against its grey background in 16:9 too (the encyclopaedia's rows held 2.75:1 at half strength, the
-    // debriefing's first row 2.0:1 over the light streak of its picture).
-    static constexpr uint32_t kTextColour = 0xC0A5F3D7u;
+    // The rows in the pages' buttons' pale green: a row holds 3:1 against its grey background in 16:9 too
+    // (the encyclopaedia's rows held 2.75:1 at half strength, the debriefing's first row 2.0:1 over the
+    // light streak of its picture).
+    static constexpr uint32_t kTextColour = KX_StdMenuBase::kButtonColour;
     static constexpr uint32_t kTitleColour = 0xFFCCCCCCu;
     static constexpr uint32_t kOutlineColour = 0x00BCCC91u;
 

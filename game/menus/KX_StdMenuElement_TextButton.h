@@ -7,16 +7,15 @@
 #include "engine/core/Tavik_Bounding_Rectangle.h"
 #include "engine/core/Tavik_Vector_2.h"
 #include "engine/menu/Tavik_MenuElement_Text.h"
+#include "game/menus/KX_StdMenuBase.h"
 
 struct KX_MenuOption;
-class KX_StdMenuBase;
 
 class KX_StdMenuElement_TextButton : public Tavik_MenuElement_Text {
 public:
     static constexpr uint32_t kHighlightColour = 0xFF8BCCB4u;
-    // The same pale green as the page's buttons, at three quarters of full strength so that it holds
-    // 3:1 in 16:9 (KX_StdMenuBase::kButtonColour).
-    static constexpr uint32_t kSelectableColour = 0xC0A5F3D7u;
+    // The page's buttons' pale green, which holds 3:1 in 16:9.
+    static constexpr uint32_t kSelectableColour = KX_StdMenuBase::kButtonColour;
     static constexpr uint32_t kDisabledColour = 0xFF888888u;
     // A value is printed opaque (at the page's alpha), not at the row's half alpha: its one-texel strokes
     // must hold 3:1 against the page's panel where the 16:9 squash spreads each over two pixels.
