@@ -56,13 +56,7 @@ protected:
         Tavik_Photon_System::Initialise();
         Tavik_Corona_System::s_xHandler.Reset();
         Tavik_Phonon_System::Initialise();
-        entity_test::ClientCreateHook() = [](const Tavik_Message* message) {
-            if (message->m_usID != Tavik_ClientEntity_AdvancedLight::kMessageCreate) {
-                return false;
-            }
-            (new light_test::ClientAdvancedLight())->HandleMessage(message);
-            return true;
-        };
+        entity_test::ClientCreateHook() = &light_test::MakeClientLight;
         ASSERT_NE(tools::NewOneBoneSkin("lantern"), nullptr);
 
         m_pxPhonon = Tavik_Phonon_System::s_xHandler.AllocatePhonon(kPhonon);

@@ -173,6 +173,23 @@ inline Bytes AdvancedRecord(const tools::AdvancedLightPart& advanced, const tool
 
 // ---- The world ------------------------------------------------------------------------------------------
 
+// The client halves as the game's factory hook makes them: a destructible light from its first update
+// and an advanced light from its create record, each handed the message that made it.
+inline bool MakeClientLight(const Tavik_Message* message) {
+    Tavik_Entity_Client* light = nullptr;
+    if (message->m_usID == Tavik_ClientEntity_AdvancedLight::kMessageCreate) {
+        light = new ClientAdvancedLight();
+    } else if (message->m_usID == Tavik_ClientEntity_DestructibleLight::kMessageClientUpdate &&
+               message->m_usClassification == Tavik_ServerEntity_DestructibleLight::kClassification) {
+        light = new ClientDestructibleLight();
+    }
+    if (light == nullptr) {
+        return false;
+    }
+    light->HandleMessage(message);
+    return true;
+}
+
 class LightWorld : public entity_test::EntityWorld {
 protected:
     static constexpr uint16_t kDestructibleType = Tavik_ServerEntity_DestructibleLight::kClassification;
@@ -254,22 +271,6 @@ private:
             return true;
         }
         return false;
-    }
-    // The game makes a destructible light from its first update and an advanced light from its create
-    // record, and hands the new light the message that made it.
-    static bool MakeClientLight(const Tavik_Message* message) {
-        Tavik_Entity_Client* light = nullptr;
-        if (message->m_usID == Tavik_ClientEntity_AdvancedLight::kMessageCreate) {
-            light = new ClientAdvancedLight();
-        } else if (message->m_usID == Tavik_ClientEntity_DestructibleLight::kMessageClientUpdate &&
-                   message->m_usClassification == kDestructibleType) {
-            light = new ClientDestructibleLight();
-        }
-        if (light == nullptr) {
-            return false;
-        }
-        light->HandleMessage(message);
-        return true;
     }
 
     float m_fSavedStep = 0.0f;

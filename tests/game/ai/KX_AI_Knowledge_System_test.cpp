@@ -291,11 +291,7 @@ protected:
     void SensePasses(int passes) {
         const int target = KX_AI_System::ravid_iNumberOfAISenseUpdates + passes;
         for (int frame = 0; frame < 600 && KX_AI_System::ravid_iNumberOfAISenseUpdates < target; ++frame) {
-            ++Tavik_Timers::s_uFrameNumber;
-            Tavik_Timers::s_fLocalScaledTime += Tavik_Timers::s_fGameTime;
-            KX_AI_UpdateScheduler::BeginFrame();
-            m_pxAI->Update(false);
-            KX_AI_UpdateScheduler::EndFrame();
+            ai_test::ThinkFrame(*m_pxAI, false);
         }
         ASSERT_EQ(KX_AI_System::ravid_iNumberOfAISenseUpdates, target);
     }

@@ -42,6 +42,7 @@ namespace KX_MessageRefusal_test_scope {
 using emplacement_test::Bytes;
 using emplacement_test::kGun;
 using emplacement_test::kPlayer;
+using message_kind_walk::Written;
 
 constexpr uint32_t kTwin = 7000;
 constexpr uint32_t kNewTwin = 7001;
@@ -55,14 +56,6 @@ constexpr uint16_t kNPCClassification = 0x8001;
 constexpr uint16_t kPropClassification = 7;
 constexpr uint16_t kVirudCreate = 0x807D;
 constexpr uint16_t kRivuInfantryman = 4;
-
-template <class Payload>
-Bytes Encode(const Payload& payload) {
-    Bytes bytes(Tavik_FieldList::GetSize(payload));
-    Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    EXPECT_TRUE(Tavik_FieldList::Write(writer, payload));
-    return bytes;
-}
 
 void Append(std::vector<float>& state, const Tavik_Vector_3& vector) {
     state.insert(state.end(), {vector.x, vector.y, vector.z});
@@ -239,10 +232,10 @@ void MakeNPC(RefusalWorld& /*world*/) {
     create.m_xPosition = Tavik_Vector_3(1.0f, 0.0f, 2.0f);
     create.m_fHealth = 100.0f;
     create.m_iCharacterType = kRivuInfantryman;
-    RefusalWorld::ToClientEntity(kNPC, KX_Msg_Actor_Create::kMessageID, kNPCClassification, Encode(create), 1.0f);
+    RefusalWorld::ToClientEntity(kNPC, KX_Msg_Actor_Create::kMessageID, kNPCClassification, Written(create), 1.0f);
     ASSERT_NE(KX_ClientEntity_Actor::s_xList.FindObject(kNPC), nullptr);
     RefusalWorld::ToClientEntity(kNPC, KX_Message_Actor_ClientUpdate::kMessageID, kNPCClassification,
-                                 Encode(ActorUpdate()), 2.0f);
+                                 Written(ActorUpdate()), 2.0f);
 }
 
 void MakeProp(RefusalWorld& /*world*/) {
@@ -251,7 +244,7 @@ void MakeProp(RefusalWorld& /*world*/) {
     update.m_xPhysical.m_xOrientation = Tavik_Quat(0.0f, 0.0f, 0.0f, 1.0f);
     update.m_xPhysical.m_fHealth = 10.0f;
     RefusalWorld::ToClientEntity(kProp, KX_Msg_StaticObject_ClientUpdate::kMessageID, kPropClassification,
-                                 Encode(update), 1.0f);
+                                 Written(update), 1.0f);
     ASSERT_NE(Tavik_Entity_Client::s_xList.FindObject(kProp), nullptr);
 }
 
@@ -276,20 +269,23 @@ void MakeClientPlayer(RefusalWorld& world) {
 const ReceiverRow kReceivers[] = {
     {"SkinnedCutsceneTwinPose",
      [](RefusalWorld&) {
-         RefusalWorld::ToClientEntity(kTwin, Tavik_Msg_ServerCutsceneActorHierarchy::kMessageID, 0, Encode(TwinPose()), 1.0f);
+         RefusalWorld::ToClientEntity(kTwin, Tavik_Msg_ServerCutsceneActorHierarchy::kMessageID, 0, Written(TwinPose()),
+                                      1.0f);
      },
      [](RefusalWorld&, float value) {
          Tavik_Msg_ServerCutsceneActorHierarchy pose = TwinPose();
          pose.m_xPosition.x = value;
          pose.m_fCutsceneTime = 5.0f;
-         RefusalWorld::ToClientEntity(kTwin, Tavik_Msg_ServerCutsceneActorHierarchy::kMessageID, 0, Encode(pose), 2.0f);
+         RefusalWorld::ToClientEntity(kTwin, Tavik_Msg_ServerCutsceneActorHierarchy::kMessageID, 0, Written(pose),
+                                      2.0f);
      },
      [](RefusalWorld&) { return TwinState(kTwin); }},
     {"SkinnedCutsceneTwinFirstPose", [](RefusalWorld&) {},
      [](RefusalWorld&, float value) {
          Tavik_Msg_ServerCutsceneActorHierarchy pose = TwinPose();
          pose.m_xOrientation.y = value;
-         RefusalWorld::ToClientEntity(kNewTwin, Tavik_Msg_ServerCutsceneActorHierarchy::kMessageID, 0, Encode(pose), 1.0f);
+         RefusalWorld::ToClientEntity(kNewTwin, Tavik_Msg_ServerCutsceneActorHierarchy::kMessageID, 0, Written(pose),
+                                      1.0f);
      },
      [](RefusalWorld&) { return TwinState(kNewTwin); }},
     {"CutsceneCameraTwinFieldOfView",
@@ -298,7 +294,7 @@ const ReceiverRow kReceivers[] = {
          pose.m_xOrientation = Tavik_Quat(0.0f, 0.0f, 0.0f, 1.0f);
          pose.m_fFieldOfView = 1.0f;
          RefusalWorld::ToClientEntity(kCameraTwin, Tavik_Msg_ServerCutsceneActorCamera::kMessageID,
-                                      kCameraTwinClassification, Encode(pose), 1.0f);
+                                      kCameraTwinClassification, Written(pose), 1.0f);
      },
      [](RefusalWorld&, float value) {
          Tavik_Msg_ServerCutsceneActorCamera pose;
@@ -306,7 +302,7 @@ const ReceiverRow kReceivers[] = {
          pose.m_xOrientation = Tavik_Quat(0.0f, 0.0f, 0.0f, 1.0f);
          pose.m_fFieldOfView = value;
          RefusalWorld::ToClientEntity(kCameraTwin, Tavik_Msg_ServerCutsceneActorCamera::kMessageID,
-                                      kCameraTwinClassification, Encode(pose), 2.0f);
+                                      kCameraTwinClassification, Written(pose), 2.0f);
      },
      [](RefusalWorld&) {
          std::vector<float> state = EntityState(kCameraTwin);
@@ -321,7 +317,7 @@ const ReceiverRow kReceivers[] = {
          watch.m_xCameraPosition = Tavik_Vector_3(value, 1.0f, 2.0f);
          watch.m_uGuid = kVirud;
          RefusalWorld::Send(Tavik_Network::ROUTE_LOCAL_PLAYER_ENTITY, world.m_pxClientPlayer->GetGuid(),
-                            KX_Msg_WatchVehicle::kMessageID, 0, Encode(watch), 2.0f);
+                            KX_Msg_WatchVehicle::kMessageID, 0, Written(watch), 2.0f);
      },
      CameraState},
     {"FallingDamageShake0x8002", MakeClientPlayer,
@@ -332,7 +328,7 @@ const ReceiverRow kReceivers[] = {
          shake.m_fDuration = 1.0f;
          shake.m_fRadius = 2.0f;
          RefusalWorld::Send(Tavik_Network::ROUTE_LOCAL_PLAYER_ENTITY, world.m_pxClientPlayer->GetGuid(),
-                            KX_Msg_FallingDamage::kMessageID, 0, Encode(shake), 2.0f);
+                            KX_Msg_FallingDamage::kMessageID, 0, Written(shake), 2.0f);
      },
      CameraState},
     {"TroopDropshipCreate", [](RefusalWorld&) {},
@@ -340,7 +336,7 @@ const ReceiverRow kReceivers[] = {
          KX_Msg_Virud_Create create;
          create.m_xPosition = Tavik_Vector_3(value, -20.0f, 3.0f);
          create.m_fHealth = 200.0f;
-         RefusalWorld::ToClientEntity(kVirud, kVirudCreate, 0, Encode(create), 1.0f);
+         RefusalWorld::ToClientEntity(kVirud, kVirudCreate, 0, Written(create), 1.0f);
      },
      [](RefusalWorld&) {
          return std::vector<float>{KX_ClientVehicle_Virud::FindVirud(kVirud) != nullptr ? 1.0f : 0.0f};
@@ -350,7 +346,7 @@ const ReceiverRow kReceivers[] = {
          KX_Message_Actor_ClientUpdate update = ActorUpdate();
          update.m_xPosition = Tavik_Vector_3(value, 0.0f, 2.0f);
          RefusalWorld::ToClientEntity(kNPC, KX_Message_Actor_ClientUpdate::kMessageID, kNPCClassification,
-                                      Encode(update), 3.0f);
+                                      Written(update), 3.0f);
      },
      [](RefusalWorld&) { return EntityState(kNPC); }},
     {"PhysicsObjectUpdate",
@@ -360,11 +356,11 @@ const ReceiverRow kReceivers[] = {
          new Tavik_ClientEntity_PhysicsObject();
          Tavik_Entity_System::NextClientGuid = waiting;
          RefusalWorld::ToClientEntity(kPhysicsObject, Tavik_ClientEntity_PhysicsObject::kMessageClientUpdate,
-                                      kPropClassification, Encode(PhysicalUpdate({2.0f, 0.0f, 2.0f})), 1.0f);
+                                      kPropClassification, Written(PhysicalUpdate({2.0f, 0.0f, 2.0f})), 1.0f);
      },
      [](RefusalWorld&, float value) {
          RefusalWorld::ToClientEntity(kPhysicsObject, Tavik_ClientEntity_PhysicsObject::kMessageClientUpdate,
-                                      kPropClassification, Encode(PhysicalUpdate({2.0f, value, 2.0f})), 2.0f);
+                                      kPropClassification, Written(PhysicalUpdate({2.0f, value, 2.0f})), 2.0f);
      },
      [](RefusalWorld&) { return EntityState(kPhysicsObject); }},
     {"ObjectTeleport", MakeProp,
@@ -372,7 +368,7 @@ const ReceiverRow kReceivers[] = {
          KX_Msg_Teleport teleport;
          teleport.m_xPosition = Tavik_Vector_3(8.0f, 0.0f, 1.0f);
          teleport.m_xEuler = Tavik_Vector_3(0.0f, value, 0.0f);
-         RefusalWorld::ToClientEntity(kProp, KX_Msg_Teleport::kMessageID, kPropClassification, Encode(teleport), 2.0f);
+         RefusalWorld::ToClientEntity(kProp, KX_Msg_Teleport::kMessageID, kPropClassification, Written(teleport), 2.0f);
      },
      [](RefusalWorld&) { return EntityState(kProp); }},
     {"ObjectUpdate", MakeProp,
@@ -380,7 +376,7 @@ const ReceiverRow kReceivers[] = {
          KX_Msg_StaticObject_ClientUpdate update;
          update.m_xPhysical = PhysicalUpdate({4.0f, 0.0f, value});
          RefusalWorld::ToClientEntity(kProp, KX_Msg_StaticObject_ClientUpdate::kMessageID, kPropClassification,
-                                      Encode(update), 2.0f);
+                                      Written(update), 2.0f);
      },
      [](RefusalWorld&) { return EntityState(kProp); }},
     {"ServerPlayerCommands", MakeServerPlayer,
@@ -390,7 +386,7 @@ const ReceiverRow kReceivers[] = {
          commands.m_xPosition = Tavik_Vector_3(0.0f, 0.0f, 9.0f);
          RefusalWorld::Send(world.m_pxServerPlayer->GetGuid(), world.m_pxServerPlayer->GetGuid(),
                             KX_Msg_Player_Commands::kMessageID, KX_Msg_Player_Commands::kClassification,
-                            Encode(commands), 2.0f);
+                            Written(commands), 2.0f);
      },
      ServerPlayerState},
     {"ServerPlayerTeleport", MakeServerPlayer,
@@ -398,7 +394,7 @@ const ReceiverRow kReceivers[] = {
          KX_Msg_Teleport teleport;
          teleport.m_xPosition = Tavik_Vector_3(9.0f, value, 0.0f);
          RefusalWorld::Send(world.m_pxServerPlayer->GetGuid(), 8000, KX_Msg_Teleport::kMessageID, 0,
-                            Encode(teleport), 2.0f);
+                            Written(teleport), 2.0f);
      },
      ServerPlayerState},
     {"EmplacementGunnerCommands",
@@ -414,7 +410,7 @@ const ReceiverRow kReceivers[] = {
          commands.m_xPosition = Tavik_Vector_3(0.0f, 0.0f, 9.0f);
          commands.m_uEmplacementGUID = kGun;
          RefusalWorld::Send(kGun, kPlayer, KX_Msg_GunEmplacement_HolderCommand::kMessageID,
-                            KX_Msg_Player_Commands::kClassification, Encode(commands), 2.0f);
+                            KX_Msg_Player_Commands::kClassification, Written(commands), 2.0f);
      },
      [](RefusalWorld& world) {
          std::vector<float> state = ServerPlayerState(world);
@@ -430,7 +426,7 @@ const ReceiverRow kReceivers[] = {
          KX_Message_Actor_ClientUpdate update = ActorUpdate();
          update.m_xPosition = Tavik_Vector_3(value, 0.0f, 2.0f);
          RefusalWorld::FromPeer(Tavik_Network::ROUTE_CLIENT_ENTITY, kNPC, KX_Message_Actor_ClientUpdate::kMessageID,
-                                kNPCClassification, Encode(update), 3.0f);
+                                kNPCClassification, Written(update), 3.0f);
      },
      [](RefusalWorld&) { return EntityState(kNPC); }},
     {"PeerActorUpdateTimeStamp",
@@ -442,7 +438,7 @@ const ReceiverRow kReceivers[] = {
          KX_Message_Actor_ClientUpdate update = ActorUpdate();
          update.m_xPosition = Tavik_Vector_3(6.0f, 0.0f, 2.0f);
          RefusalWorld::FromPeer(Tavik_Network::ROUTE_CLIENT_ENTITY, kNPC, KX_Message_Actor_ClientUpdate::kMessageID,
-                                kNPCClassification, Encode(update), value);
+                                kNPCClassification, Written(update), value);
      },
      [](RefusalWorld&) { return EntityState(kNPC); }},
     {"PeerBeginRespawnTimeStamp",
@@ -455,7 +451,7 @@ const ReceiverRow kReceivers[] = {
          begin.m_xPosition = Tavik_Vector_3(3.0f, 0.0f, 4.0f);
          begin.m_xFocus = Tavik_Vector_3(1.0f, 2.0f, 3.0f);
          RefusalWorld::FromPeer(Tavik_Network::ROUTE_LOCAL_PLAYER_ENTITY, world.m_pxClientPlayer->GetGuid(),
-                                KX_Msg_BeginRespawn::kMessageID, 0, Encode(begin), value);
+                                KX_Msg_BeginRespawn::kMessageID, 0, Written(begin), value);
      },
      PlayerState},
     {"PeerBeginRespawn0x8082",
@@ -468,7 +464,7 @@ const ReceiverRow kReceivers[] = {
          begin.m_xPosition = Tavik_Vector_3(3.0f, 0.0f, value);
          begin.m_xFocus = Tavik_Vector_3(1.0f, 2.0f, 3.0f);
          RefusalWorld::FromPeer(Tavik_Network::ROUTE_LOCAL_PLAYER_ENTITY, world.m_pxClientPlayer->GetGuid(),
-                                KX_Msg_BeginRespawn::kMessageID, 0, Encode(begin), 2.0f);
+                                KX_Msg_BeginRespawn::kMessageID, 0, Written(begin), 2.0f);
      },
      PlayerState},
 };

@@ -617,13 +617,8 @@ protected:
         m_pxGoal->HandleMessage(&message);
         return dynamic_cast<Suspicious*>(m_pxAI->GetBehaviour(0));
     }
-    void Frame() {
-        ++Tavik_Timers::s_uFrameNumber;
-        Tavik_Timers::s_fLocalScaledTime += Tavik_Timers::s_fGameTime;
-        KX_AI_UpdateScheduler::BeginFrame();
-        m_pxAI->Update(false);
-        KX_AI_UpdateScheduler::EndFrame();
-    }
+    // One frame of the AI; the body stays where the test puts it.
+    void Frame() { ai_test::ThinkFrame(*m_pxAI, false); }
     // Frames until the behaviour leaves its state (a walk's end puts the body where it was going); the
     // game time that took.
     float Watch(Suspicious& suspicious, int limit = 1200) {
