@@ -156,6 +156,23 @@ inline bool IsFontQuad(const Tavik_Overlay_Quad& quad) {
     const std::vector<int32_t> textures = FontTextures();
     return std::find(textures.begin(), textures.end(), quad.m_iTextureIndex) != textures.end();
 }
+// The character of the font's glyph whose texture corner the quad starts at, on the quad's page; 0 for none
+// (a quad of another texture, or one that shows part of a glyph).
+inline char16_t CharacterOf(const Tavik_Font* font, const Tavik_Overlay_Quad& quad) {
+    for (uint32_t page = 0; font != nullptr && page < font->m_uNumGlyphPages; ++page) {
+        const Tavik_Font_GlyphPage& glyphs = font->m_pxGlyphPages[page];
+        if (glyphs.m_iTextureIndex != quad.m_iTextureIndex) {
+            continue;
+        }
+        for (uint32_t index = 0; index < glyphs.m_uNumGlyphs; ++index) {
+            const Tavik_Font_Glyph& glyph = glyphs.m_pxGlyphs[index];
+            if (std::fabs(glyph.m_fU - quad.m_afU[0]) < 1.0e-5f && std::fabs(glyph.m_fV - quad.m_afV[0]) < 1.0e-5f) {
+                return static_cast<char16_t>(glyph.m_uCharacter);
+            }
+        }
+    }
+    return 0;
+}
 
 // While one lives, it sees the shared overlay quad just before each time it is drawn (with whether the
 // draw fills, as a glyph's fill does and its drop shadow does not), and may recolour it there.

@@ -2429,21 +2429,6 @@ std::string Utf8(const std::u16string& text) {
     return bytes;
 }
 
-// The character a quad of the menu font shows: the glyph whose texture corner it starts at; 0 for none.
-char16_t CharacterOf(const Tavik_Overlay_Quad& quad) {
-    const Tavik_Font* const font = Tavik_Font_System::GetCurrentFont();
-    for (uint32_t page = 0; font != nullptr && page < font->m_uNumGlyphPages; ++page) {
-        const Tavik_Font_GlyphPage& glyphs = font->m_pxGlyphPages[page];
-        for (uint32_t index = 0; glyphs.m_iTextureIndex == quad.m_iTextureIndex && index < glyphs.m_uNumGlyphs; ++index) {
-            const Tavik_Font_Glyph& glyph = glyphs.m_pxGlyphs[index];
-            if (std::fabs(glyph.m_fU - quad.m_afU[0]) < 1.0e-5f && std::fabs(glyph.m_fV - quad.m_afV[0]) < 1.0e-5f) {
-                return static_cast<char16_t>(glyph.m_uCharacter);
-            }
-        }
-    }
-    return 0;
-}
-
 // The words of a text, split at its spaces.
 std::vector<std::u16string> WordsOf(const std::u16string& text) {
     std::vector<std::u16string> words;
@@ -2490,9 +2475,10 @@ TEST_F(DemoDiscHUDLayouts, EveryPetalLabelWrapsOnlyBetweenWords) {
                 menu->ExitMenu();
                 // The glyphs line by line, left to right; a gap of more than a letter starts another run.
                 std::vector<std::pair<Extent, char16_t>> glyphs;
+                const Tavik_Font* const font = Tavik_Font_System::GetCurrentFont();
                 for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
                     if (IsText(quad)) {
-                        glyphs.emplace_back(ExtentOf(quad), CharacterOf(quad));
+                        glyphs.emplace_back(ExtentOf(quad), rendered_text::CharacterOf(font, quad));
                     }
                 }
                 std::sort(glyphs.begin(), glyphs.end(), [](const auto& a, const auto& b) {

@@ -166,27 +166,12 @@ public:
                   quad.m_uColour &= 0x00FFFFFFu;
                   return;
               }
-              m_axGlyphs.push_back({rendered_text::WhereDrawn(quad), quad.m_uColour, CharacterAt(quad)});
+              m_axGlyphs.push_back(
+                  {rendered_text::WhereDrawn(quad), quad.m_uColour, rendered_text::CharacterOf(m_pxFont, quad)});
           }) {}
     std::vector<Glyph> m_axGlyphs;
 
 private:
-    // The character whose glyph starts at the quad's top-left texture corner, on the quad's page.
-    char16_t CharacterAt(const Tavik_Overlay_Quad& quad) const {
-        for (uint32_t page = 0; m_pxFont != nullptr && page < m_pxFont->m_uNumGlyphPages; ++page) {
-            const Tavik_Font_GlyphPage& glyphs = m_pxFont->m_pxGlyphPages[page];
-            if (glyphs.m_iTextureIndex != quad.m_iTextureIndex) {
-                continue;
-            }
-            for (uint32_t index = 0; index < glyphs.m_uNumGlyphs; ++index) {
-                const Tavik_Font_Glyph& glyph = glyphs.m_pxGlyphs[index];
-                if (std::fabs(glyph.m_fU - quad.m_afU[0]) < 1e-5f && std::fabs(glyph.m_fV - quad.m_afV[0]) < 1e-5f) {
-                    return static_cast<char16_t>(glyph.m_uCharacter);
-                }
-            }
-        }
-        return 0;
-    }
     const Tavik_Font* m_pxFont;
     const rendered_text::Observing m_xObserving;
 };
