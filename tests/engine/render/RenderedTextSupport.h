@@ -152,9 +152,15 @@ inline std::vector<int32_t> FontTextures() {
     }
     return textures;
 }
+// A quad drawn from one of the current font's glyph pages: a glyph, or its drop shadow.
 inline bool IsFontQuad(const Tavik_Overlay_Quad& quad) {
-    const std::vector<int32_t> textures = FontTextures();
-    return std::find(textures.begin(), textures.end(), quad.m_iTextureIndex) != textures.end();
+    const Tavik_Font* const font = Tavik_Font_System::GetCurrentFont();
+    for (uint32_t page = 0; font != nullptr && page < font->m_uNumGlyphPages; ++page) {
+        if (font->m_pxGlyphPages[page].m_iTextureIndex == quad.m_iTextureIndex) {
+            return true;
+        }
+    }
+    return false;
 }
 // The character of the font's glyph whose texture corner the quad starts at, on the quad's page; 0 for none
 // (a quad of another texture, or one that shows part of a glyph).
