@@ -129,9 +129,10 @@ inline std::string Describe(const Extent& extent) {
 constexpr float kScreenWidth = 640.0f;
 constexpr float kScreenHeight = 480.0f;
 // In 16:9 the renderer squeezes every 2D quad but a full-width one towards the screen's middle, as the
-// display's pixels are wider: by this much.
-constexpr float kWidescreenSqueeze = 0.75f;
-inline float SqueezedX(float x) { return (x - 0.5f * kScreenWidth) * kWidescreenSqueeze + 0.5f * kScreenWidth; }
+// display's pixels are wider, by its own factor.
+inline float SqueezedX(float x) {
+    return (x - 0.5f * kScreenWidth) * Tavik_Render::kWidescreenSqueeze + 0.5f * kScreenWidth;
+}
 // Where the quad about to be drawn lands on the screen, in pixels: its corners, squeezed when the drawing
 // is squeezed.
 inline Extent WhereDrawn(const Tavik_Overlay_Quad& quad) {

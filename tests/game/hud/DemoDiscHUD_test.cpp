@@ -117,8 +117,6 @@ const std::pair<const char*, Tavik_LocalisedText_Language> kDiscLanguages[] = {
 };
 // The extra pixels the menus put between letters once the front end starts.
 constexpr float kMenuLetterSpacing = 0.51f;
-// Widths on a 16:9 screen, as the tile renderer squashes them (and the chip menu its labels).
-constexpr float kWidescreenSquash = 0.75f;
 constexpr uint32_t kMarkerTileHash = 0x3D36CC35u;
 // The texts the flows below must reach: the use prompts of a plain usable object, a salvage pile and a
 // micro-mine placement volume; an emplacement switched off and on; blind fire from cover, a peek from it
