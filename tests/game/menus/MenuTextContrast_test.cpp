@@ -723,11 +723,8 @@ public:
         }
         return inventory;
     }
-    // The digipad over play on one of its tabs, for the player above, as he opens it.
-    bool Digipad(uint32_t tab) {
-        if (PlayerWithInventory() == nullptr || !InGame()) {
-            return false;
-        }
+    // The digipad brought up over play and shown on one of its tabs.
+    static bool DigipadOn(uint32_t tab) {
         KX_Menus::LoadPage(KX_MENUPAGE_DIGIPAD);
         auto* const digipad = dynamic_cast<KX_Digipad_Menu*>(KX_Menus::GetPage(KX_MENUPAGE_DIGIPAD));
         if (digipad == nullptr || !FramesUntil([] {
@@ -738,7 +735,11 @@ public:
             return false;
         }
         digipad->JumpToTab(tab);
-        if (!Settle(digipad->m_paeTabPageIDs[tab])) {
+        return Settle(digipad->m_paeTabPageIDs[tab]);
+    }
+    // The digipad over play on one of its tabs, for the player above, as he opens it.
+    bool Digipad(uint32_t tab) {
+        if (PlayerWithInventory() == nullptr || !InGame() || !DigipadOn(tab)) {
             return false;
         }
         // On the manufacture and upgrade tabs the pointer rests on the first cell, whose item the tab
@@ -1074,8 +1075,7 @@ TEST_F(MenuTextContrast, TheLobbysCharacterAndGameOptionsTabsRead) {
         for (uint32_t tab = 0; tab < lobby->m_uNumTabs; ++tab) {
             const int32_t id = lobby->m_paeTabPageIDs[tab];
             if (id == KX_MENUPAGE_LOBBY_CHARACTER_TAB) {
-                lobby->JumpToTab(tab);
-                ASSERT_TRUE(Settle(id));
+                ASSERT_TRUE(LobbyTab(tab));
                 auto* const page = dynamic_cast<KX_Lobby_CharacterTab*>(KX_Menus::GetPage(id));
                 ASSERT_NE(page, nullptr);
                 const std::vector<KX_StdMenuElement_TextButton*> rows(std::begin(page->m_apxRows),
@@ -1088,8 +1088,7 @@ TEST_F(MenuTextContrast, TheLobbysCharacterAndGameOptionsTabsRead) {
                 }
                 ExpectRowsRead(page, rows, "character", abilities);
             } else if (id == KX_MENUPAGE_LOBBY_OPTIONS_TAB) {
-                lobby->JumpToTab(tab);
-                ASSERT_TRUE(Settle(id));
+                ASSERT_TRUE(LobbyTab(tab));
                 auto* const page = dynamic_cast<KX_Lobby_OptionsTab*>(KX_Menus::GetPage(id));
                 ASSERT_NE(page, nullptr);
                 ASSERT_EQ(page->m_uNumOptions, static_cast<uint32_t>(KX_Lobby_OptionsTab::kNumRows));
@@ -1366,14 +1365,7 @@ TEST_F(MenuTextContrast, TheObjectiveBoxesNumbersAndLabelReadTheCurrentNumberOnI
                                              {2, KX_Digimap_Menu::kStateActive, {}, u"Clear the hall"},
                                              {3, KX_Digimap_Menu::kStateCompleted, {}, nullptr}};
         map->SetMarkers(markers, 3);
-        KX_Menus::LoadPage(KX_MENUPAGE_DIGIPAD);
-        ASSERT_TRUE(FramesUntil([] {
-            const int32_t top = TopPage();
-            return top >= KX_MENUPAGE_MANUFACTURE && top <= KX_MENUPAGE_DIGIMAP &&
-                   Top()->m_ePhase == TAVIK_MENULAYER_ACTIVE;
-        }));
-        static_cast<KX_TabbedMenu*>(KX_Menus::GetPage(KX_MENUPAGE_DIGIPAD))->JumpToTab(0);
-        ASSERT_TRUE(Settle(KX_MENUPAGE_DIGIMAP));
+        ASSERT_TRUE(DigipadOn(KX_Digipad_Menu::TAB_MAP));
         ASSERT_EQ(map->m_uCurrentObjective, 2u);
         // Three boxes, 0.03 apart, the last centred 0.03 left of x 0.85; the second is the current one.
         std::vector<Target> targets;
