@@ -129,9 +129,10 @@ inline std::string Describe(const Extent& extent) {
 constexpr float kScreenWidth = 640.0f;
 constexpr float kScreenHeight = 480.0f;
 // In 16:9 the renderer squeezes every 2D quad but a full-width one towards the screen's middle, as the
-// display's pixels are wider: by this much.
-constexpr float kWidescreenSqueeze = 0.75f;
-inline float SqueezedX(float x) { return (x - 0.5f * kScreenWidth) * kWidescreenSqueeze + 0.5f * kScreenWidth; }
+// display's pixels are wider, by its own factor.
+inline float SqueezedX(float x) {
+    return (x - 0.5f * kScreenWidth) * Tavik_Render::kWidescreenSqueeze + 0.5f * kScreenWidth;
+}
 // Where the quad about to be drawn lands on the screen, in pixels: its corners, squeezed when the drawing
 // is squeezed.
 inline Extent WhereDrawn(const Tavik_Overlay_Quad& quad) {
@@ -152,9 +153,32 @@ inline std::vector<int32_t> FontTextures() {
     }
     return textures;
 }
+// A quad drawn from one of the current font's glyph pages: a glyph, or its drop shadow.
 inline bool IsFontQuad(const Tavik_Overlay_Quad& quad) {
-    const std::vector<int32_t> textures = FontTextures();
-    return std::find(textures.begin(), textures.end(), quad.m_iTextureIndex) != textures.end();
+    const Tavik_Font* const font = Tavik_Font_System::GetCurrentFont();
+    for (uint32_t page = 0; font != nullptr && page < font->m_uNumGlyphPages; ++page) {
+        if (font->m_pxGlyphPages[page].m_iTextureIndex == quad.m_iTextureIndex) {
+            return true;
+        }
+    }
+    return false;
+}
+// The character of the font's glyph whose texture corner the quad starts at, on the quad's page; 0 for none
+// (a quad of another texture, or one that shows part of a glyph).
+inline char16_t CharacterOf(const Tavik_Font* font, const Tavik_Overlay_Quad& quad) {
+    for (uint32_t page = 0; font != nullptr && page < font->m_uNumGlyphPages; ++page) {
+        const Tavik_Font_GlyphPage& glyphs = font->m_pxGlyphPages[page];
+        if (glyphs.m_iTextureIndex != quad.m_iTextureIndex) {
+            continue;
+        }
+        for (uint32_t index = 0; index < glyphs.m_uNumGlyphs; ++index) {
+            const Tavik_Font_Glyph& glyph = glyphs.m_pxGlyphs[index];
+            if (std::fabs(glyph.m_fU - quad.m_afU[0]) < 1.0e-5f && std::fabs(glyph.m_fV - quad.m_afV[0]) < 1.0e-5f) {
+                return static_cast<char16_t>(glyph.m_uCharacter);
+            }
+        }
+    }
+    return 0;
 }
 
 // While one lives, it sees the shared overlay quad just before each time it is drawn (with whether the

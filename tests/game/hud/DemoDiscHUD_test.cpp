@@ -117,8 +117,6 @@ const std::pair<const char*, Tavik_LocalisedText_Language> kDiscLanguages[] = {
 };
 // The extra pixels the menus put between letters once the front end starts.
 constexpr float kMenuLetterSpacing = 0.51f;
-// Widths on a 16:9 screen, as the tile renderer squashes them (and the chip menu its labels).
-constexpr float kWidescreenSquash = 0.75f;
 constexpr uint32_t kMarkerTileHash = 0x3D36CC35u;
 // The texts the flows below must reach: the use prompts of a plain usable object, a salvage pile and a
 // micro-mine placement volume; an emplacement switched off and on; blind fire from cover, a peek from it
@@ -203,6 +201,8 @@ public:
 
 using rendered_text::Extent;
 using rendered_text::ExtentOf;
+// A glyph of the menu font (or its shadow).
+using rendered_text::IsFontQuad;
 
 // A rectangle of a loaded texture, in texels.
 struct TexelRect {
@@ -493,7 +493,7 @@ public:
         draw();
         std::set<KX_HUD_TILE> tiles;
         for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
-            if (quad.m_iTextureIndex < 0 || IsText(quad)) {
+            if (quad.m_iTextureIndex < 0 || IsFontQuad(quad)) {
                 continue;  // plain fills and the text
             }
             const KX_HUD_TILE tile = m_xTiles.TileOf(quad);
@@ -561,16 +561,6 @@ public:
         Post(payload, message,
              [](Tavik_Message* sent) { EXPECT_TRUE(Tavik_Entity_System::DeliverMessageToClientEntity(sent)); });
         ASSERT_NE(Tavik_Entity_Client::s_xList.FindObject(guid), nullptr) << "made from its create message";
-    }
-    // A glyph of the menu font (or its shadow).
-    static bool IsText(const Tavik_Overlay_Quad& quad) {
-        const Tavik_Font* const font = Tavik_Font_System::GetCurrentFont();
-        for (uint32_t page = 0; font != nullptr && page < font->m_uNumGlyphPages; ++page) {
-            if (font->m_pxGlyphPages[page].m_iTextureIndex == quad.m_iTextureIndex) {
-                return true;
-            }
-        }
-        return false;
     }
 
     tools::ScratchDisc m_xDisc;
@@ -934,7 +924,7 @@ TEST_P(DemoDiscHUDPieces, LieInsideWhatFramesThem) {
         std::vector<std::pair<KX_HUD_TILE, Extent>> inner;
         std::vector<Extent> outer;
         for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
-            const KX_HUD_TILE tile = IsText(quad) ? kText
+            const KX_HUD_TILE tile = IsFontQuad(quad) ? kText
                                      : m_xTiles.IsHUDTexture(quad.m_iTextureIndex) ? m_xTiles.TileOf(quad)
                                                                                    : -1;
             if (std::find(row.inner.begin(), row.inner.end(), tile) != row.inner.end()) {
@@ -1216,7 +1206,7 @@ class DemoDiscHUDLayouts : public DemoDiscHUDInLayouts {
 public:
     TextReading Reading(bool byShadow = false) const {
         return TextReading(
-            m_xTiles, g_xDrawn, [](const Tavik_Overlay_Quad& quad) { return IsText(quad); }, byShadow);
+            m_xTiles, g_xDrawn, [](const Tavik_Overlay_Quad& quad) { return IsFontQuad(quad); }, byShadow);
     }
 };
 
@@ -1229,7 +1219,7 @@ TEST_P(DemoDiscHUDPlates, TextsOnPlatesReadOverAnyWorld) {
         UseLayout(layout);
         DrawnTiles([&] { row.draw(*this); });
         auto isText = [&](const Tavik_Overlay_Quad& quad) {
-            if (IsText(quad)) {
+            if (IsFontQuad(quad)) {
                 return std::find(row.text.begin(), row.text.end(), kText) != row.text.end() &&
                        (quad.m_uColour & 0xFFFFFFu) != 0;  // not the shadow
             }
@@ -1293,7 +1283,9 @@ TEST_P(DemoDiscHUDShadows, TextsWithNoPlateReadByTheirShadow) {
         m_pxHUD->Reset();
         m_pxHUD->Update();
         DrawnTiles([&] { GetParam().draw(*this); });
-        auto isText = [](const Tavik_Overlay_Quad& quad) { return IsText(quad) && (quad.m_uColour & 0xFFFFFFu) != 0; };
+        auto isText = [](const Tavik_Overlay_Quad& quad) {
+            return IsFontQuad(quad) && (quad.m_uColour & 0xFFFFFFu) != 0;
+        };
         ASSERT_TRUE(std::any_of(g_xDrawn.begin(), g_xDrawn.end(), isText)) << "the text is drawn";
         std::string where;
         EXPECT_GE(Reading(true).Lowest(isText, where), kLeastContrast) << "at " << where;
@@ -1345,7 +1337,7 @@ void PrintTo(const FrameCase& row, std::ostream* out) { *out << row.name; }
 rendered_text::Text FontText(const char* name, bool byShadow = false) {
     rendered_text::Text text;
     text.name = name;
-    text.carries = [](const Tavik_Overlay_Quad& quad) { return rendered_text::IsFontQuad(quad); };
+    text.carries = [](const Tavik_Overlay_Quad& quad) { return IsFontQuad(quad); };
     text.byShadow = byShadow;
     return text;
 }
@@ -1422,7 +1414,7 @@ const FrameCase kFrameCases[] = {
          rendered_text::Text text;
          text.name = "the pad's glyph";
          text.carries = [&test](const Tavik_Overlay_Quad& quad) {
-             return !rendered_text::IsFontQuad(quad) && !test.m_xTiles.IsHUDTexture(quad.m_iTextureIndex);
+             return !IsFontQuad(quad) && !test.m_xTiles.IsHUDTexture(quad.m_iTextureIndex);
          };
          // The cross and its lit arm, not the dark rim round them or the arrow head.
          text.inkTexel = [](const uint8_t* rgba, uint32_t, uint32_t) {
@@ -1787,7 +1779,8 @@ TEST_F(DemoDiscHUDLayouts, TheScopesHintsKeepLeftOfItsBody) {
             for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
                 if (m_xTiles.IsHUDTexture(quad.m_iTextureIndex) && m_xTiles.TileOf(quad) == KX_HUD::kScopeBodyTile) {
                     body.Add(quad);
-                } else if (IsText(quad) && ExtentOf(quad).top < 0.5f * static_cast<float>(Tavik_Viewport::Height) - 30.0f) {
+                } else if (IsFontQuad(quad) &&
+                           ExtentOf(quad).top < 0.5f * static_cast<float>(Tavik_Viewport::Height) - 30.0f) {
                     hints.Add(quad);  // above the range read-out
                 }
             }
@@ -1878,7 +1871,7 @@ TEST_F(DemoDiscHUDLayouts, PetalLabelsReadInsideTheRing) {
                     const float radiusY = 0.5f * (disc.bottom - disc.top) * rimShare;
                     size_t glyphs = 0;
                     for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
-                        if (!IsText(quad)) {
+                        if (!IsFontQuad(quad)) {
                             continue;
                         }
                         ++glyphs;
@@ -1892,7 +1885,7 @@ TEST_F(DemoDiscHUDLayouts, PetalLabelsReadInsideTheRing) {
                     }
                     ASSERT_GT(glyphs, 0u);
                     std::string where;
-                    EXPECT_GE(Reading().Lowest([](const Tavik_Overlay_Quad& quad) { return IsText(quad); }, where),
+                    EXPECT_GE(Reading().Lowest([](const Tavik_Overlay_Quad& quad) { return IsFontQuad(quad); }, where),
                               kLeastContrast)
                         << "at " << where;
                 }
@@ -2105,7 +2098,7 @@ TEST_P(DemoDiscNameTag, HangsJustBelowTheReticleInsideItsView) {
             Extent tag;
             Extent reticle;
             for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
-                if (IsText(quad)) {
+                if (IsFontQuad(quad)) {
                     tag.Add(quad);
                 } else if (quad.m_iTextureIndex >= 0) {
                     reticle.Add(quad);
@@ -2429,21 +2422,6 @@ std::string Utf8(const std::u16string& text) {
     return bytes;
 }
 
-// The character a quad of the menu font shows: the glyph whose texture corner it starts at; 0 for none.
-char16_t CharacterOf(const Tavik_Overlay_Quad& quad) {
-    const Tavik_Font* const font = Tavik_Font_System::GetCurrentFont();
-    for (uint32_t page = 0; font != nullptr && page < font->m_uNumGlyphPages; ++page) {
-        const Tavik_Font_GlyphPage& glyphs = font->m_pxGlyphPages[page];
-        for (uint32_t index = 0; glyphs.m_iTextureIndex == quad.m_iTextureIndex && index < glyphs.m_uNumGlyphs; ++index) {
-            const Tavik_Font_Glyph& glyph = glyphs.m_pxGlyphs[index];
-            if (std::fabs(glyph.m_fU - quad.m_afU[0]) < 1.0e-5f && std::fabs(glyph.m_fV - quad.m_afV[0]) < 1.0e-5f) {
-                return static_cast<char16_t>(glyph.m_uCharacter);
-            }
-        }
-    }
-    return 0;
-}
-
 // The words of a text, split at its spaces.
 std::vector<std::u16string> WordsOf(const std::u16string& text) {
     std::vector<std::u16string> words;
@@ -2490,9 +2468,10 @@ TEST_F(DemoDiscHUDLayouts, EveryPetalLabelWrapsOnlyBetweenWords) {
                 menu->ExitMenu();
                 // The glyphs line by line, left to right; a gap of more than a letter starts another run.
                 std::vector<std::pair<Extent, char16_t>> glyphs;
+                const Tavik_Font* const font = Tavik_Font_System::GetCurrentFont();
                 for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
-                    if (IsText(quad)) {
-                        glyphs.emplace_back(ExtentOf(quad), CharacterOf(quad));
+                    if (IsFontQuad(quad)) {
+                        glyphs.emplace_back(ExtentOf(quad), rendered_text::CharacterOf(font, quad));
                     }
                 }
                 std::sort(glyphs.begin(), glyphs.end(), [](const auto& a, const auto& b) {

@@ -166,27 +166,12 @@ public:
                   quad.m_uColour &= 0x00FFFFFFu;
                   return;
               }
-              m_axGlyphs.push_back({rendered_text::WhereDrawn(quad), quad.m_uColour, CharacterAt(quad)});
+              m_axGlyphs.push_back(
+                  {rendered_text::WhereDrawn(quad), quad.m_uColour, rendered_text::CharacterOf(m_pxFont, quad)});
           }) {}
     std::vector<Glyph> m_axGlyphs;
 
 private:
-    // The character whose glyph starts at the quad's top-left texture corner, on the quad's page.
-    char16_t CharacterAt(const Tavik_Overlay_Quad& quad) const {
-        for (uint32_t page = 0; m_pxFont != nullptr && page < m_pxFont->m_uNumGlyphPages; ++page) {
-            const Tavik_Font_GlyphPage& glyphs = m_pxFont->m_pxGlyphPages[page];
-            if (glyphs.m_iTextureIndex != quad.m_iTextureIndex) {
-                continue;
-            }
-            for (uint32_t index = 0; index < glyphs.m_uNumGlyphs; ++index) {
-                const Tavik_Font_Glyph& glyph = glyphs.m_pxGlyphs[index];
-                if (std::fabs(glyph.m_fU - quad.m_afU[0]) < 1e-5f && std::fabs(glyph.m_fV - quad.m_afV[0]) < 1e-5f) {
-                    return static_cast<char16_t>(glyph.m_uCharacter);
-                }
-            }
-        }
-        return 0;
-    }
     const Tavik_Font* m_pxFont;
     const rendered_text::Observing m_xObserving;
 };
@@ -738,11 +723,8 @@ public:
         }
         return inventory;
     }
-    // The digipad over play on one of its tabs, for the player above, as he opens it.
-    bool Digipad(uint32_t tab) {
-        if (PlayerWithInventory() == nullptr || !InGame()) {
-            return false;
-        }
+    // The digipad brought up over play and shown on one of its tabs.
+    static bool DigipadOn(uint32_t tab) {
         KX_Menus::LoadPage(KX_MENUPAGE_DIGIPAD);
         auto* const digipad = dynamic_cast<KX_Digipad_Menu*>(KX_Menus::GetPage(KX_MENUPAGE_DIGIPAD));
         if (digipad == nullptr || !FramesUntil([] {
@@ -753,7 +735,11 @@ public:
             return false;
         }
         digipad->JumpToTab(tab);
-        if (!Settle(digipad->m_paeTabPageIDs[tab])) {
+        return Settle(digipad->m_paeTabPageIDs[tab]);
+    }
+    // The digipad over play on one of its tabs, for the player above, as he opens it.
+    bool Digipad(uint32_t tab) {
+        if (PlayerWithInventory() == nullptr || !InGame() || !DigipadOn(tab)) {
             return false;
         }
         // On the manufacture and upgrade tabs the pointer rests on the first cell, whose item the tab
@@ -1089,8 +1075,7 @@ TEST_F(MenuTextContrast, TheLobbysCharacterAndGameOptionsTabsRead) {
         for (uint32_t tab = 0; tab < lobby->m_uNumTabs; ++tab) {
             const int32_t id = lobby->m_paeTabPageIDs[tab];
             if (id == KX_MENUPAGE_LOBBY_CHARACTER_TAB) {
-                lobby->JumpToTab(tab);
-                ASSERT_TRUE(Settle(id));
+                ASSERT_TRUE(LobbyTab(tab));
                 auto* const page = dynamic_cast<KX_Lobby_CharacterTab*>(KX_Menus::GetPage(id));
                 ASSERT_NE(page, nullptr);
                 const std::vector<KX_StdMenuElement_TextButton*> rows(std::begin(page->m_apxRows),
@@ -1103,8 +1088,7 @@ TEST_F(MenuTextContrast, TheLobbysCharacterAndGameOptionsTabsRead) {
                 }
                 ExpectRowsRead(page, rows, "character", abilities);
             } else if (id == KX_MENUPAGE_LOBBY_OPTIONS_TAB) {
-                lobby->JumpToTab(tab);
-                ASSERT_TRUE(Settle(id));
+                ASSERT_TRUE(LobbyTab(tab));
                 auto* const page = dynamic_cast<KX_Lobby_OptionsTab*>(KX_Menus::GetPage(id));
                 ASSERT_NE(page, nullptr);
                 ASSERT_EQ(page->m_uNumOptions, static_cast<uint32_t>(KX_Lobby_OptionsTab::kNumRows));
@@ -1381,14 +1365,7 @@ TEST_F(MenuTextContrast, TheObjectiveBoxesNumbersAndLabelReadTheCurrentNumberOnI
                                              {2, KX_Digimap_Menu::kStateActive, {}, u"Clear the hall"},
                                              {3, KX_Digimap_Menu::kStateCompleted, {}, nullptr}};
         map->SetMarkers(markers, 3);
-        KX_Menus::LoadPage(KX_MENUPAGE_DIGIPAD);
-        ASSERT_TRUE(FramesUntil([] {
-            const int32_t top = TopPage();
-            return top >= KX_MENUPAGE_MANUFACTURE && top <= KX_MENUPAGE_DIGIMAP &&
-                   Top()->m_ePhase == TAVIK_MENULAYER_ACTIVE;
-        }));
-        static_cast<KX_TabbedMenu*>(KX_Menus::GetPage(KX_MENUPAGE_DIGIPAD))->JumpToTab(0);
-        ASSERT_TRUE(Settle(KX_MENUPAGE_DIGIMAP));
+        ASSERT_TRUE(DigipadOn(KX_Digipad_Menu::TAB_MAP));
         ASSERT_EQ(map->m_uCurrentObjective, 2u);
         // Three boxes, 0.03 apart, the last centred 0.03 left of x 0.85; the second is the current one.
         std::vector<Target> targets;
