@@ -75,9 +75,6 @@ bool LoadImage(uint8_t* image) {
     int32_t size = -1;
     const Tavik_Wii_NAND::Tavik_Wii_NAND_Outcome measured =
         Tavik_Wii_NAND::GetFileSizeWithOutcome(KX_ProfileSystem::szSAVE_FILENAME, &size);
-    if (measured != Tavik_Wii_NAND::eNAND_OUTCOME_DONE && measured != Tavik_Wii_NAND::eNAND_OUTCOME_MISSING) {
-        return false;
-    }
     if (measured == Tavik_Wii_NAND::eNAND_OUTCOME_MISSING) {
         ZeroImage(image);
         for (uint32_t entry = 0; entry < KX_ProfileSystem::s_uNumProfiles; ++entry) {
@@ -88,7 +85,7 @@ bool LoadImage(uint8_t* image) {
         }
         return true;
     }
-    if (static_cast<uint32_t>(size) != KX_ProfileSystem::kFileSize) {
+    if (measured != Tavik_Wii_NAND::eNAND_OUTCOME_DONE || static_cast<uint32_t>(size) != KX_ProfileSystem::kFileSize) {
         return false;
     }
     return Tavik_Wii_NAND::ReadFile(KX_ProfileSystem::szSAVE_FILENAME, image, KX_ProfileSystem::kFileSize);
