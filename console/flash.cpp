@@ -362,6 +362,9 @@ int32_t Open(const char* name, FileInfo* info, uint8_t mode) {
     }
     State& state = GetState();
     std::lock_guard guard(state.lock);
+    if (const int error = TakeHostError(HostCall::Open); error != 0) {
+        return FromErrno(error);
+    }
     const int flags = mode == kModeRead ? O_RDONLY : mode == kModeWrite ? O_WRONLY : O_RDWR;
     // Without blocking: a pipe or a device under the name must not hold the game in the open. Only a
     // regular file is kept, and it is then switched back to blocking transfers.
@@ -482,6 +485,9 @@ int32_t Read(FileInfo* info, void* buffer, uint32_t length) {
         return kResultInvalid;
     }
     std::lock_guard guard(GetState().lock);
+    if (const int error = TakeHostError(HostCall::Read); error != 0) {
+        return FromErrno(error);
+    }
     uint8_t* const bytes = static_cast<uint8_t*>(buffer);
     uint32_t done = 0;
     while (done < length) {
@@ -757,6 +763,12 @@ void InjectHostError(HostCall call, int error, uint32_t count, uint32_t after) {
     State& state = GetState();
     std::lock_guard guard(state.lock);
     state.hostErrors.push_back(HostError{call, error, count, after});
+}
+
+bool IsHostErrorPending() {
+    State& state = GetState();
+    std::lock_guard guard(state.lock);
+    return !state.hostErrors.empty();
 }
 
 void SetHostRoomQuery(HostRoomQuery query) {

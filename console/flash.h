@@ -195,11 +195,15 @@ void GetLastCheck(uint32_t* blocks, uint32_t* files);
 
 // Host calls the stand-in makes on the folder. After `after` calls of one kind succeed, the next `count`
 // fail with the host error `error` (EIO at a close, ENOSPC at a write, ENOSPC for want of a free file
-// entry...), as a failing disk would report it. Sync and Close count only the closes of files open for
+// entry, EIO at an open or a read...), as a failing disk would report it. Open counts every open of a
+// valid name, Read every read of an open file; Sync and Close count only the closes of files open for
 // writing (a Sync also the folder's sync after a rename); a close that fails still releases its
 // descriptor, as the host's does.
-enum class HostCall { Create, Write, Sync, Close };
+enum class HostCall { Create, Write, Sync, Close, Open, Read };
 void InjectHostError(HostCall call, int error, uint32_t count = 1, uint32_t after = 0);
+// Whether an injected host error still waits for a call to meet it: a test that fails each call of a
+// request in turn knows it has gone past the last one.
+bool IsHostErrorPending();
 
 // What the host disk under the folder holds free. Tests stand in for the host's answer (a full disk,
 // no free file entry) with a query of their own; null returns to asking the host.

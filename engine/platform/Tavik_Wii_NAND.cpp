@@ -178,10 +178,19 @@ bool SeekTo(flash::FileInfo* file, uint32_t offset) {
            static_cast<int32_t>(offset);
 }
 
-bool ReadFileSynchronous(const char* name, uint8_t* buffer, uint32_t size, uint32_t offset) {
+// An open that failed: a missing file told apart from one that is there and could not be opened (a
+// failing memory, something under the name that is not a file).
+Tavik_Wii_NAND::Tavik_Wii_NAND_Outcome OpenFailure(int32_t result) {
+    return result == flash::kResultNoExists ? Tavik_Wii_NAND::eNAND_OUTCOME_MISSING
+                                            : Tavik_Wii_NAND::eNAND_OUTCOME_NOT_DONE;
+}
+
+Tavik_Wii_NAND::Tavik_Wii_NAND_Outcome ReadFileSynchronous(const char* name, uint8_t* buffer, uint32_t size,
+                                                            uint32_t offset) {
     flash::FileInfo file;
-    if (Checked(flash::Open(name, &file, flash::kModeRead)) != flash::kResultOk) {
-        return false;
+    const int32_t opened = Checked(flash::Open(name, &file, flash::kModeRead));
+    if (opened != flash::kResultOk) {
+        return OpenFailure(opened);
     }
     uint32_t length = 0;
     bool success = Checked(flash::GetLength(&file, &length)) == flash::kResultOk && offset <= length &&
@@ -192,7 +201,7 @@ bool ReadFileSynchronous(const char* name, uint8_t* buffer, uint32_t size, uint3
         success = ReadExactly(&file, buffer, count);
     }
     Checked(flash::Close(&file));
-    return success;
+    return success ? Tavik_Wii_NAND::eNAND_OUTCOME_DONE : Tavik_Wii_NAND::eNAND_OUTCOME_NOT_DONE;
 }
 
 Tavik_Wii_NAND::Tavik_Wii_NAND_Outcome WriteFileSynchronous(const char* name, const uint8_t* data, uint32_t size,
@@ -533,7 +542,15 @@ bool Tavik_Wii_NAND::ReadFile(const char* name, void* buffer, uint32_t size, boo
         // The chain always reads from the file's start: an offset would be silently dropped.
         return offset == 0 && StartAsynchronousRead(name, bytes, size);
     }
-    return ReadFileSynchronous(name, bytes, size, offset);
+    return ReadFileSynchronous(name, bytes, size, offset) == eNAND_OUTCOME_DONE;
+}
+
+Tavik_Wii_NAND::Tavik_Wii_NAND_Outcome Tavik_Wii_NAND::ReadFileWithOutcome(const char* name, void* buffer,
+                                                                           uint32_t size, uint32_t offset) {
+    if (IsBusy() || (buffer == nullptr && size != 0)) {
+        return eNAND_OUTCOME_NOT_DONE;
+    }
+    return ReadFileSynchronous(name, static_cast<uint8_t*>(buffer), size, offset);
 }
 
 bool Tavik_Wii_NAND::WriteFile(const char* name, const void* data, uint32_t size, bool allowExisting,
@@ -571,6 +588,11 @@ bool Tavik_Wii_NAND::RenameFile(const char* oldName, const char* newName) {
     return RenameFileWithOutcome(oldName, newName) == eNAND_OUTCOME_DONE;
 }
 
+bool Tavik_Wii_NAND::FreeSpareName(const char* name) {
+    const Tavik_Wii_NAND_Outcome cleared = DeleteFileWithOutcome(name);
+    return cleared == eNAND_OUTCOME_DONE || cleared == eNAND_OUTCOME_MISSING;
+}
+
 Tavik_Wii_NAND::Tavik_Wii_NAND_Outcome Tavik_Wii_NAND::RenameFileWithOutcome(const char* oldName,
                                                                              const char* newName) {
     if (IsBusy()) {
@@ -580,17 +602,26 @@ Tavik_Wii_NAND::Tavik_Wii_NAND_Outcome Tavik_Wii_NAND::RenameFileWithOutcome(con
 }
 
 int32_t Tavik_Wii_NAND::GetFileSize(const char* name) {
+    int32_t size = -1;
+    GetFileSizeWithOutcome(name, &size);
+    return size;
+}
+
+Tavik_Wii_NAND::Tavik_Wii_NAND_Outcome Tavik_Wii_NAND::GetFileSizeWithOutcome(const char* name, int32_t* size) {
+    *size = -1;
     flash::FileInfo file;
-    if (Checked(flash::Open(name, &file, flash::kModeRead)) != flash::kResultOk) {
-        return -1;
+    const int32_t opened = Checked(flash::Open(name, &file, flash::kModeRead));
+    if (opened != flash::kResultOk) {
+        return OpenFailure(opened);
     }
     uint32_t length = 0;
     const bool measured = Checked(flash::GetLength(&file, &length)) == flash::kResultOk;
     Checked(flash::Close(&file));
     if (!measured || length > static_cast<uint32_t>(INT32_MAX)) {
-        return -1;
+        return eNAND_OUTCOME_NOT_DONE;
     }
-    return static_cast<int32_t>(length);
+    *size = static_cast<int32_t>(length);
+    return eNAND_OUTCOME_DONE;
 }
 
 bool Tavik_Wii_NAND::WriteBanner(const char16_t* title, const char16_t* subtitle, const char* bannerImagePath,
@@ -614,19 +645,22 @@ bool Tavik_Wii_NAND::WriteBanner(const char16_t* title, const char16_t* subtitle
         return WriteFile(szBANNER_FILENAME, g_xBanner, uBANNER_WRITE_SIZE, true, true, 0);
     }
     // Written whole under another name and renamed over the banner, so that a power cut leaves the old
-    // banner or the new one; where the memory has no room for the second file, written in place.
-    if (GetFileSize(szBANNER_TEMP_FILENAME) >= 0) {
-        DeleteFile(szBANNER_TEMP_FILENAME);
-    }
-    if (CheckAvailableSpaceForFile(uBANNER_WRITE_SIZE) == 0) {
-        if (!WriteFile(szBANNER_TEMP_FILENAME, g_xBanner, uBANNER_WRITE_SIZE, false, false, 0)) {
-            return false;
+    // banner or the new one; where that second file cannot be made (no room for it, or something under
+    // its name that is not ours to remove), written in place.
+    if (FreeSpareName(szBANNER_TEMP_FILENAME) && CheckAvailableSpaceForFile(uBANNER_WRITE_SIZE) == 0) {
+        switch (WriteFileWithOutcome(szBANNER_TEMP_FILENAME, g_xBanner, uBANNER_WRITE_SIZE, false, 0)) {
+            case eNAND_OUTCOME_DONE:
+                if (!RenameFile(szBANNER_TEMP_FILENAME, szBANNER_FILENAME)) {
+                    DeleteFile(szBANNER_TEMP_FILENAME);
+                    return false;
+                }
+                return true;
+            case eNAND_OUTCOME_NO_ROOM:
+                // The memory ran out once the copy was started; the copy is gone again.
+                break;
+            default:
+                return false;
         }
-        if (!RenameFile(szBANNER_TEMP_FILENAME, szBANNER_FILENAME)) {
-            DeleteFile(szBANNER_TEMP_FILENAME);
-            return false;
-        }
-        return true;
     }
     // A banner of another size goes first: writing over it would leave its tail behind.
     const int32_t existing = GetFileSize(szBANNER_FILENAME);

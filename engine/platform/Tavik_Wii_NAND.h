@@ -18,14 +18,17 @@ public:
     };
 
     // What a synchronous write, rename or delete did, for a caller that must know whether it reached the
-    // memory: the plain forms below answer true only for eNAND_OUTCOME_DONE.
+    // memory, and what a synchronous read or size query found: the plain forms below answer true (or a
+    // size) only for eNAND_OUTCOME_DONE.
     enum Tavik_Wii_NAND_Outcome : int32_t {
         eNAND_OUTCOME_DONE = 0,           // done, and the memory confirmed it
         // Done, and every later read sees it, but the memory did not confirm it is kept: a power cut may
         // still undo it.
         eNAND_OUTCOME_NOT_COMMITTED = 1,
         eNAND_OUTCOME_PARTLY_DONE = 2,    // a file that was there before was changed in part, then it failed
-        eNAND_OUTCOME_NOT_DONE = 3,       // refused or failed with nothing changed
+        // Refused or failed with nothing changed; for a read or a size, a file that is there and could not be
+        // opened, measured or read.
+        eNAND_OUTCOME_NOT_DONE = 3,
         eNAND_OUTCOME_NO_ROOM = 4,        // not done: the memory had too few blocks or file entries
         eNAND_OUTCOME_MISSING = 5,        // not done: there is no such file
     };
@@ -49,6 +52,11 @@ public:
     // non-zero offset is refused there. Refused while busy.
     static bool ReadFile(const char* name, void* buffer, uint32_t size, bool asynchronous = false,
                          uint32_t offset = 0);
+    // The synchronous read, telling a missing file (MISSING) from one that is there but could not be
+    // opened or read whole (NOT_DONE, also while busy). A caller about to write over a file it could not
+    // read must not take it as absent.
+    static Tavik_Wii_NAND_Outcome ReadFileWithOutcome(const char* name, void* buffer, uint32_t size,
+                                                      uint32_t offset = 0);
     // Writes `size` bytes at `offset`, creating the file when needed; an existing file is written into
     // only when `allowExisting` is set, and only the bytes covered change. A synchronous write succeeds
     // only when its close does too (the close commits the file), and a file it made and could not fill
@@ -68,6 +76,10 @@ public:
     // The same, telling a missing file (MISSING) from one that could not be deleted (NOT_DONE). A link
     // or an empty folder under the name goes as a file does; a pipe or a folder with entries stays.
     static Tavik_Wii_NAND_Outcome DeleteFileWithOutcome(const char* name);
+    // Makes a name free for a file about to be written under it and renamed over another: a file, a
+    // link or an empty folder left there goes. False when something else stays there (a pipe, a folder
+    // with entries) or the delete failed: the name cannot take the file.
+    static bool FreeSpareName(const char* name);
     // Renames a file over another: the new name then names the renamed file, and a file already under it
     // is replaced in one step (a crash leaves either the old or the new file, never a partial one).
     // Refused (false) while busy; otherwise whether the library renamed it and committed the rename.
@@ -77,10 +89,15 @@ public:
     static Tavik_Wii_NAND_Outcome RenameFileWithOutcome(const char* oldName, const char* newName);
     // The file's length, or -1 when it cannot be opened or measured.
     static int32_t GetFileSize(const char* name);
+    // The same, telling why there is no length: DONE with the length in `size`; otherwise `size` is -1 and
+    // the answer is MISSING when there is no such file, NOT_DONE when one is there but could not be opened
+    // or measured (a failing memory, a pipe or a folder under the name).
+    static Tavik_Wii_NAND_Outcome GetFileSizeWithOutcome(const char* name, int32_t* size);
 
     // Builds the save banner from the UTF-16 title and subtitle and the two texture files on the disc,
-    // and writes "banner.bin": the synchronous form writes "banner.tmp" and renames it over the banner,
-    // or, where the memory has no room for that second file, writes the banner in place (a banner of
+    // and writes "banner.bin": the synchronous form writes "banner.tmp" and renames it over the banner
+    // (a leftover copy, a link or an empty folder under that name goes first), or, where the memory has no
+    // room for that second file or something else holds its name, writes the banner in place (a banner of
     // another size is deleted first). The images are read through the file layer (Tavik_FileAccess must be
     // started, with a handle free), so a disc error meanwhile shows the disc-error screen until the
     // disc is back. False when an image file cannot be opened or read (nothing is written) or the

@@ -61,9 +61,11 @@ public:
     static bool DoesProfileExistWithName(const char16_t* name);
 
     // Stores the slot's profile (the flag is not used). False when it is not known to be kept: no profile
-    // in the slot, a full store for a new name, a damaged file, a failed write, or a write that reached the
-    // file but could not be committed. The profile then keeps its changed flag, so that it is saved
-    // again, and the tables hold what the file now holds.
+    // in the slot, a full store for a new name, a damaged file, a file that is there but cannot be opened or
+    // read now, a list that stays out of step with the file once read again, a failed write, or a write
+    // that reached the file but could not be committed. The profile then keeps its changed flag, so that
+    // it is saved again, and the tables hold what the file now holds (or, where nothing was written, what
+    // they held).
     static bool Platform_SaveProfile(uint32_t slot, bool afterGameSave);
     // Copies stored entry index into the slot's profile (its changed flag comes with it). False for an
     // index at or beyond the count or an empty slot.
@@ -71,10 +73,12 @@ public:
     // Deletes stored entry index. True once the entry has left the file, even where the memory could not
     // confirm the rewritten file is kept (that is logged). False with fewer than 2 entries, an index at or
     // beyond the count, a list not read or no longer in step with the file (it is read again, and the
-    // index chosen from it is not used), or a rewrite that failed; the tables then hold what the file
-    // holds.
+    // index chosen from it is not used), a file that cannot be read now, or a rewrite that failed; the
+    // tables then hold what the file holds.
     static bool Platform_DeleteProfile(uint32_t index);
-    // Reads the file into the tables when read is set.
+    // Reads the file into the tables when read is set. No file empties them; a file that is there but
+    // cannot be opened is listed as none when no list was read yet, and leaves a list read before as it
+    // was; one that opens but is of another size or cannot be read opens the damaged-file page.
     static void Platform_GetProfileList(bool read);
     static bool Platform_IsEnoughSaveSpaceFree();
     // Deletes the banner and the file and empties the tables.

@@ -13,7 +13,9 @@
 // The tables in memory always mean what the file holds: they change once the change is in the file,
 // even where the memory could not confirm that it is kept; they are read again where only part of it
 // may have landed; and a save or delete that finds them out of step with the file reads them again
-// before it writes by their places. Failures are reported to the caller and logged, never shown.
+// before it writes by their places, and writes nothing while they stay apart. Only a file that is truly
+// absent is made afresh from the tables: one that is there but cannot be opened or read now (a failing
+// memory) is never written over. Failures are reported to the caller and logged, never shown.
 #include "game/core/KX_ProfileSystem.h"
 
 #include <new>
@@ -65,12 +67,15 @@ bool PutEntry(uint8_t* image, uint32_t fileIndex, const KX_ProfileHeader& header
     return header.Write(headerWriter) && profile.WriteRecord(recordWriter);
 }
 
-// The live file's bytes into the image: true when they were read. A missing file gives an image built
-// from the tables (which then hold everything stored, from the saves of this run); a file of another
-// size, or one that cannot be read, gives nothing: it is not rebuilt from tables that never held it.
+// The live file's bytes into the image: true when they were read. Only a file that is not there gives an
+// image built from the tables (which then hold everything stored, from the saves of this run); a file of
+// another size, or one that is there and cannot be opened or read now, gives nothing: it is not rebuilt
+// from tables that may never have held all of it.
 bool LoadImage(uint8_t* image) {
-    const int32_t size = Tavik_Wii_NAND::GetFileSize(KX_ProfileSystem::szSAVE_FILENAME);
-    if (size < 0) {
+    int32_t size = -1;
+    const Tavik_Wii_NAND::Tavik_Wii_NAND_Outcome measured =
+        Tavik_Wii_NAND::GetFileSizeWithOutcome(KX_ProfileSystem::szSAVE_FILENAME, &size);
+    if (measured == Tavik_Wii_NAND::eNAND_OUTCOME_MISSING) {
         ZeroImage(image);
         for (uint32_t entry = 0; entry < KX_ProfileSystem::s_uNumProfiles; ++entry) {
             if (!PutEntry(image, KX_ProfileSystem::s_auFileIndex[entry], KX_ProfileSystem::s_axProfiles[entry],
@@ -80,7 +85,7 @@ bool LoadImage(uint8_t* image) {
         }
         return true;
     }
-    if (static_cast<uint32_t>(size) != KX_ProfileSystem::kFileSize) {
+    if (measured != Tavik_Wii_NAND::eNAND_OUTCOME_DONE || static_cast<uint32_t>(size) != KX_ProfileSystem::kFileSize) {
         return false;
     }
     return Tavik_Wii_NAND::ReadFile(KX_ProfileSystem::szSAVE_FILENAME, image, KX_ProfileSystem::kFileSize);
@@ -131,9 +136,7 @@ FileChange ReplaceLiveFile(const uint8_t* image, const ChangedBytes* changes, ui
     // The second name must be free. A copy left by an interrupted save goes, and so does a link or an
     // empty folder under the name; anything else there (a pipe, a folder with entries) is not ours to
     // remove, and the copy cannot be made.
-    const Tavik_Wii_NAND::Tavik_Wii_NAND_Outcome cleared =
-        Tavik_Wii_NAND::DeleteFileWithOutcome(KX_ProfileSystem::szSAVE_TEMP_FILENAME);
-    if (cleared != Tavik_Wii_NAND::eNAND_OUTCOME_DONE && cleared != Tavik_Wii_NAND::eNAND_OUTCOME_MISSING) {
+    if (!Tavik_Wii_NAND::FreeSpareName(KX_ProfileSystem::szSAVE_TEMP_FILENAME)) {
         return WriteIntoLiveFile(image, changes, count);
     }
     if (Tavik_Wii_NAND::CheckAvailableSpaceForFile(KX_ProfileSystem::kFileSize) != 0) {
@@ -275,7 +278,8 @@ bool ListMeansImage(const uint8_t* image) {
 
 // Reads the file into the image and makes sure the list still means what it holds, reading the list again
 // where it does not: a change is never written by a place the file no longer gives that entry. False when
-// the file cannot be read, or read again into the list.
+// the file cannot be read, or the list read again still does not mean what it holds (the re-read could not
+// open the file and kept the old list, or the file changed once more).
 bool LoadImageInStepWithList(uint8_t* image) {
     if (!LoadImage(image)) {
         return false;
@@ -286,7 +290,15 @@ bool LoadImageInStepWithList(uint8_t* image) {
     KX_Connection::Log(kLogFlags, u"Profiles: the list was out of step with %S; it is read again",
                        KX_ProfileSystem::szSAVE_FILENAME);
     KX_ProfileSystem::Platform_GetProfileList(true);
-    return KX_ProfileSystem::s_bProfileListRead && LoadImage(image);
+    if (!KX_ProfileSystem::s_bProfileListRead || !LoadImage(image)) {
+        return false;
+    }
+    if (!ListMeansImage(image)) {
+        KX_Connection::Log(kLogFlags, u"Profiles: the list read again is still out of step with %S",
+                           KX_ProfileSystem::szSAVE_FILENAME);
+        return false;
+    }
+    return true;
 }
 
 // Logs a failed save once until a save succeeds.
@@ -344,8 +356,8 @@ bool KX_ProfileSystem::Platform_SaveProfile(uint32_t slot, bool /*afterGameSave*
     // The place is found in a list that means what the file holds (read first, and read again where it
     // does not), so that the entry is written where the file keeps it.
     if (!LoadImageInStepWithList(g_acFileImage)) {
-        LogSaveFailure(u"Profiles: not saved, %S could not be read (later failures to save are not logged "
-                       u"until one succeeds)",
+        LogSaveFailure(u"Profiles: not saved, %S could not be read, or read into the list (later failures to "
+                       u"save are not logged until one succeeds)",
                        szSAVE_FILENAME);
         return false;
     }
@@ -512,16 +524,34 @@ void KX_ProfileSystem::Platform_GetProfileList(bool read) {
     if (!read) {
         return;
     }
-    const int32_t size = Tavik_Wii_NAND::GetFileSize(szSAVE_FILENAME);
-    if (size < 0) {
+    int32_t size = -1;
+    Tavik_Wii_NAND::Tavik_Wii_NAND_Outcome found = Tavik_Wii_NAND::GetFileSizeWithOutcome(szSAVE_FILENAME, &size);
+    if (found == Tavik_Wii_NAND::eNAND_OUTCOME_DONE && static_cast<uint32_t>(size) == kFileSize) {
+        found = Tavik_Wii_NAND::ReadFileWithOutcome(szSAVE_FILENAME, g_acFileImage, kFileSize);
+    }
+    if (found == Tavik_Wii_NAND::eNAND_OUTCOME_MISSING) {
         ClearTables();
         s_bProfileListRead = true;
         KX_Connection::Log(kLogFlags, u"Profiles: no %S yet", szSAVE_FILENAME);
         return;
     }
+    if (size < 0) {
+        // The file is there but cannot be opened now (a failing memory, something under its name that is
+        // not a file). A list read before stays as it is: a save or delete then finds it out of step, or the
+        // file unreadable, and writes nothing. At start it is listed as none; nothing is written over it
+        // while it cannot be read.
+        if (s_bProfileListRead) {
+            KX_Connection::Log(kLogFlags, u"Profiles: %S could not be opened; the list is kept", szSAVE_FILENAME);
+            return;
+        }
+        ClearTables();
+        s_bProfileListRead = true;
+        KX_Connection::Log(kLogFlags, u"Profiles: %S could not be opened; no profiles listed", szSAVE_FILENAME);
+        return;
+    }
     s_bProfileListRead = false;
-    if (static_cast<uint32_t>(size) != kFileSize ||
-        !Tavik_Wii_NAND::ReadFile(szSAVE_FILENAME, g_acFileImage, kFileSize)) {
+    if (found != Tavik_Wii_NAND::eNAND_OUTCOME_DONE || static_cast<uint32_t>(size) != kFileSize) {
+        // It opens, but is of another size or cannot be read whole.
         KX_Connection::Log(kLogFlags, u"Profiles: %S is damaged (%d bytes)", szSAVE_FILENAME, size);
         OpenErrorPage(kPageDamagedFile);
         return;
@@ -562,7 +592,9 @@ void KX_ProfileSystem::Platform_GetProfileList(bool read) {
 }
 
 bool KX_ProfileSystem::Platform_IsEnoughSaveSpaceFree() {
-    if (Tavik_Wii_NAND::GetFileSize(szSAVE_FILENAME) >= 0) {
+    // A file that is there needs no more room, whether or not it can be opened now.
+    int32_t size = -1;
+    if (Tavik_Wii_NAND::GetFileSizeWithOutcome(szSAVE_FILENAME, &size) != Tavik_Wii_NAND::eNAND_OUTCOME_MISSING) {
         return true;
     }
     const uint32_t answer = Tavik_Wii_NAND::CheckAvailableSpaceBytes(kFileSize);

@@ -155,7 +155,7 @@ TEST(FlashErrorPageRun, TheDamagedProfilePageShowsItsMessageAndBothButtonLabelsU
 
 // A pipe where the profile file belongs, which nobody writes to, neither holds the game at the profile
 // page (where a blocking open would wait for a writer, deaf to the power button) nor is taken for a
-// damaged file: the run reaches its last pass and ends as asked.
+// damaged file: it is listed as no profiles, and the run reaches its last pass and ends as asked.
 TEST(FlashErrorPageRun, APipeAtTheProfileFileNeitherHoldsNorStopsTheGame) {
     tools::ScratchDisc scratch;
     ASSERT_TRUE(tools::WriteDemoDisc(scratch.HostPath("disc")));
@@ -169,7 +169,8 @@ TEST(FlashErrorPageRun, APipeAtTheProfileFileNeitherHoldsNorStopsTheGame) {
          "720", "--headless-null"},
         kTimeoutSeconds);
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("Profiles: no profiles.bin yet"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Profiles: profiles.bin could not be opened; no profiles listed"), std::string::npos)
+        << run.output;
     EXPECT_EQ(run.output.find("top menu layer change: 87"), std::string::npos) << run.output;
 }
 

@@ -244,6 +244,28 @@ TEST_F(ConsoleFlash, InjectedFaultsFailTheNextRequestsOfTheirKind) {
     flash::Close(&info);
 }
 
+// An open or a read can fail as the host disk reports it, after the calls of its kind that pass first: the
+// request then says what the host's error means (EIO: the host refused; ENOENT: no such file).
+TEST_F(ConsoleFlash, AnOpenOrAReadFailsAsTheHostReportsIt) {
+    CreateWith("data.bin", Pattern(64, 1));
+    flash::InjectHostError(flash::HostCall::Open, EIO, 1, 1);
+    flash::InjectHostError(flash::HostCall::Read, EIO);
+    flash::FileInfo info;
+    ASSERT_EQ(flash::Open("data.bin", &info, flash::kModeRead), flash::kResultOk) << "the first open passes";
+    AlignedBlock block;
+    std::memset(block.bytes, 0xEE, sizeof block.bytes);
+    EXPECT_EQ(flash::Read(&info, block.bytes, 64), flash::kResultUnknown);
+    EXPECT_EQ(block.bytes[0], 0xEE) << "a failed read delivers nothing";
+    EXPECT_EQ(flash::Read(&info, block.bytes, 64), 64);
+    flash::Close(&info);
+    EXPECT_EQ(flash::Open("data.bin", &info, flash::kModeRead), flash::kResultUnknown) << "the second fails";
+    EXPECT_EQ(info.hostDescriptor, -1);
+    flash::InjectHostError(flash::HostCall::Open, ENOENT);
+    EXPECT_EQ(flash::Open("data.bin", &info, flash::kModeWrite), flash::kResultNoExists);
+    ASSERT_EQ(flash::Open("data.bin", &info, flash::kModeRead), flash::kResultOk);
+    flash::Close(&info);
+}
+
 // Records what the asynchronous callbacks saw, in order.
 std::vector<int32_t> g_results;
 std::atomic<int> g_completed{0};

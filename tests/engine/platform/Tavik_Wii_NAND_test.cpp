@@ -211,6 +211,63 @@ TEST_F(TavikWiiNAND, ReadsFailOnMissingFilesAndOffsetsPastTheEnd) {
     EXPECT_EQ(Tavik_Wii_NAND::GetFileSize("data.bin"), 50);
 }
 
+// A size and a read tell a file that is not there from one that is there and cannot be opened, measured
+// or read now; the plain forms answer -1 and false for both.
+TEST_F(TavikWiiNAND, SizesAndReadsTellAMissingFileFromOneThatCannotBeRead) {
+    using Outcome = Tavik_Wii_NAND::Tavik_Wii_NAND_Outcome;
+    constexpr Outcome kDone = Tavik_Wii_NAND::eNAND_OUTCOME_DONE;
+    constexpr Outcome kMissing = Tavik_Wii_NAND::eNAND_OUTCOME_MISSING;
+    constexpr Outcome kNotDone = Tavik_Wii_NAND::eNAND_OUTCOME_NOT_DONE;
+    const std::vector<uint8_t> file = Pattern(100, 4);
+    Spit(Home("data.bin"), file);
+    fs::create_directories(Home("folder.bin"));
+    ASSERT_EQ(mkfifo(Home("pipe.bin").c_str(), 0600), 0);
+    Spit(Home("../outside.bin"), file);
+    fs::create_symlink(Home("../outside.bin"), Home("link.bin"));
+    struct Case {
+        const char* label;
+        const char* name;
+        flash::HostCall call;
+        int error;  // 0: nothing fails
+        Outcome size;
+        Outcome read;
+    };
+    const Case cases[] = {
+        {"a file", "data.bin", flash::HostCall::Open, 0, kDone, kDone},
+        {"no file", "none.bin", flash::HostCall::Open, 0, kMissing, kMissing},
+        {"EIO at the open", "data.bin", flash::HostCall::Open, EIO, kNotDone, kNotDone},
+        {"EIO at the read", "data.bin", flash::HostCall::Read, EIO, kDone, kNotDone},
+        {"a pipe", "pipe.bin", flash::HostCall::Open, 0, kNotDone, kNotDone},
+        {"a folder", "folder.bin", flash::HostCall::Open, 0, kNotDone, kNotDone},
+        {"a link", "link.bin", flash::HostCall::Open, 0, kNotDone, kNotDone},
+    };
+    for (const Case& test : cases) {
+        // Each request meets the failure afresh.
+        const auto failing = [&] {
+            flash::ResetForTests();
+            flash::SetFolder(m_home);
+            flash::InjectHostError(test.call, test.error);
+        };
+        const int32_t expectedSize = test.size == kDone ? 100 : -1;
+        failing();
+        int32_t size = 12345;
+        EXPECT_EQ(Tavik_Wii_NAND::GetFileSizeWithOutcome(test.name, &size), test.size) << test.label;
+        EXPECT_EQ(size, expectedSize) << test.label;
+        failing();
+        EXPECT_EQ(Tavik_Wii_NAND::GetFileSize(test.name), expectedSize) << test.label;
+
+        std::vector<uint8_t> buffer(100, 0x11);
+        failing();
+        EXPECT_EQ(Tavik_Wii_NAND::ReadFileWithOutcome(test.name, buffer.data(), 100), test.read) << test.label;
+        if (test.read == kDone) {
+            EXPECT_EQ(buffer, file) << test.label;
+        }
+        failing();
+        EXPECT_EQ(Tavik_Wii_NAND::ReadFile(test.name, buffer.data(), 100), test.read == kDone) << test.label;
+    }
+    EXPECT_EQ(Slurp(Home("../outside.bin")), file) << "what the link names is never read through it";
+}
+
 // ---- Synchronous writes --------------------------------------------------------------------------------
 
 TEST_F(TavikWiiNAND, WritingIntoAnExistingFileChangesOnlyThoseBytes) {
@@ -722,30 +779,73 @@ TEST_F(TavikWiiNAND, TheBannerIsReplacedWholeOrWrittenInPlaceWhereNoCopyFits) {
     noSecondFile.homeFiles = 1;
     flash::Capacity noSecondBlocks;
     noSecondBlocks.homeBlocks = 2;
+    // What lies under the copy's name before the write: a leftover copy, a link or an empty folder goes;
+    // a pipe or a folder with entries is not ours to remove, and the banner is written in place.
+    enum class AtTheCopysName { Nothing, LeftoverCopy, Link, Pipe, EmptyFolder, Folder };
     struct Case {
         const char* label;
         int64_t oldSize;  // -1: none
         flash::Capacity capacity;
+        AtTheCopysName atTheCopysName;
+        int copysWriteError = 0;  // the host's error at the copy's first write, once it is started
     };
     const Case cases[] = {
-        {"room, none before", -1, flash::Capacity{}},
-        {"room, a torn banner", 8192, flash::Capacity{}},
-        {"no second file entry, a torn banner", 0, noSecondFile},
-        {"no second file entry, an over-long banner", 40000, noSecondFile},
-        {"too few blocks, a torn banner", 16384, noSecondBlocks},
+        {"room, none before", -1, flash::Capacity{}, AtTheCopysName::Nothing},
+        {"room, a torn banner", 8192, flash::Capacity{}, AtTheCopysName::Nothing},
+        {"room, but a quota runs out at the copy's write", 8192, flash::Capacity{}, AtTheCopysName::Nothing, EDQUOT},
+        {"no second file entry, a torn banner", 0, noSecondFile, AtTheCopysName::Nothing},
+        {"no second file entry, an over-long banner", 40000, noSecondFile, AtTheCopysName::Nothing},
+        {"too few blocks, a torn banner", 16384, noSecondBlocks, AtTheCopysName::Nothing},
+        {"a copy left by an interrupted write", 8192, flash::Capacity{}, AtTheCopysName::LeftoverCopy},
+        {"a link at the copy's name", 8192, flash::Capacity{}, AtTheCopysName::Link},
+        {"a pipe at the copy's name", 8192, flash::Capacity{}, AtTheCopysName::Pipe},
+        {"an empty folder at the copy's name", 8192, flash::Capacity{}, AtTheCopysName::EmptyFolder},
+        {"a folder with entries at the copy's name", 8192, flash::Capacity{}, AtTheCopysName::Folder},
     };
+    const std::vector<uint8_t> outside = Pattern(100, 9);
     for (const Case& test : cases) {
         flash::ResetCapacity();
         fs::remove(Home("banner.bin"));
+        fs::remove_all(Home("banner.tmp"));
+        Spit(Home("../outside.bin"), outside);
         if (test.oldSize >= 0) {
             Spit(Home("banner.bin"), std::vector<uint8_t>(static_cast<size_t>(test.oldSize), 0xEE));
         }
+        switch (test.atTheCopysName) {
+            case AtTheCopysName::Nothing:
+                break;
+            case AtTheCopysName::LeftoverCopy:
+                Spit(Home("banner.tmp"), std::vector<uint8_t>(1000, 0xAB));
+                break;
+            case AtTheCopysName::Link:
+                fs::create_symlink(Home("../outside.bin"), Home("banner.tmp"));
+                break;
+            case AtTheCopysName::Pipe:
+                ASSERT_EQ(mkfifo(Home("banner.tmp").c_str(), 0600), 0) << test.label;
+                break;
+            case AtTheCopysName::EmptyFolder:
+                fs::create_directories(Home("banner.tmp"));
+                break;
+            case AtTheCopysName::Folder:
+                Spit(Home("banner.tmp/kept"), outside);
+                break;
+        }
         flash::SetCapacity(test.capacity);
+        flash::InjectHostError(flash::HostCall::Write, test.copysWriteError);
         EXPECT_TRUE(WriteTheGamesBanner()) << test.label;
         EXPECT_EQ(Slurp(Home("banner.bin")), expected) << test.label;
-        EXPECT_FALSE(fs::exists(Home("banner.tmp"))) << test.label;
         EXPECT_TRUE(Tavik_Wii_NAND::DoesBannerExist()) << test.label;
+        const bool stays = test.atTheCopysName == AtTheCopysName::Pipe || test.atTheCopysName == AtTheCopysName::Folder;
+        EXPECT_EQ(fs::exists(fs::symlink_status(Home("banner.tmp"))), stays) << test.label;
+        EXPECT_EQ(Slurp(Home("../outside.bin")), outside) << test.label << ": what a link names is never touched";
+        if (test.atTheCopysName == AtTheCopysName::Pipe) {
+            EXPECT_TRUE(fs::is_fifo(Home("banner.tmp"))) << test.label;
+        }
+        if (test.atTheCopysName == AtTheCopysName::Folder) {
+            EXPECT_EQ(Slurp(Home("banner.tmp/kept")), outside) << test.label;
+        }
     }
+    fs::remove_all(Home("banner.tmp"));
 }
 
 // A write whose close fails (the close commits the file) has failed: a file it made is removed, and the

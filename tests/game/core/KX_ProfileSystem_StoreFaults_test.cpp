@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -57,19 +58,28 @@ std::vector<Listed> ListInTheFile() {
     return ListInMemory();
 }
 
+// The profile store's tables as this run holds them, taken and put back whole.
+struct TablesInMemory {
+    std::vector<KX_ProfileHeader> headers{KX_ProfileSystem::s_axProfiles, std::end(KX_ProfileSystem::s_axProfiles)};
+    std::vector<KX_PlayerProfile> records{g_axProfiles, std::end(g_axProfiles)};
+    std::vector<uint32_t> places{KX_ProfileSystem::s_auFileIndex, std::end(KX_ProfileSystem::s_auFileIndex)};
+    uint32_t count = KX_ProfileSystem::s_uNumProfiles;
+    bool read = KX_ProfileSystem::s_bProfileListRead;
+
+    void PutBack() const {
+        std::copy(headers.begin(), headers.end(), KX_ProfileSystem::s_axProfiles);
+        std::copy(records.begin(), records.end(), g_axProfiles);
+        std::copy(places.begin(), places.end(), KX_ProfileSystem::s_auFileIndex);
+        KX_ProfileSystem::s_uNumProfiles = count;
+        KX_ProfileSystem::s_bProfileListRead = read;
+    }
+};
+
 // The same, leaving the tables in memory as they were, so that the game goes on with its own.
 std::vector<Listed> ListInTheFileLeavingMemory() {
-    std::vector<KX_ProfileHeader> headers(KX_ProfileSystem::s_axProfiles, std::end(KX_ProfileSystem::s_axProfiles));
-    std::vector<KX_PlayerProfile> records(g_axProfiles, std::end(g_axProfiles));
-    std::vector<uint32_t> places(KX_ProfileSystem::s_auFileIndex, std::end(KX_ProfileSystem::s_auFileIndex));
-    const uint32_t count = KX_ProfileSystem::s_uNumProfiles;
-    const bool read = KX_ProfileSystem::s_bProfileListRead;
+    const TablesInMemory tables;
     const std::vector<Listed> list = ListInTheFile();
-    std::copy(headers.begin(), headers.end(), KX_ProfileSystem::s_axProfiles);
-    std::copy(records.begin(), records.end(), g_axProfiles);
-    std::copy(places.begin(), places.end(), KX_ProfileSystem::s_auFileIndex);
-    KX_ProfileSystem::s_uNumProfiles = count;
-    KX_ProfileSystem::s_bProfileListRead = read;
+    tables.PutBack();
     return list;
 }
 
@@ -120,6 +130,34 @@ protected:
         EXPECT_EQ(ListInMemory(), (std::vector<Listed>{{u"Ada", 1}, {u"Bram", 1}, {u"Cleo", 1}}));
         EXPECT_TRUE(KX_ProfileSystem::Platform_LoadProfile(0, 1));
         return KX_Settings::GetPlayerProfile(0);
+    }
+
+    // As above, and then another run of the game on the same folder stores Dora: the file holds Ada, Bram,
+    // Cleo and Dora, while this run's list still holds the first three.
+    KX_PlayerProfile* StoreAdaBramCleoWithBramPlayingAndDoraBehindTheList() {
+        KX_PlayerProfile* const bram = StoreAdaBramCleoWithBramPlaying();
+        const TablesInMemory thisRun;
+        KX_PlayerProfile* const dora = new KX_PlayerProfile(1, false);
+        dora->SetName(u"Dora");
+        KX_Settings::SetPlayerProfile(dora, 1);
+        EXPECT_TRUE(KX_ProfileSystem::Platform_SaveProfile(1, false));
+        delete KX_Settings::s_apxPlayerProfiles[1];
+        KX_Settings::s_apxPlayerProfiles[1] = nullptr;
+        thisRun.PutBack();
+        EXPECT_EQ(ListInTheFileLeavingMemory(),
+                  (std::vector<Listed>{{u"Ada", 1}, {u"Bram", 1}, {u"Cleo", 1}, {u"Dora", 1}}));
+        return bram;
+    }
+
+    std::vector<uint8_t> ReadHome(const char* name) const {
+        std::ifstream in(Home(name), std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // Takes back an injected failure that no request met, keeping the store's folder.
+    void ClearInjectedFailures() {
+        flash::ResetForTests();
+        flash::SetFolder(m_home);
     }
 
     tools::ScratchDisc m_scratch;
@@ -246,6 +284,131 @@ TEST_F(KXProfileStoreFaults, AListOutOfStepWithTheFileIsReadAgainBeforeAnythingI
     EXPECT_FALSE(KX_ProfileSystem::Platform_DeleteProfile(1)) << "Bram, in the old list, is Cleo's place now";
     EXPECT_EQ(ListInMemory(), (std::vector<Listed>{{u"Bram", 1}, {u"Cleo", 1}})) << "the list is read again";
     EXPECT_EQ(ListInTheFile(), (std::vector<Listed>{{u"Bram", 1}, {u"Cleo", 1}}));
+}
+
+// ---- A file that is there but cannot be opened or read now ------------------------------------------------
+
+// The stored-profile walk: Ada, Bram and Cleo stored and Bram playing, the file holding Dora as well when
+// Bram is saved, and one open of the flash memory failing with EIO. A save that cannot read the file it
+// would write over, or whose list read again still does not mean what the file holds, writes nothing and
+// keeps this run's list; the next save, with nothing failing, finds Bram's place in the file. A delete
+// chosen from the stale list is never carried out.
+TEST_F(KXProfileStoreFaults, AFailedOpenInASaveOrDeleteWritesNothingAndLosesNoProfile) {
+    const std::vector<Listed> allFour = {{u"Ada", 1}, {u"Bram", 1}, {u"Cleo", 1}, {u"Dora", 1}};
+    const std::vector<Listed> bramSaved = {{u"Ada", 1}, {u"Bram", 2}, {u"Cleo", 1}, {u"Dora", 1}};
+    const std::vector<Listed> thisRunsList = {{u"Ada", 1}, {u"Bram", 1}, {u"Cleo", 1}};
+    struct Case {
+        const char* label;
+        bool deleteAda;      // else Bram is saved
+        uint32_t opensFirst;  // opens that pass before the one that fails; kNoFailure: none fails
+    };
+    constexpr uint32_t kNoFailure = 99;
+    // A save measures the file and reads it, finds the list out of step, and reads the list again (its
+    // third open) before it measures and reads the file once more.
+    const Case cases[] = {
+        {"a save, nothing failing", false, kNoFailure},
+        {"a save, the first open failing", false, 0},
+        {"a save, the re-read's open failing", false, 2},
+        {"a delete, the first open failing", true, 0},
+        {"a delete, nothing failing", true, kNoFailure},
+    };
+    for (const Case& test : cases) {
+        StartAgain();
+        KX_PlayerProfile* const bram = StoreAdaBramCleoWithBramPlayingAndDoraBehindTheList();
+        if (test.opensFirst != kNoFailure) {
+            flash::InjectHostError(flash::HostCall::Open, EIO, 1, test.opensFirst);
+        }
+        if (test.deleteAda) {
+            EXPECT_FALSE(KX_ProfileSystem::Platform_DeleteProfile(0)) << test.label << ": Ada's place in the list is stale";
+            EXPECT_EQ(ListInTheFileLeavingMemory(), allFour) << test.label;
+            continue;
+        }
+        bram->m_iDifficulty = 2;
+        bram->m_bChanged = true;
+        const bool saved = KX_ProfileSystem::Platform_SaveProfile(0, false);
+        EXPECT_EQ(saved, test.opensFirst == kNoFailure) << test.label;
+        EXPECT_EQ(bram->m_bChanged, !saved) << test.label;
+        EXPECT_EQ(KX_ProfileSystem::s_iLastErrorPage, -1) << test.label << ": nothing is shown";
+        if (saved) {
+            EXPECT_EQ(ListInMemory(), bramSaved) << test.label;
+            EXPECT_EQ(ListInTheFile(), bramSaved) << test.label;
+            continue;
+        }
+        EXPECT_EQ(ListInTheFileLeavingMemory(), allFour) << test.label << ": the file is as it was";
+        EXPECT_EQ(ListInMemory(), thisRunsList) << test.label << ": so is the list";
+        EXPECT_FALSE(fs::exists(Home("profiles.tmp"))) << test.label;
+
+        EXPECT_TRUE(KX_ProfileSystem::Platform_SaveProfile(0, false)) << test.label;
+        EXPECT_EQ(ListInMemory(), bramSaved) << test.label;
+        EXPECT_EQ(ListInTheFile(), bramSaved) << test.label;
+    }
+}
+
+// Whichever single open or read of the flash memory fails, in a save of Bram or a delete of Ada from the
+// stale list, through the safe copy or in place: Ada, Cleo and Dora stay in the file in their places, Bram
+// holds what was stored or what was saved (a save that says so holds the latter), and the next save lands.
+// Each call of the request fails in turn until one runs with no call left to meet the failure.
+TEST_F(KXProfileStoreFaults, NoSingleFailedOpenOrReadLosesAProfileTheChangeDidNotTouch) {
+    const std::vector<Listed> allFour = {{u"Ada", 1}, {u"Bram", 1}, {u"Cleo", 1}, {u"Dora", 1}};
+    const std::vector<Listed> bramSaved = {{u"Ada", 1}, {u"Bram", 2}, {u"Cleo", 1}, {u"Dora", 1}};
+    // The walk is made once through the game's own saves; each case starts from its file, list and Bram.
+    StoreAdaBramCleoWithBramPlayingAndDoraBehindTheList();
+    const std::vector<uint8_t> walksFile = ReadHome("profiles.bin");
+    const TablesInMemory walksList;
+    const KX_PlayerProfile walksBram = *KX_Settings::GetPlayerProfile(0);
+    constexpr uint32_t kMostCalls = 40;  // far more than a save makes: a sweep that never ends fails
+
+    for (const bool crowded : {false, true}) {
+        for (const flash::HostCall call : {flash::HostCall::Open, flash::HostCall::Read}) {
+            for (const bool deleting : {false, true}) {
+                bool failureMet = true;
+                for (uint32_t passing = 0; failureMet; ++passing) {
+                    ASSERT_LT(passing, kMostCalls);
+                    const std::string label = std::string(crowded ? "in place, " : "safe copy, ") +
+                                              (deleting ? "delete, " : "save, ") +
+                                              (call == flash::HostCall::Open ? "open " : "read ") +
+                                              std::to_string(passing + 1) + " fails";
+                    StartAgain();
+                    m_scratch.WriteFile("home/profiles.bin", walksFile);
+                    walksList.PutBack();
+                    KX_PlayerProfile* const bram = new KX_PlayerProfile(walksBram);
+                    KX_Settings::s_apxPlayerProfiles[0] = bram;
+                    if (crowded) {
+                        flash::Capacity onlyTheProfileFile;
+                        onlyTheProfileFile.homeFiles = 1;
+                        flash::SetCapacity(onlyTheProfileFile);
+                    }
+                    flash::InjectHostError(call, EIO, 1, passing);
+
+                    if (deleting) {
+                        EXPECT_FALSE(KX_ProfileSystem::Platform_DeleteProfile(0)) << label;
+                        failureMet = !flash::IsHostErrorPending();
+                        ClearInjectedFailures();
+                        EXPECT_EQ(ListInTheFile(), allFour) << label;
+                        continue;
+                    }
+                    bram->m_iDifficulty = 2;
+                    bram->m_bChanged = true;
+                    const bool saved = KX_ProfileSystem::Platform_SaveProfile(0, false);
+                    failureMet = !flash::IsHostErrorPending();
+                    ClearInjectedFailures();
+                    EXPECT_EQ(bram->m_bChanged, !saved) << label;
+                    // A save written in place that fails between Bram's record and his header may have
+                    // changed his record: only his.
+                    const std::vector<Listed> inTheFile = ListInTheFileLeavingMemory();
+                    if (saved) {
+                        EXPECT_EQ(inTheFile, bramSaved) << label;
+                    } else {
+                        EXPECT_TRUE(inTheFile == allFour || inTheFile == bramSaved)
+                            << label << ": " << testing::PrintToString(inTheFile);
+                    }
+                    EXPECT_TRUE(KX_ProfileSystem::Platform_SaveProfile(0, false)) << label;
+                    EXPECT_EQ(ListInMemory(), bramSaved) << label;
+                    EXPECT_EQ(ListInTheFile(), bramSaved) << label;
+                }
+            }
+        }
+    }
 }
 
 // ---- A second file that cannot be made ---------------------------------------------------------------------

@@ -221,6 +221,45 @@ TEST_F(KXProfileSystem, NoFileMeansAnEmptyList) {
     EXPECT_EQ(KX_ProfileSystem::s_iLastErrorPage, -1);
 }
 
+// At start a file that is there but cannot be opened is listed as none, and one that opens but cannot be
+// read opens the damaged-file page. Neither is written over while it cannot be read, and once it can, a
+// save finds every stored profile in it.
+TEST_F(KXProfileSystem, AtStartAFileThatCannotBeOpenedIsListedAsNoneAndNeverWrittenOver) {
+    struct Case {
+        const char* label;
+        flash::HostCall call;
+        int32_t page;
+    };
+    const Case cases[] = {
+        {"EIO at the open", flash::HostCall::Open, -1},
+        {"EIO at the read", flash::HostCall::Read, KX_ProfileSystem::kPageDamagedFile},
+    };
+    for (const Case& test : cases) {
+        const std::vector<uint8_t> file = ProfileFile({Named(u"Ada"), Named(u"Bram")});
+        Store(file);
+        KX_ProfileSystem::Reset();
+        flash::InjectHostError(test.call, EIO);
+        KX_ProfileSystem::Platform_GetProfileList(true);
+        EXPECT_EQ(KX_ProfileSystem::s_iLastErrorPage, test.page) << test.label;
+        EXPECT_EQ(KX_ProfileSystem::s_bProfileListRead, test.page == -1) << test.label;
+        EXPECT_EQ(KX_ProfileSystem::s_uNumProfiles, 0u) << test.label;
+
+        KX_PlayerProfile* const cleo = InSlot(Named(u"Cleo"));
+        cleo->m_bChanged = true;
+        flash::InjectHostError(test.call, EIO);
+        EXPECT_FALSE(KX_ProfileSystem::Platform_SaveProfile(0, false)) << test.label;
+        EXPECT_TRUE(cleo->m_bChanged) << test.label;
+        EXPECT_EQ(StoredFile(), file) << test.label;
+        EXPECT_FALSE(fs::exists(Home("profiles.tmp"))) << test.label;
+
+        EXPECT_TRUE(KX_ProfileSystem::Platform_SaveProfile(0, false)) << test.label;
+        const std::vector<uint8_t> saved = StoredFile();
+        EXPECT_EQ(WithoutEntry(saved, 2), WithoutEntry(file, 2)) << test.label << ": Ada and Bram are kept";
+        EXPECT_EQ(Tavik_BigEndian::ReadU16(saved.data() + HeaderAt(2) + 128), u'C') << test.label;
+        EXPECT_EQ(KX_ProfileSystem::s_uNumProfiles, 3u) << test.label;
+    }
+}
+
 // ---- Validating what was read ---------------------------------------------------------------------------------
 
 struct FieldCase {
@@ -561,10 +600,15 @@ TEST_F(KXProfileSystem, TooLittleRoomOpensItsPageAndSwitchesSavingOff) {
         EXPECT_EQ(KX_ProfileSystem::s_iLastErrorPage, test.page) << test.label;
         EXPECT_EQ(KX_ProfileSystem::s_bLoadSaveDisabled, test.page != -1) << test.label;
     }
-    // With the file there, there is nothing more to ask.
+    // With the file there, there is nothing more to ask, even while it cannot be opened.
     Store(ProfileFile({Named(u"Ada")}));
     KX_ProfileSystem::Reset();
     EXPECT_TRUE(KX_ProfileSystem::Platform_IsEnoughSaveSpaceFree());
+    flash::SetCapacity(noBlocks);
+    flash::InjectHostError(flash::HostCall::Open, EIO);
+    EXPECT_TRUE(KX_ProfileSystem::Platform_IsEnoughSaveSpaceFree());
+    EXPECT_EQ(KX_ProfileSystem::s_iLastErrorPage, -1);
+    EXPECT_FALSE(KX_ProfileSystem::s_bLoadSaveDisabled);
 }
 
 // ---- Saving where the memory is nearly full -------------------------------------------------------------------
