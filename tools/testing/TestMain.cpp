@@ -6,9 +6,12 @@
 // A death test's child runs the test again from the start in a process of its own and dies in it, so
 // the scratch folders its fixture made are never removed by their owners. Every scratch folder of the
 // program and its children is made in one folder of this run's own, and after each test the ones the
-// children left are removed; the folder goes with the program.
+// children left are removed; the folder goes with the program. Whatever is still in it after the last
+// test was left by a test (a child's folder the clean-up missed, or one whose owner never removed it), and
+// is named on the error stream before the folder goes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -40,6 +43,18 @@ private:
     std::string root_;
 };
 
+// The names of what is in the run's folder, on one line on the error stream; nothing when it is empty.
+void NameWhatIsLeft(const std::string& root) {
+    std::string names;
+    std::error_code error;
+    for (fs::directory_iterator entry(root, error), end; !error && entry != end; entry.increment(error)) {
+        names += " " + entry->path().filename().string();
+    }
+    if (!names.empty()) {
+        std::fprintf(stderr, "left in the run's scratch folder after the last test:%s\n", names.c_str());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,6 +73,7 @@ int main(int argc, char** argv) {
     const int status = RUN_ALL_TESTS();
     console::os::RunHaltSteps();
     if (!root.empty()) {
+        NameWhatIsLeft(root);
         std::error_code ignored;
         fs::remove_all(root, ignored);
         ::unsetenv(tools::ScratchDisc::kRootVariable);
