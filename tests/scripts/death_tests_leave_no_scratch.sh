@@ -23,8 +23,8 @@ if ! grep -q "PASSED" "$out"; then
     echo "no test ran for '$filter'"
     exit 1
 fi
-if grep -q "left in the run's scratch folder after the last test" "$out"; then
-    grep "left in the run's scratch folder after the last test" "$out"
+if grep -q "left in the run's scratch folder by death tests' children after the last test" "$out"; then
+    grep "left in the run's scratch folder by death tests' children after the last test" "$out"
     exit 1
 fi
 left=$(find "$tmp" -mindepth 1 | head -20)
