@@ -2,7 +2,9 @@
 # A death test's child runs its test again from the start and dies in it, so the scratch folders its
 # fixture made are never removed by their owners: the test programs remove them after each test. Runs
 # the death tests that write a scratch disc in a temporary folder of their own and checks that nothing
-# of theirs is left in it.
+# of theirs is left in it. The program removes its whole run folder as it ends, which would hide children's
+# folders that the clean-up after each test missed; it names what it finds there first, so that is checked
+# too.
 # Arguments: the test program, then its GoogleTest filter.
 set -uo pipefail
 program="$1"
@@ -19,6 +21,10 @@ if [ "$status" -ne 0 ]; then
 fi
 if ! grep -q "PASSED" "$out"; then
     echo "no test ran for '$filter'"
+    exit 1
+fi
+if grep -q "left in the run's scratch folder by death tests' children after the last test" "$out"; then
+    grep "left in the run's scratch folder by death tests' children after the last test" "$out"
     exit 1
 fi
 left=$(find "$tmp" -mindepth 1 | head -20)

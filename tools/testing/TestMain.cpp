@@ -6,12 +6,16 @@
 // A death test's child runs the test again from the start in a process of its own and dies in it, so
 // the scratch folders its fixture made are never removed by their owners. Every scratch folder of the
 // program and its children is made in one folder of this run's own, and after each test the ones the
-// children left are removed; the folder goes with the program.
+// children left are removed; the folder goes with the program. A child's folder still there after the
+// last test is one that clean-up missed, and is named on the error stream before the folder goes (the
+// program's own may still be held by a static owner that goes after main).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -22,23 +26,45 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The folders in the run's folder that a death test's child made.
+std::vector<fs::path> ChildrensFolders(const std::string& root) {
+    std::vector<fs::path> folders;
+    std::error_code error;
+    for (fs::directory_iterator entry(root, error), end; !error && entry != end; entry.increment(error)) {
+        if (!tools::ScratchDisc::MadeByThisProcess(entry->path().filename().string())) {
+            folders.push_back(entry->path());
+        }
+    }
+    return folders;
+}
+
 class RemoveChildrensScratch : public testing::EmptyTestEventListener {
 public:
     explicit RemoveChildrensScratch(std::string root) : root_(std::move(root)) {}
 
     void OnTestEnd(const testing::TestInfo&) override {
-        std::error_code error;
-        for (fs::directory_iterator entry(root_, error), end; !error && entry != end; entry.increment(error)) {
-            if (!tools::ScratchDisc::MadeByThisProcess(entry->path().filename().string())) {
-                std::error_code ignored;
-                fs::remove_all(entry->path(), ignored);
-            }
+        for (const fs::path& folder : ChildrensFolders(root_)) {
+            std::error_code ignored;
+            fs::remove_all(folder, ignored);
         }
     }
 
 private:
     std::string root_;
 };
+
+// Names the children's folders still in the run's folder on one line on the error stream; nothing when
+// there are none.
+void NameWhatChildrenLeft(const std::string& root) {
+    std::string names;
+    for (const fs::path& folder : ChildrensFolders(root)) {
+        names += " " + folder.filename().string();
+    }
+    if (!names.empty()) {
+        std::fprintf(stderr, "left in the run's scratch folder by death tests' children after the last test:%s\n",
+                     names.c_str());
+    }
+}
 
 }  // namespace
 
@@ -58,6 +84,7 @@ int main(int argc, char** argv) {
     const int status = RUN_ALL_TESTS();
     console::os::RunHaltSteps();
     if (!root.empty()) {
+        NameWhatChildrenLeft(root);
         std::error_code ignored;
         fs::remove_all(root, ignored);
         ::unsetenv(tools::ScratchDisc::kRootVariable);
