@@ -1368,8 +1368,8 @@ TEST_F(MenuTextContrast, TheFocusedRowStandsOutFromTheOthersOverItsPulse) {
                 const Reading& mine = moment.lit;
                 for (const Reading& theirs : moment.others) {
                     EXPECT_TRUE(mine.ink > theirs.ink && Contrast(mine.ink, theirs.ink) >= kLeastFocusContrast)
-                        << mine.name << " (in focus) stands out from " << theirs.name << " by "
-                        << Contrast(mine.ink, theirs.ink) << ":1, " << (mine.ink > theirs.ink ? "brighter" : "darker");
+                        << mine.name << " (in focus) is drawn " << (mine.ink > theirs.ink ? "brighter" : "darker")
+                        << " than " << theirs.name << " by " << Contrast(mine.ink, theirs.ink) << ":1";
                 }
             }
             CloseAllPages();
