@@ -776,6 +776,19 @@ public:
         Frames(1);
         return true;
     }
+    // The on-screen keyboard, as a text-entry option opens it over the buffer; null when it did not come up.
+    static KX_ConsoleTextEntry* Keyboard(char16_t* buffer, uint32_t capacity) {
+        KX_Menus::RequestMenuGroups(KX_Menus::kMenuGroupsFrontEnd);
+        auto* const keyboard = static_cast<KX_ConsoleTextEntry*>(KX_Menus::GetPage(KX_MENUPAGE_TEXT_ENTRY));
+        if (keyboard == nullptr) {
+            return nullptr;
+        }
+        keyboard->SetTitle(KX_ConsoleTextEntry::kDefaultTitleString);
+        keyboard->SetReturnData(nullptr, nullptr);
+        keyboard->SetBuffer(buffer, capacity);
+        KX_Menus::LoadPage(KX_MENUPAGE_TEXT_ENTRY);
+        return Settle(KX_MENUPAGE_TEXT_ENTRY) ? keyboard : nullptr;
+    }
     // The lobby's tab that shows the page, made the current one.
     static bool LobbyTabOf(int32_t pageId) {
         KX_TabbedMenu* const lobby = TabbedPage(KX_MENUPAGE_LOBBY);
@@ -1232,8 +1245,8 @@ const FocusCase kFocusCases[] = {
          return page != nullptr ? FocusButton(page, {page->m_apxRows, page->m_apxRows + page->m_uNumOptions})
                                 : FocusedList{};
      }},
-    // The level page's focus does not pulse: the row of the level it shows stands lit between an open
-    // level's row and a locked one's.
+    // The level page's focus does not pulse: with three levels open, the row of the level it shows stands
+    // lit between the other two.
     {"level select",
      [](MenuTextContrast&) {
          KX_Settings::GetPlayerProfile(0)->m_iHighestLevelCompleted = 2;
@@ -1259,16 +1272,7 @@ const FocusCase kFocusCases[] = {
     {"keyboard",
      [](MenuTextContrast&) {
          static char16_t buffer[16] = u"Ann";
-         KX_Menus::RequestMenuGroups(KX_Menus::kMenuGroupsFrontEnd);
-         auto* const keyboard = static_cast<KX_ConsoleTextEntry*>(KX_Menus::GetPage(KX_MENUPAGE_TEXT_ENTRY));
-         if (keyboard == nullptr) {
-             return false;
-         }
-         keyboard->SetTitle(KX_ConsoleTextEntry::kDefaultTitleString);
-         keyboard->SetReturnData(nullptr, nullptr);
-         keyboard->SetBuffer(buffer, 16);
-         KX_Menus::LoadPage(KX_MENUPAGE_TEXT_ENTRY);
-         return MenuTextContrast::Settle(KX_MENUPAGE_TEXT_ENTRY);
+         return MenuTextContrast::Keyboard(buffer, 16) != nullptr;
      },
      [] {
          auto* const keyboard = static_cast<KX_ConsoleTextEntry*>(KX_Menus::GetPage(KX_MENUPAGE_TEXT_ENTRY));
@@ -1299,6 +1303,9 @@ const FocusCase kFocusCases[] = {
          const float spacing = box->GetItemSpacing();
          float top = centre.y - 0.5f * extent.y + (box->GetTitleBarItem() != nullptr ? spacing : 0.0f);
          const int32_t first = box->GetFirstVisibleItemIndex();
+         if (first < 0 || first > 1) {
+             return list;  // the second row is not shown
+         }
          const int32_t shown = std::min<int32_t>(box->GetNumVisibleItems(),
                                                  static_cast<int32_t>(box->GetNumberOfItems()) - first);
          for (int32_t row = 0; row < shown; ++row, top += spacing) {
@@ -1311,10 +1318,10 @@ const FocusCase kFocusCases[] = {
      }},
 };
 
-// The row under the pointer is the lit one: over its pulse every text of it (its label, its value) is
-// drawn brighter than the text in the same place on every other row of its list, in each language and
-// aspect, on the lists of every kind: the front end's framed buttons, the settings and cheat lists, the
-// pause page over play, the lobby's tabs, the level page and a list box.
+// The row under the pointer is the lit one: over its pulse its label is drawn brighter than every other
+// row's, in each language and aspect, on the lists of every kind: the front end's framed buttons, the
+// settings and cheat lists, the pause page over play, the lobby's tabs, the level page, the keyboard's keys
+// and a list box.
 TEST_F(MenuTextContrast, TheFocusedRowStandsOutFromTheOthersOverItsPulse) {
     InEachLanguageAndAspect([&](const Language& /*language*/) {
         for (const FocusCase& row : kFocusCases) {
@@ -1381,15 +1388,8 @@ TEST_F(MenuTextContrast, TheFocusedRowStandsOutFromTheOthersOverItsPulse) {
 TEST_F(MenuTextContrast, TheKeyboardsTitleAndEveryKeysLettersRead) {
     char16_t buffer[16] = u"Ann";
     InEachLanguageAndAspect([&](const Language& /*language*/) {
-        KX_Menus::RequestMenuGroups(KX_Menus::kMenuGroupsFrontEnd);
-        auto* const keyboard = static_cast<KX_ConsoleTextEntry*>(KX_Menus::GetPage(KX_MENUPAGE_TEXT_ENTRY));
+        KX_ConsoleTextEntry* const keyboard = Keyboard(buffer, 16);
         ASSERT_NE(keyboard, nullptr);
-        // As a text-entry option opens it.
-        keyboard->SetTitle(KX_ConsoleTextEntry::kDefaultTitleString);
-        keyboard->SetReturnData(nullptr, nullptr);
-        keyboard->SetBuffer(buffer, 16);
-        KX_Menus::LoadPage(KX_MENUPAGE_TEXT_ENTRY);
-        ASSERT_TRUE(Settle(KX_MENUPAGE_TEXT_ENTRY));
         std::vector<Target> targets;
         AddPageTexts(keyboard, "keyboard", targets);
         const KX_MenuElement_TextEntry* const entry = keyboard->GetTextEntry();
