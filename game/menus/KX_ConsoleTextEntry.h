@@ -41,7 +41,8 @@ public:
         // they stand on the page's dark inside at 3:1 in 16:9 too, where the squash spreads each
         // one-texel stroke over two pixels.
         static constexpr uint32_t kNormalColour = 0xFFCCCCCCu;
-        static constexpr uint32_t kHighlightColour = 0xFF8BCCB4u;
+        // The key under the pointer is lit as a list's row is, brighter than the pale grey keys.
+        static constexpr uint32_t kHighlightColour = KX_StdMenuBase::kButtonHighlightColour;
         // Width of a key's end caps.
         static constexpr float kCapWidth = 0.015f;
 

@@ -733,11 +733,17 @@ void KX_Menus::DrawBlankBackground(float alpha) {
 
 uint32_t KX_Menus::GetCurrentSelectedColour(float startTime) {
     const float f = 0.7f + 0.3f * std::cos(kPi * (Tavik_Timers::s_fLocalUnscaledTime - startTime));
-    auto mix = [f](float bright, float dim) {
-        return static_cast<uint32_t>(Tavik_RoundHalfAwayFromZero(f * bright + (1.0f - f) * dim)) & 0xFFu;
+    // From the highlight's bright colour down towards the rows' own pale green, opaque all the way: the
+    // rows print that green at three quarters of full strength, so the lit row stays the brighter one at
+    // the pulse's dimmest too.
+    constexpr uint32_t kBright = KX_StdMenuBase::kButtonHighlightColour;
+    constexpr uint32_t kDim = 0xFF000000u | (KX_StdMenuBase::kButtonColour & 0x00FFFFFFu);
+    auto mix = [f](uint32_t shift) {
+        const auto bright = static_cast<float>((kBright >> shift) & 0xFFu);
+        const auto dim = static_cast<float>((kDim >> shift) & 0xFFu);
+        return (static_cast<uint32_t>(Tavik_RoundHalfAwayFromZero(f * bright + (1.0f - f) * dim)) & 0xFFu) << shift;
     };
-    return (mix(255.0f, 128.0f) << 24) | (mix(139.0f, 165.0f) << 16) | (mix(204.0f, 243.0f) << 8) |
-           mix(180.0f, 215.0f);
+    return mix(24) | mix(16) | mix(8) | mix(0);
 }
 
 int32_t KX_Menus::GetFontHandle(uint32_t fontId) { return fontId < KX_NUM_FONTS ? s_auFontHandles[fontId] : -1; }

@@ -45,9 +45,11 @@ constexpr uint32_t kPictureNameSize = 32;
 
 const float kRowY[KX_SP_LevelMenu::kNumRows] = {0.58f, 0.63f, 0.68f};
 constexpr uint32_t kMiddleRow = 1;
-constexpr uint32_t kLockedColour = 0xFF888888u;
-constexpr uint32_t kFocusedColour = 0xFF8BCCB4u;
-constexpr uint32_t kRowColour = 0x80A5F3D7u;
+// The rows are coloured as every list's rows are: an open level's in the pale green that reads at 3:1 over
+// the campaign map in 16:9 too, the shown level's lit brighter, a locked one's grey.
+constexpr uint32_t kLockedColour = KX_StdMenuBase::kButtonDisabledColour;
+constexpr uint32_t kFocusedColour = KX_StdMenuBase::kButtonHighlightColour;
+constexpr uint32_t kRowColour = KX_StdMenuBase::kButtonColour;
 constexpr uint32_t kArrowColour = 0xFFBCCC91u;
 constexpr float kStickThreshold = 0.1f;
 constexpr float kMarkerWidth = 0.022f;

@@ -19,7 +19,11 @@ struct KX_MenuOption;
 class KX_StdMenuBase : public Tavik_MenuLayer {
 public:
     static constexpr uint32_t kTitleColour = 0xFFCCCCCCu;
-    static constexpr uint32_t kButtonHighlightColour = 0xFF8BCCB4u;
+    // The row under the pointer, lit: a mint all but white, at full strength. It pulses from here down to
+    // the rows' own pale green at full strength (KX_Menus::GetCurrentSelectedColour), so at its dimmest it
+    // still stands out from the rows, which print that green at three quarters of full strength (a teal
+    // darker than the pale green left the lit row the dullest of its list once the rows were raised).
+    static constexpr uint32_t kButtonHighlightColour = 0xFFDCFFEEu;
     // The buttons' pale green at three quarters of full strength rather than half: a label's one-texel
     // strokes hold 3:1 against the page's dark inside in 16:9 too, where the squash spreads each over two
     // pixels (the pause page's "Quit" held 2.0:1 at half strength).

@@ -501,7 +501,9 @@ bool KX_StdMenuElement_TextButton::Render() {
     if (Tavik_Font_System::s_iCurrentFontID != m_iFontId) {
         Tavik_Font_System::SetFont(m_iFontId);
     }
-    const float labelScale = m_fSecondScale * KX_Menus::s_fFontScale * (m_bHighlighted ? kHighlightScale : 1.0f);
+    // A highlighted label keeps the font's own size: drawn larger, the menu font's one-texel strokes fell
+    // between pixels and the lit label printed softer and duller than the rows round it.
+    const float labelScale = m_fSecondScale * KX_Menus::s_fFontScale;
     KX_StdMenuBase* const page = GetPage();
     const float valueColumn = page != nullptr ? page->m_fValueColumnRight : kDefaultValueColumn;
     const float pageAlpha = GetPageAlpha();
@@ -561,9 +563,7 @@ bool KX_StdMenuElement_TextButton::Render() {
                                            1.0f, labelScale, colour, kChoiceFormat);
     }
 
-    Tavik_Font_System::SetFontScale(m_iFontId, m_bHighlighted ? kHighlightScale : 1.0f);
     const bool textDrawn = Tavik_MenuElement_Text::Render();
-    Tavik_Font_System::SetFontScale(m_iFontId, 1.0f);
 
     bool frameDrawn = true;
     if (m_bHasFrame) {

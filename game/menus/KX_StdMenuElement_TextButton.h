@@ -13,7 +13,7 @@ struct KX_MenuOption;
 
 class KX_StdMenuElement_TextButton : public Tavik_MenuElement_Text {
 public:
-    static constexpr uint32_t kHighlightColour = 0xFF8BCCB4u;
+    static constexpr uint32_t kHighlightColour = KX_StdMenuBase::kButtonHighlightColour;
     // The page's buttons' pale green, which holds 3:1 in 16:9.
     static constexpr uint32_t kSelectableColour = KX_StdMenuBase::kButtonColour;
     static constexpr uint32_t kDisabledColour = 0xFF888888u;
@@ -22,8 +22,6 @@ public:
     static constexpr uint32_t kValueRGB = 0xCCCCCCu;
     static constexpr uint32_t kDisabledValueRGB = 0x888888u;
     static constexpr uint32_t kEntryFrameColour = 0xFF878993u;
-    // A highlighted label is drawn this much larger.
-    static constexpr float kHighlightScale = 1.075f;
     // The right end of a slider's track; the pointer's x maps onto 0..maximum up to here.
     static constexpr float kSliderRight = 0.79f;
     // Frame height of a button (before the edge thickness).

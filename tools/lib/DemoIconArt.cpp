@@ -38,26 +38,30 @@ void FlatButton(IconCanvas& canvas, float left, float top, float right, float bo
                   kButtonMark);
 }
 
-// The pad's cross in its dark rim (a tenth of the glyph, over a pixel and a half), the arm towards (dx, dy)
-// lit with an arrow head in it.
+// The pad's cross in its dark rim (a tenth of the cross, over a pixel and a half), the arm towards (dx, dy)
+// lit with an arrow head in it. The cross keeps an eighth of the cell clear all round, two texels: texts
+// set their lines a cell apart, and a cross reaching the cell's top touched the foot of the line above.
 void Pad(IconCanvas& canvas, float dx, float dy) {
+    constexpr float kMargin = 0.125f;
+    // From the cross's own units (0 to 1 across it) to the cell's.
+    const auto at = [](float unit) { return kMargin + unit * (1.0f - 2.0f * kMargin); };
     constexpr float kRim = 0.1f;
-    canvas.Box(0.36f - kRim, 0.0f, 0.64f + kRim, 1.0f, kButtonMark);
-    canvas.Box(0.0f, 0.36f - kRim, 1.0f, 0.64f + kRim, kButtonMark);
-    canvas.Box(0.36f, kRim, 0.64f, 1.0f - kRim, kPadFace);
-    canvas.Box(kRim, 0.36f, 1.0f - kRim, 0.64f, kPadFace);
+    canvas.Box(at(0.36f - kRim), at(0.0f), at(0.64f + kRim), at(1.0f), kButtonMark);
+    canvas.Box(at(0.0f), at(0.36f - kRim), at(1.0f), at(0.64f + kRim), kButtonMark);
+    canvas.Box(at(0.36f), at(kRim), at(0.64f), at(1.0f - kRim), kPadFace);
+    canvas.Box(at(kRim), at(0.36f), at(1.0f - kRim), at(0.64f), kPadFace);
     const float armLeft = dx < 0.0f ? kRim : dx > 0.0f ? 0.64f : 0.36f;
     const float armRight = dx < 0.0f ? 0.36f : dx > 0.0f ? 1.0f - kRim : 0.64f;
     const float armTop = dy < 0.0f ? kRim : dy > 0.0f ? 0.64f : 0.36f;
     const float armBottom = dy < 0.0f ? 0.36f : dy > 0.0f ? 1.0f - kRim : 0.64f;
-    canvas.Box(armLeft, armTop, armRight, armBottom, kAmber);
+    canvas.Box(at(armLeft), at(armTop), at(armRight), at(armBottom), kAmber);
     // The arrow head points out of the cross along the lit arm.
     const float tipX = 0.5f + dx * 0.36f;
     const float tipY = 0.5f + dy * 0.36f;
     const float baseX = 0.5f + dx * 0.16f;
     const float baseY = 0.5f + dy * 0.16f;
-    canvas.Triangle(tipX, tipY, baseX - dy * 0.14f, baseY - dx * 0.14f, baseX + dy * 0.14f, baseY + dx * 0.14f,
-                    kButtonMark);
+    canvas.Triangle(at(tipX), at(tipY), at(baseX - dy * 0.14f), at(baseY - dx * 0.14f), at(baseX + dy * 0.14f),
+                    at(baseY + dx * 0.14f), kButtonMark);
 }
 
 void Headset(IconCanvas& canvas) {

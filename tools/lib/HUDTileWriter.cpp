@@ -1315,14 +1315,17 @@ const char* SheetTexture(HUDTileWriter::Sheet sheet) {
 // Texels kept clear between tiles, so that filtering at a tile's edge never reads its neighbour.
 constexpr uint32_t kGap = 2;
 
-// The selector's band pieces, which the HUD stretches (to a name's width on its label) and lays end to
-// end. Filtering at a piece's edge reads the texel beyond it, and magnified that reaches several pixels
-// in: were it clear, each joint, and the ends of a stretched middle, would show a strip of the world.
-bool IsStretched(const std::string& name) { return name.rfind("weapons_pullout_", 0) == 0; }
-
 // Copies a tile's edge texels one texel out into the gap round it (each gap is two texels, so a
 // neighbour's copy keeps to its own side). A tile on the sheet's edge needs none there: the texture is
 // clamped, so filtering reads the edge texel itself.
+//
+// Every tile gets them. Filtering at a tile's edge reads the texel beyond it wherever the tile is not
+// drawn at its own size on whole pixels, and somewhere the HUD so draws every tile: a split screen draws
+// all but the reticles at 0.7 of their size, 16:9 squashes every width but an absolute piece's to three
+// quarters, tiles are centred on half pixels and turned, and the HUD lays pieces end to end (the flak
+// banner's middles, the message boxes' edges, the sights' frames and ticks, the scope's halves and
+// quarters) and stretches them (the selector's bands). Were the texel beyond clear, each joint and each
+// stretched end would show a strip of the world.
 void ExtendEdges(TplImage& image, const HUDTileWriter::Placement& place) {
     const auto texel = [&image](uint32_t x, uint32_t y) {
         const size_t at = (static_cast<size_t>(y) * image.width + x) * 4;
@@ -1452,9 +1455,7 @@ TplImage HUDTileWriter::MakeTexture(Sheet sheet) {
         if (place.sheet != sheet) continue;
         Canvas canvas(image, place.x, place.y, place.width, place.height);
         kTiles[tile].paint(canvas);
-        if (IsStretched(place.name)) {
-            ExtendEdges(image, place);
-        }
+        ExtendEdges(image, place);
     }
     return image;
 }

@@ -423,8 +423,9 @@ constexpr DemoString kMenuStrings[] = {
     // Page furniture.
     {65, u"Back", u"Retour", u"Atr\u00E1s"},
     // The tab-switch prompt fits between the buttons at a tabbed page's foot and its frame's edge at the
-    // menus' size in Spanish, where it prints crisp: drawn smaller to fit, its strokes fell between pixels.
-    {912, u"- / + : change tab", u"- / + : changer d'onglet", u"- / + : pesta\u00F1as"},
+    // menus' size in every language, where it prints crisp on one line: drawn smaller to fit (a little in
+    // English, down to two lines in French), its strokes fell between pixels.
+    {912, u"- / + : tabs", u"- / + : onglets", u"- / + : pesta\u00F1as"},
     {961, u"A: select", u"A : choisir", u"A: elegir"},
     // The settings pages', the cheat page's, the lobby options' and the encyclopaedia entries' footer.
     {594, u"Point at an item; A chooses or changes it", u"Pointez un \u00E9l\u00E9ment ; A le choisit ou le modifie",

@@ -341,6 +341,11 @@ public:
         return Measure(m_axLetters, DrawFrame(world, m_fnDraw), m_xKey, m_xText.byShadow ? &m_xShadow : nullptr);
     }
 
+    // The key: how much of the text each pixel holds, drawn on black (white where whole); and its drop
+    // shadow's, for a text read by its shadow.
+    const Picture& Key() const { return m_xKey; }
+    const Picture& ShadowKey() const { return m_xShadow; }
+
     // Its watches hold the text by reference.
     TextInFrame(const TextInFrame&) = delete;
     TextInFrame& operator=(const TextInFrame&) = delete;

@@ -635,11 +635,12 @@ void StageSpeechIcons(DemoDiscHUD& test, Staged& staged) {
 void DrawSpeechIcons(DemoDiscHUD& test) { DrawStaged(test, StageSpeechIcons); }
 
 // The manned flak cannon while it reloads: its banner with the localised word.
-void DrawFlakReloading(DemoDiscHUD& test) {
-    FakeWeapon gun(13, 8, 16);
-    gun.SetState(KX_Weapon::STATE_RELOADING);
-    test.m_pxHUD->RenderFlakCannonReticle(&gun);
+void StageFlakReloading(DemoDiscHUD& test, Staged& staged) {
+    auto gun = std::make_shared<FakeWeapon>(13, 8, 16);
+    gun->SetState(KX_Weapon::STATE_RELOADING);
+    staged.draw = [&test, gun] { test.m_pxHUD->RenderFlakCannonReticle(gun.get()); };
 }
+void DrawFlakReloading(DemoDiscHUD& test) { DrawStaged(test, StageFlakReloading); }
 
 void DrawVehicleHealth(DemoDiscHUD& test) {
     Tavik_Entity_System::NextClientGuid = 7700;
@@ -1442,6 +1443,10 @@ const FrameCase kFrameCases[] = {
          staged.draw = [&test] { test.m_pxHUD->RenderMessages(); };
      },
      [](const DemoDiscHUDFrames&) { return FontText("the message", true); }, true},
+    // The banner is laid from pieces edge to edge, drawn at 0.7 of their size in a split screen and
+    // squashed in 16:9: no joint may show the world beside a letter.
+    {"FlakReloadingWord", StageFlakReloading, [](const DemoDiscHUDFrames&) { return FontText("the reloading word"); },
+     true},
     {"ChipLabels", StageBiochipMenu, [](const DemoDiscHUDFrames&) { return FontText("the petals' labels"); }, false},
     {"ChipLabelsInFrench", [](DemoDiscHUD& test, Staged& staged) { StageInLanguage(test, staged, 1, StageBiochipMenu); },
      [](const DemoDiscHUDFrames&) { return FontText("the petals' labels"); }, false},
@@ -1494,7 +1499,8 @@ TEST_P(DemoDiscHUDFrameTexts, ReadAtThreeToOneAsDrawn) {
         for (const uint32_t world : rendered_text::TextInFrame::Worlds(overWhite.colour)) {
             const rendered_text::Reading reading = world == 0xFFFFFFu ? overWhite : inFrame.Over(world);
             EXPECT_GE(reading.contrast, rendered_text::kLeastContrast)
-                << text.name << " over a world of " << std::hex << world << std::dec << ": " << reading.where;
+                << text.name << " over a world of " << std::hex << world << std::dec << " reads at "
+                << reading.contrast << ":1 at " << reading.where;
         }
         staged.after();
     }
@@ -1567,6 +1573,99 @@ TEST_F(DemoDiscHUDFrames, TheScopeLeavesNoWorldShowingRoundItsBody) {
             walk(middleX, top, 0, 1, "top");
             walk(middleX, bottom - 1, 0, -1, "bottom");
         }
+    }
+}
+
+// The grenade's hints are two lines, the second led by the pad's glyph: the glyph, its dark rim included,
+// keeps a pixel clear of every letter round it and of the letters' shadows, the foot of the line above
+// among them, in every layout.
+TEST_F(DemoDiscHUDFrames, TheGrenadeHintsPadGlyphKeepsClearOfTheWords) {
+    for (const Layout& layout : kFrameLayouts) {
+        SCOPED_TRACE(layout.name);
+        UseLayout(layout);
+        m_pxHUD->Reset();
+        m_pxHUD->Update();
+        Staged staged;
+        StageAutomaticHints(*this, staged, KX_PLAYER_STATE_AIMING_GRENADE);
+        rendered_text::Text glyph;
+        glyph.name = "the pad's glyph";
+        glyph.carries = [this](const Tavik_Overlay_Quad& quad) {
+            return !IsFontQuad(quad) && !m_xTiles.IsHUDTexture(quad.m_iTextureIndex);
+        };
+        const rendered_text::TextInFrame pad(glyph, staged.draw);
+        const rendered_text::TextInFrame words(FontText("the hints' words", true), staged.draw);
+        const rendered_text::Picture& padKey = pad.Key();
+        ASSERT_EQ(padKey.width, words.Key().width);
+        const auto wordAt = [&words](int x, int y) {
+            return words.Key().Key(x, y) > rendered_text::kBare || words.ShadowKey().Key(x, y) > rendered_text::kBare;
+        };
+        size_t seen = 0;
+        const int width = static_cast<int>(padKey.width);
+        const int height = static_cast<int>(padKey.height);
+        for (int y = 1; y + 1 < height; ++y) {
+            for (int x = 1; x + 1 < width; ++x) {
+                if (padKey.Key(x, y) <= rendered_text::kBare) {
+                    continue;
+                }
+                ++seen;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        ASSERT_FALSE(wordAt(x + dx, y + dy))
+                            << "the glyph at (" << x << ", " << y << ") touches a letter or its shadow at ("
+                            << x + dx << ", " << y + dy << ")";
+                    }
+                }
+            }
+        }
+        EXPECT_GT(seen, 0u) << "the glyph is not seen";
+        staged.after();
+    }
+}
+
+// The flak cannon's banner is laid from middle pieces edge to edge between its caps, and in a split screen
+// or 16:9 their joints fall between pixels. Drawn without its word, over a white world and over a black
+// one, each row of its plate inside the rim lines is one shade from the first middle piece to the last: no
+// joint shows a strip of the world (light over white, dark over black).
+TEST_F(DemoDiscHUDFrames, TheFlakBannersPlateShowsNoJoint) {
+    for (const Layout& layout : kFrameLayouts) {
+        SCOPED_TRACE(layout.name);
+        UseLayout(layout);
+        Staged staged;
+        StageFlakReloading(*this, staged);
+        rendered_text::Extent middles;
+        {
+            const rendered_text::Observing watch([this, &middles](Tavik_Overlay_Quad& quad, bool) {
+                if (m_xTiles.IsHUDTexture(quad.m_iTextureIndex) && m_xTiles.TileOf(quad) == 53) {
+                    middles.Add(rendered_text::WhereDrawn(quad));
+                }
+            });
+            rendered_text::DrawFrame(0x000000u, staged.draw);
+        }
+        ASSERT_FALSE(middles.Empty());
+        const std::vector<int32_t> fontPages = rendered_text::FontTextures();
+        const rendered_text::SwappedTextures noWord(std::set<int32_t>(fontPages.begin(), fontPages.end()), nullptr);
+        for (const uint32_t world : {0xFFFFFFu, 0x000000u}) {
+            const rendered_text::Picture picture = rendered_text::DrawFrame(world, staged.draw);
+            // Two pixels in from the rim lines, whose filtered edges shade the rows next to them.
+            const int top = static_cast<int>(std::ceil(middles.top)) + 3;
+            const int bottom = static_cast<int>(std::floor(middles.bottom)) - 3;
+            const int left = static_cast<int>(std::ceil(middles.left));
+            const int right = static_cast<int>(std::floor(middles.right));
+            ASSERT_LT(top, bottom);
+            for (int y = top; y < bottom; ++y) {
+                const uint8_t* const first = picture.At(left, y);
+                for (int x = left; x < right; ++x) {
+                    const uint8_t* const pixel = picture.At(x, y);
+                    const int differs = std::max({std::abs(pixel[0] - first[0]), std::abs(pixel[1] - first[1]),
+                                                  std::abs(pixel[2] - first[2])});
+                    ASSERT_LE(differs, 3) << "over a world of " << std::hex << world << std::dec << " the plate at ("
+                                          << x << ", " << y << ") differs from its row's start at (" << left << ", "
+                                          << y << ") by " << differs << " levels; the middles span "
+                                          << rendered_text::Describe(middles);
+                }
+            }
+        }
+        staged.after();
     }
 }
 

@@ -1355,6 +1355,18 @@ std::string Problems(const char* pageName, KX_StdMenuBase* page, const std::u16s
         if (printedByElement) {
             continue;
         }
+        // A footer or prompt (the page's own print in the footers' grey) stands at the menu font's own size
+        // on one line: drawn smaller to fit, or wrapped at the smallest size, its one-texel strokes fall
+        // between pixels.
+        if ((text.quads.front().m_uColour & 0x00FFFFFFu) == KX_StdMenuBase::kFooterRGB) {
+            if (std::fabs(text.smallestScale - fontScale) > 0.001f) {
+                problems << pageName << ": the footer " << text.Name() << " is drawn at "
+                         << text.smallestScale / fontScale << " of the menu font's size\n";
+            }
+            if (const size_t lines = LinesOfText(text).size(); lines > 1) {
+                problems << pageName << ": the footer " << text.Name() << " wraps onto " << lines << " lines\n";
+            }
+        }
         const Box bounds = text.Bounds();
         if (!bounds.Inside(0.0f, 0.0f, kScreenWidth, kScreenHeight)) {
             problems << pageName << ": " << text.Name() << " leaves the screen: " << bounds.Describe() << "\n";

@@ -22,9 +22,10 @@ TEST(KXMenusServices, HighlightColourPulsesBetweenItsTwoColoursEveryTwoSeconds) 
         uint32_t colour;
     };
     const Case cases[] = {
-        {"at the start: the bright colour", 0.0f, 0xFF8BCCB4u},
-        {"one second on: the 0.4 mix", 1.0f, 0xB39BE3C9u},
-        {"two seconds on: bright again", 2.0f, 0xFF8BCCB4u},
+        {"at the start: the bright colour", 0.0f, 0xFFDCFFEEu},
+        // 0.4 of the bright colour and 0.6 of the rows' pale green, opaque.
+        {"one second on: the 0.4 mix", 1.0f, 0xFFBBF8E0u},
+        {"two seconds on: bright again", 2.0f, 0xFFDCFFEEu},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

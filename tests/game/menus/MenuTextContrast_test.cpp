@@ -196,6 +196,8 @@ struct Reading {
     int capitalHeight = 0;
     // Printed in the grey the pages give what cannot be chosen (a locked entry, a disabled row).
     bool dimmed = false;
+    // The luminance of its ink as drawn: the middle one of its strokes.
+    double ink = 0.0;
 };
 
 // The grey of what cannot be chosen: a locked encyclopaedia entry, a disabled row or value.
@@ -316,6 +318,7 @@ Reading Read(const std::string& name, const std::vector<Glyph>& text, const Pict
     struct Ink {
         double coverage;
         double contrast;
+        double luminance;
     };
     std::vector<Ink> ink;
     std::vector<bool> seen(static_cast<size_t>(with.width) * with.height, false);
@@ -337,7 +340,7 @@ Reading Read(const std::string& name, const std::vector<Glyph>& text, const Pict
                 if (Moved(a, b) <= kInkThreshold) {
                     continue;
                 }
-                ink.push_back({Coverage(a, b, glyph.colour), Contrast(Luminance(a), Luminance(b))});
+                ink.push_back({Coverage(a, b, glyph.colour), Contrast(Luminance(a), Luminance(b)), Luminance(a)});
             }
         }
     }
@@ -351,13 +354,17 @@ Reading Read(const std::string& name, const std::vector<Glyph>& text, const Pict
         fullest = std::max(fullest, pixel.coverage);
     }
     std::vector<double> strokes;
+    std::vector<double> drawn;
     for (const Ink& pixel : ink) {
         if (pixel.coverage >= 0.5 * fullest) {
             strokes.push_back(pixel.contrast);
+            drawn.push_back(pixel.luminance);
         }
     }
     std::sort(strokes.begin(), strokes.end());
+    std::sort(drawn.begin(), drawn.end());
     reading.contrast = strokes[strokes.size() / 2];
+    reading.ink = drawn[drawn.size() / 2];
     return reading;
 }
 
@@ -623,6 +630,7 @@ protected:
     }
 
 public:
+    using MenusTest::Frames;
     using MenusTest::FramesUntil;
     using MenusTest::ResetDriver;
     using MenusTest::SetRemote;
@@ -768,6 +776,29 @@ public:
         Frames(1);
         return true;
     }
+    // The on-screen keyboard, as a text-entry option opens it over the buffer; null when it did not come up.
+    static KX_ConsoleTextEntry* Keyboard(char16_t* buffer, uint32_t capacity) {
+        KX_Menus::RequestMenuGroups(KX_Menus::kMenuGroupsFrontEnd);
+        auto* const keyboard = static_cast<KX_ConsoleTextEntry*>(KX_Menus::GetPage(KX_MENUPAGE_TEXT_ENTRY));
+        if (keyboard == nullptr) {
+            return nullptr;
+        }
+        keyboard->SetTitle(KX_ConsoleTextEntry::kDefaultTitleString);
+        keyboard->SetReturnData(nullptr, nullptr);
+        keyboard->SetBuffer(buffer, capacity);
+        KX_Menus::LoadPage(KX_MENUPAGE_TEXT_ENTRY);
+        return Settle(KX_MENUPAGE_TEXT_ENTRY) ? keyboard : nullptr;
+    }
+    // The lobby's tab that shows the page, made the current one.
+    static bool LobbyTabOf(int32_t pageId) {
+        KX_TabbedMenu* const lobby = TabbedPage(KX_MENUPAGE_LOBBY);
+        for (uint32_t tab = 0; lobby != nullptr && tab < lobby->m_uNumTabs; ++tab) {
+            if (lobby->m_paeTabPageIDs[tab] == pageId) {
+                return LobbyTab(tab);
+            }
+        }
+        return false;
+    }
     static bool LobbyTab(uint32_t tab) {
         KX_TabbedMenu* const lobby = TabbedPage(KX_MENUPAGE_LOBBY);
         if (lobby == nullptr || tab >= lobby->m_uNumTabs) {
@@ -852,6 +883,15 @@ public:
     // Draws the frame and reads every text of every target (of the one layer's texts, when one is given); a
     // target without any text fails.
     std::vector<Reading> ReadTexts(const std::vector<Target>& targets, Tavik_MenuLayer* only = nullptr) {
+        std::vector<Reading> readings;
+        for (std::vector<Reading>& texts : ReadEachTarget(targets, only)) {
+            readings.insert(readings.end(), texts.begin(), texts.end());
+        }
+        return readings;
+    }
+    // As ReadTexts, the texts of each target apart (left to right along its lines).
+    std::vector<std::vector<Reading>> ReadEachTarget(const std::vector<Target>& targets,
+                                                     Tavik_MenuLayer* only = nullptr) {
         std::vector<Glyph> glyphs;
         const Picture with = Draw(true, &glyphs);
         const Picture without = Draw(false, nullptr);
@@ -865,15 +905,16 @@ public:
                 });
             });
         }
-        std::vector<Reading> readings;
+        std::vector<std::vector<Reading>> readings;
         if (with.width != static_cast<uint32_t>(kScreenWidth) || without.width != with.width) {
             return readings;
         }
         for (const Target& target : targets) {
             const std::vector<std::vector<Glyph>> texts = TextsOf(target, glyphs);
             EXPECT_FALSE(texts.empty()) << target.name << ": nothing printed in " << Describe(target.box);
+            readings.emplace_back();
             for (const std::vector<Glyph>& text : texts) {
-                readings.push_back(Read(target.name, text, with, without));
+                readings.back().push_back(Read(target.name, text, with, without));
             }
         }
         return readings;
@@ -1105,18 +1146,250 @@ TEST_F(MenuTextContrast, TheLobbysCharacterAndGameOptionsTabsRead) {
     });
 }
 
+// ---- The row under the pointer ----------------------------------------------------------------------------
+
+// A list with the pointer on one of its rows: where each row's label stands, which row has the focus, and
+// when its pulse began (none for a focused row that does not pulse). Where the rows are single letters,
+// each standing on a whole pixel or between two as the 16:9 squash places it, the lit one is held against
+// itself unlit (`unlight` moves the pointer off it) rather than against letters placed otherwise.
+struct FocusedList {
+    std::vector<Target> rows;
+    size_t focused = 0;
+    std::function<float()> pulseStart;
+    std::function<void()> unlight;
+};
+
+// The moments of the highlight's two-second pulse at which the rows are read, from its start: its
+// brightest, half way down and its dimmest (the second second goes back up the same way).
+constexpr float kPulseMoments[] = {0.0f, 0.5f, 1.0f};
+// The focused row's label stands out from every other row's by this contrast of their inks at least: a
+// fifth brighter, which a player sees at a glance (the pulse's dimmest, in 16:9, where the squash softens
+// every row alike, holds about 1.24:1; the lists' first, half-strength rows held as little as 1.0:1 there).
+constexpr double kLeastFocusContrast = 1.2;
+
+// The buttons of a list page, the one in the middle under the pointer: each row's label where its button
+// prints it (a settings row's value, further along, is left out).
+FocusedList FocusButton(KX_StdMenuBase* page, const std::vector<KX_StdMenuElement_TextButton*>& buttons) {
+    FocusedList list;
+    std::vector<KX_StdMenuElement_TextButton*> shown;
+    for (KX_StdMenuElement_TextButton* const button : buttons) {
+        if (button != nullptr && HasText(*button)) {
+            shown.push_back(button);
+            list.rows.push_back({"row " + std::to_string(list.rows.size()),
+                                 Around(*button->GetCentrePos(), button->GetExtent(), 0.005f)});
+        }
+    }
+    list.focused = list.rows.size() / 2;
+    if (!shown.empty()) {
+        page->SetSelectedItem(shown[list.focused], 0);
+    }
+    list.pulseStart = [] { return KX_StdMenuElement_TextButton::s_fSelectionTime; };
+    return list;
+}
+FocusedList FocusStdMenuRow(int32_t pageId) {
+    auto* const page = dynamic_cast<KX_StdMenu*>(KX_Menus::GetPage(pageId));
+    std::vector<KX_StdMenuElement_TextButton*> buttons;
+    for (uint32_t row = 0; page != nullptr && row < page->GetNumVisibleRows(); ++row) {
+        buttons.push_back(page->GetRowButton(row));
+    }
+    return page != nullptr ? FocusButton(page, buttons) : FocusedList{};
+}
+
+struct FocusCase {
+    const char* name;
+    std::function<bool(MenuTextContrast&)> open;  // true once the page is up and fully in
+    std::function<FocusedList()> focus;
+};
+
+const FocusCase kFocusCases[] = {
+    // Buttons centred in two columns, each in its highlight frame.
+    {"main menu", [](MenuTextContrast&) { return MenuTextContrast::FrontEndPage(KX_MENUPAGE_MAIN, KX_MENUPAGE_MAIN); },
+     [] { return FocusStdMenuRow(KX_MENUPAGE_MAIN); }},
+    {"audio", [](MenuTextContrast&) { return MenuTextContrast::FrontEndPage(KX_MENUPAGE_AUDIO, KX_MENUPAGE_AUDIO); },
+     [] { return FocusStdMenuRow(KX_MENUPAGE_AUDIO); }},
+    {"video",
+     [](MenuTextContrast&) {
+         return MenuTextContrast::FrontEndPage(KX_MENUPAGE_VIDEO_SETTINGS, KX_MENUPAGE_VIDEO_SETTINGS);
+     },
+     [] { return FocusStdMenuRow(KX_MENUPAGE_VIDEO_SETTINGS); }},
+    {"controls",
+     [](MenuTextContrast&) {
+         return MenuTextContrast::FrontEndPage(KX_MENUPAGE_PLAYER_SETTINGS, KX_MENUPAGE_PLAYER_SETTINGS);
+     },
+     [] { return FocusStdMenuRow(KX_MENUPAGE_PLAYER_SETTINGS); }},
+    {"cheats, every one unlocked",
+     [](MenuTextContrast&) {
+         for (bool& cheat : KX_Settings::GetPlayerProfile(0)->m_abCheatAvailable) {
+             cheat = true;
+         }
+         return MenuTextContrast::FrontEndPage(KX_MENUPAGE_CHEATS, KX_MENUPAGE_CHEATS);
+     },
+     [] { return FocusStdMenuRow(KX_MENUPAGE_CHEATS); }},
+    {"pause", [](MenuTextContrast&) { return MenuTextContrast::OverPlay(KX_MENUPAGE_PAUSE); },
+     [] { return FocusStdMenuRow(KX_MENUPAGE_PAUSE); }},
+    {"lobby character tab",
+     [](MenuTextContrast& test) {
+         return test.Lobby() && MenuTextContrast::LobbyTabOf(KX_MENUPAGE_LOBBY_CHARACTER_TAB);
+     },
+     [] {
+         auto* const page = dynamic_cast<KX_Lobby_CharacterTab*>(KX_Menus::GetPage(KX_MENUPAGE_LOBBY_CHARACTER_TAB));
+         return page != nullptr ? FocusButton(page, {std::begin(page->m_apxRows), std::end(page->m_apxRows)})
+                                : FocusedList{};
+     }},
+    {"lobby game options tab",
+     [](MenuTextContrast& test) {
+         return test.Lobby() && MenuTextContrast::LobbyTabOf(KX_MENUPAGE_LOBBY_OPTIONS_TAB);
+     },
+     [] {
+         auto* const page = dynamic_cast<KX_Lobby_OptionsTab*>(KX_Menus::GetPage(KX_MENUPAGE_LOBBY_OPTIONS_TAB));
+         return page != nullptr ? FocusButton(page, {page->m_apxRows, page->m_apxRows + page->m_uNumOptions})
+                                : FocusedList{};
+     }},
+    // The level page's focus does not pulse: with three levels open, the row of the level it shows stands
+    // lit between the other two.
+    {"level select",
+     [](MenuTextContrast&) {
+         KX_Settings::GetPlayerProfile(0)->m_iHighestLevelCompleted = 2;
+         return MenuTextContrast::FrontEndPage(KX_MENUPAGE_SP_LEVEL, KX_MENUPAGE_SP_LEVEL);
+     },
+     [] {
+         auto* const page = dynamic_cast<KX_SP_LevelMenu*>(KX_Menus::GetPage(KX_MENUPAGE_SP_LEVEL));
+         FocusedList list;
+         if (page == nullptr) {
+             return list;
+         }
+         page->MoveHighlight(1, true);
+         MenuTextContrast::Frames(1);  // the rows take their levels' colours
+         for (uint32_t row = 0; row < KX_SP_LevelMenu::kNumRows; ++row) {
+             KX_StdMenuElement_TextButton* const button = page->m_apxRows[row];
+             list.rows.push_back({"level " + std::to_string(page->GetRowLevel(row) + 1),
+                                  Around(*button->GetCentrePos(), button->GetExtent(), 0.005f)});
+         }
+         list.focused = 1;
+         return list;
+     }},
+    // The on-screen keyboard, as a text-entry option opens it: the key under the pointer lit among the rest.
+    {"keyboard",
+     [](MenuTextContrast&) {
+         static char16_t buffer[16] = u"Ann";
+         return MenuTextContrast::Keyboard(buffer, 16) != nullptr;
+     },
+     [] {
+         auto* const keyboard = static_cast<KX_ConsoleTextEntry*>(KX_Menus::GetPage(KX_MENUPAGE_TEXT_ENTRY));
+         const KX_MenuElement_TextEntry* const entry = keyboard->GetTextEntry();
+         FocusedList list;
+         KX_MenuElement_TextEntry::LetterElement* const key = entry->GetKey(KX_MenuElement_TextEntry::kNumKeys / 2);
+         list.rows.push_back({"the key", Around(key->m_xCentre, key->m_xSize, 0.0f)});
+         keyboard->SetSelectedItem(key, 0);
+         list.unlight = [keyboard, entry] { keyboard->SetSelectedItem(entry->GetKey(0), 0); };
+         return list;
+     }},
+    // A list box: the encyclopaedia's sections, the pointer on the second.
+    {"encyclopaedia sections",
+     [](MenuTextContrast&) {
+         return MenuTextContrast::FrontEndPage(KX_MENUPAGE_PEDIA_SECTIONS, KX_MENUPAGE_PEDIA_SECTIONS_TAB);
+     },
+     [] {
+         auto* const tab = dynamic_cast<KX_Menu_Pedia_SectionsTab*>(KX_Menus::GetPage(KX_MENUPAGE_PEDIA_SECTIONS_TAB));
+         KX_MenuElement_ListBox* const box = tab != nullptr ? tab->m_pxListBox : nullptr;
+         FocusedList list;
+         if (box == nullptr || box->GetNumberOfItems() < 2) {
+             return list;
+         }
+         tab->SetSelectedItem(box, 0);
+         box->SetSelectedItem(1);
+         const Tavik_Vector_2 centre = *box->GetCentrePos();
+         const Tavik_Vector_2 extent = box->GetExtent();
+         const float spacing = box->GetItemSpacing();
+         float top = centre.y - 0.5f * extent.y + (box->GetTitleBarItem() != nullptr ? spacing : 0.0f);
+         const int32_t first = box->GetFirstVisibleItemIndex();
+         if (first < 0 || first > 1) {
+             return list;  // the second row is not shown
+         }
+         const int32_t shown = std::min<int32_t>(box->GetNumVisibleItems(),
+                                                 static_cast<int32_t>(box->GetNumberOfItems()) - first);
+         for (int32_t row = 0; row < shown; ++row, top += spacing) {
+             list.rows.push_back({"row " + std::to_string(first + row),
+                                  Fractions(centre.x - 0.5f * extent.x, top, centre.x + 0.5f * extent.x, top + spacing)});
+         }
+         list.focused = static_cast<size_t>(1 - first);
+         list.pulseStart = [] { return KX_MenuElement_ListBox::s_fSelectionTime; };
+         return list;
+     }},
+};
+
+// The row under the pointer is the lit one: over its pulse its label is drawn brighter than every other
+// row's, in each language and aspect, on the lists of every kind: the front end's framed buttons, the
+// settings and cheat lists, the pause page over play, the lobby's tabs, the level page, the keyboard's keys
+// and a list box.
+TEST_F(MenuTextContrast, TheFocusedRowStandsOutFromTheOthersOverItsPulse) {
+    InEachLanguageAndAspect([&](const Language& /*language*/) {
+        for (const FocusCase& row : kFocusCases) {
+            SCOPED_TRACE(row.name);
+            KX_Settings::SetPlayerProfile(new KX_PlayerProfile(0, false), 0);
+            ASSERT_TRUE(row.open(*this)) << row.name << " did not come up";
+            const FocusedList list = row.focus();
+            ASSERT_GE(list.rows.size(), list.unlight ? 1u : 2u) << row.name;
+            Frames(1);
+            std::vector<float> moments = {0.0f};
+            if (list.pulseStart) {
+                moments.assign(std::begin(kPulseMoments), std::end(kPulseMoments));
+            }
+            const float start = list.pulseStart ? list.pulseStart() : 0.0f;
+            // At each moment: the focused row's label, and the labels it is held against.
+            struct Moment {
+                Reading lit;
+                std::vector<Reading> others;
+            };
+            std::vector<Moment> readings;
+            for (const float moment : moments) {
+                if (list.pulseStart) {
+                    // One pass of the driver lands on the moment, and the rows take their colours there.
+                    Tavik_Timers::s_fLocalUnscaledTime = start + moment - menus_test::kFrameTime;
+                    Frames(1);
+                }
+                const std::vector<std::vector<Reading>> rows = ReadEachTarget(list.rows);
+                ASSERT_EQ(rows.size(), list.rows.size());
+                readings.emplace_back();
+                for (size_t other = 0; other < rows.size(); ++other) {
+                    ASSERT_FALSE(rows[other].empty()) << list.rows[other].name;
+                    if (other == list.focused) {
+                        readings.back().lit = rows[other].front();
+                        readings.back().lit.name += " at " + std::to_string(moment) + " s";
+                    } else {
+                        readings.back().others.push_back(rows[other].front());
+                    }
+                }
+            }
+            if (list.unlight) {
+                list.unlight();
+                Frames(1);
+                const std::vector<std::vector<Reading>> unlit = ReadEachTarget({list.rows[list.focused]});
+                ASSERT_FALSE(unlit.empty() || unlit.front().empty());
+                for (Moment& moment : readings) {
+                    moment.others = {unlit.front().front()};
+                    moment.others.back().name += ", unlit";
+                }
+            }
+            for (const Moment& moment : readings) {
+                const Reading& mine = moment.lit;
+                for (const Reading& theirs : moment.others) {
+                    EXPECT_TRUE(mine.ink > theirs.ink && Contrast(mine.ink, theirs.ink) >= kLeastFocusContrast)
+                        << mine.name << " (in focus) is drawn " << (mine.ink > theirs.ink ? "brighter" : "darker")
+                        << " than " << theirs.name << " by " << Contrast(mine.ink, theirs.ink) << ":1";
+                }
+            }
+            CloseAllPages();
+            ResetAfterPage();
+        }
+    });
+}
+
 TEST_F(MenuTextContrast, TheKeyboardsTitleAndEveryKeysLettersRead) {
     char16_t buffer[16] = u"Ann";
     InEachLanguageAndAspect([&](const Language& /*language*/) {
-        KX_Menus::RequestMenuGroups(KX_Menus::kMenuGroupsFrontEnd);
-        auto* const keyboard = static_cast<KX_ConsoleTextEntry*>(KX_Menus::GetPage(KX_MENUPAGE_TEXT_ENTRY));
+        KX_ConsoleTextEntry* const keyboard = Keyboard(buffer, 16);
         ASSERT_NE(keyboard, nullptr);
-        // As a text-entry option opens it.
-        keyboard->SetTitle(KX_ConsoleTextEntry::kDefaultTitleString);
-        keyboard->SetReturnData(nullptr, nullptr);
-        keyboard->SetBuffer(buffer, 16);
-        KX_Menus::LoadPage(KX_MENUPAGE_TEXT_ENTRY);
-        ASSERT_TRUE(Settle(KX_MENUPAGE_TEXT_ENTRY));
         std::vector<Target> targets;
         AddPageTexts(keyboard, "keyboard", targets);
         const KX_MenuElement_TextEntry* const entry = keyboard->GetTextEntry();
