@@ -23,6 +23,7 @@
 #include "engine/cutscene/Tavik_Cutscene_Attachment.h"
 #include "engine/cutscene/Tavik_Cutscene_Track.h"
 #include "engine/cutscene/Tavik_ServerEntity_ServerCutsceneActorHierarchy.h"
+#include "engine/entities/Tavik_ClientEntity_PhysicalObject.h"
 #include "engine/entity/Tavik_ClassifiedList_System.h"
 #include "engine/entity/Tavik_Entity_Client.h"
 #include "engine/entity/Tavik_Entity_System.h"
@@ -243,6 +244,42 @@ TEST_F(HierarchyActors, TheAnimationKeepsPaceWithAMovingTrack) {
         }
         EXPECT_GT(durations[1], 0.0f);
         EXPECT_FLOAT_EQ(durations[2], durations[1] * 0.5f) << "twice the speed, half the time";
+    }
+}
+
+// A client actor bound to a level object made after the scene started hides it on its next update; an
+// actor without tracks does nothing at all in its update, neither that nor its time or its attachments.
+TEST_F(HierarchyActors, AnActorHidesALateObjectOnItsNextUpdateButOneWithoutTracksDoesNothing) {
+    const struct {
+        const char* name;
+        bool tracked;
+    } cases[] = {{"tracked", true}, {"without tracks", false}};
+    uint32_t guid = 6200;
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        Tavik_Cutscene_System::Reset();
+        m_pxScene = Make("binding", 10.0f, 1, 0);
+        auto* const actor =
+            AddSkinned<Tavik_ClientCutscene_Actor_Hierarchy>(-1, row.tracked ? Track({0, 0, 0}, {0, 0, 10}, 10.0f) : nullptr);
+        actor->m_iSkinIndex = -1;
+        actor->m_uEntityGuid = guid;
+        auto* const attachment = new CountingAttachment(actor);
+        ASSERT_TRUE(actor->AllocateAttachments(1));
+        ASSERT_TRUE(actor->AddAttachment(attachment));
+        m_pxScene->Initialise();
+        EXPECT_TRUE(actor->IsHidePending()) << "nothing to hide yet";
+        Tavik_Entity_System::NextClientGuid = guid;
+        auto* const late = new Tavik_ClientEntity_PhysicalObject();
+        ASSERT_EQ(late->GetGuid(), guid);
+        m_pxScene->Update(0.5f);
+        const bool hidden = (late->GetInvisibleFlags() & Tavik_Entity_Renderable::kInvisibleCutscene) != 0;
+        EXPECT_EQ(hidden, row.tracked);
+        EXPECT_EQ(actor->IsHidePending(), !row.tracked);
+        EXPECT_EQ(actor->GetTime(), row.tracked ? 0.5f : 0.0f);
+        EXPECT_EQ(attachment->m_iUpdates, row.tracked ? 1 : 0);
+        m_pxScene->Finish();
+        EXPECT_EQ(late->GetInvisibleFlags() & Tavik_Entity_Renderable::kInvisibleCutscene, 0) << "shown at the end";
+        ++guid;
     }
 }
 
