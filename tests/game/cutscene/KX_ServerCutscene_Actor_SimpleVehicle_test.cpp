@@ -19,6 +19,7 @@
 #include "engine/resource/Tavik_Chunk_Memory_Stream.h"
 #include "engine/sound/Tavik_Sound_System.h"
 #include "game/cutscene/KX_Cutscene_Event_Kinds.h"
+#include "game/entities/KX_ServerEntity_PhysicalObject.h"
 #include "tests/engine/resource/ChunkReadingSupport.h"
 #include "tests/engine/sound/SoundSystemFixture.h"
 #include "tests/game/vehicles/SimpleVehicleWorldSupport.h"
@@ -269,6 +270,7 @@ TEST_F(SimpleVehicleFrames, TheRoutesAnimationEventsReachTheTwin) {
         {"a play to a position", true, 0, 0xC0000007u, Entity::kMessagePlayAnimationToPos},
         {"an index of -1", true, -1, 0x1u, 0},
         {"an empty name", true, 2, 0x1u, 0},
+        {"a play to a position by an empty name", true, 2, 0x80000001u, 0},
         {"the target, not the vehicle", false, 1, 0x1u, 0},
     };
     for (const auto& row : cases) {
@@ -314,7 +316,57 @@ TEST_F(SimpleVehicleFrames, TheRoutesAnimationEventsReachTheTwin) {
             EXPECT_EQ(to, 0.9f);
         }
     }
+    // Asked directly, the vehicle passes on no index of -1 either (the event never asks for one).
+    player_sent_test::SentMessages().clear();
+    vehicle->ChangeAnimation(-1, 0.0f, 1, 0.0f);
+    vehicle->PlayAnimationToPos(-1, 0.0f, 0.0f, 1.0f, 1, 0.0f);
+    EXPECT_TRUE(SentWithId(Entity::kMessageChangeAnimation).empty());
+    EXPECT_TRUE(SentWithId(Entity::kMessagePlayAnimationToPos).empty());
     route->Finish();
+}
+
+// ---- Riders --------------------------------------------------------------------------------------------------
+
+// A level object that notes what it is told about riding.
+class Rider : public KX_ServerEntity_PhysicalObject {
+public:
+    explicit Rider(uint32_t guid) : Tavik_Entity_Server(guid), Tavik_ServerEntity_PhysicalObject(-1) {}
+    void UseParentRelativeDynamics(uint32_t parentGuid, const Tavik_Matrix_3x3& orientation, const Tavik_Vector_3& offset) override {
+        m_uParent = parentGuid;
+        m_xOrientation = orientation;
+        m_xOffset = offset;
+        KX_ServerEntity_PhysicalObject::UseParentRelativeDynamics(parentGuid, orientation, offset);
+    }
+    void StopUsingParentRelativeDynamics() override {
+        m_uParent = 0;
+        KX_ServerEntity_PhysicalObject::StopUsingParentRelativeDynamics();
+    }
+    uint32_t m_uParent = 0;
+    Tavik_Matrix_3x3 m_xOrientation;
+    Tavik_Vector_3 m_xOffset;
+};
+
+// The vehicle's riders ride it, each at its own place, from the route's start to its end; a rider that
+// is not in the level is passed over.
+TEST_F(SimpleVehicleFrames, TheVehicleCarriesItsRidersFromStartToEnd) {
+    auto* const front = new Rider(7301);
+    auto* const back = new Rider(7302);
+    CutsceneWriter::SimpleVehicle fields = Dropship();
+    fields.slaves = {{.guid = 7301, .orientation = {0, 0, 1, 0, 1, 0, -1, 0, 0}, .offset = {0, -2, 3}},
+                     {.guid = 7399, .offset = {9, 9, 9}},
+                     {.guid = 7302, .offset = {0, -2, -3}}};
+    Route* const route = LoadOnly(fields);
+    ASSERT_NE(route, nullptr);
+    route->Initialise();
+    EXPECT_EQ(front->m_uParent, kVehicleGuid);
+    EXPECT_EQ(front->m_xOffset, Tavik_Vector_3(0, -2, 3));
+    EXPECT_EQ(front->m_xOrientation.m[0][2], 1.0f);
+    EXPECT_EQ(back->m_uParent, kVehicleGuid);
+    EXPECT_EQ(back->m_xOffset, Tavik_Vector_3(0, -2, -3));
+    route->Update(1.0f);
+    route->Finish();
+    EXPECT_EQ(front->m_uParent, 0u) << "let go at the end";
+    EXPECT_EQ(back->m_uParent, 0u);
 }
 
 // ---- Records ------------------------------------------------------------------------------------------------
