@@ -24,6 +24,7 @@
 #include "engine/physics/Tavik_Dynamics_System.h"
 #include "engine/render/Tavik_Camera.h"
 #include "game/actors/KX_ClientEntity_Actor.h"
+#include "game/actors/KX_ServerActor_NPC.h"
 #include "game/cutscene/KX_Cutscene_KillMove_HierActor.h"
 #include "game/cutscene/KX_Msg_KillMove_Play.h"
 #include "game/player/KX_ClientActor_Player.h"
@@ -45,6 +46,7 @@ const Tavik_Vector_3 kVictimPlace(10.0f, 0.0f, 20.0f);
 // The attacker's clip keeps his root 0.8 along x: facing the victim's way (turned a quarter, x to -z),
 // he ends 0.8 short of the victim along z.
 const Tavik_Vector_3 kEndPoint(10.0f, 0.0f, 19.2f);
+const Tavik_Vector_3 kAway(50.0f, 0.0f, 50.0f);
 // The camera's places in the scene's own frame: shot 0 from either side, shot 1 from behind.
 const Tavik_Vector_3 kCandidates[] = {{3.0f, -2.0f, 0.0f}, {-3.0f, -2.0f, 0.0f}, {0.0f, -2.0f, -4.0f}};
 
@@ -121,15 +123,16 @@ protected:
         ASSERT_NE(animation_play_test::AnimationRegistryTest::MakeClip("km_strike", 1.0f, 0.0f, 1, {.positionScale = 0.8f}),
                   nullptr);
         // The attacker's server half stands well away: his own body is not in his way.
-        MakeServerPlayer(kAttacker, Tavik_Vector_3(50.0f, 0.0f, 50.0f));
+        m_pxServerPlayer = MakeServerPlayer(kAttacker, kAway);
         const uint32_t waiting = Tavik_Entity_System::NextClientGuid;
         Tavik_Entity_System::NextClientGuid = kAttacker;
         m_pxPlayer = new Attacker();
         Tavik_Entity_System::NextClientGuid = waiting;
         ASSERT_EQ(m_pxPlayer->GetGuid(), kAttacker);
 
-        m_pxVictim = MakeNPC(kVictim, kVictimPlace);
-        m_pxVictim->SetOrientation(QuarterTurn());
+        // The server half stands a little off and unturned: where the body stands and faces is the one
+        // that counts.
+        m_pxVictim = MakeNPC(kVictim, kVictimPlace + Tavik_Vector_3(2.0f, 0.0f, 0.0f));
         Tavik_Entity_System::NextClientGuid = kVictim;
         m_pxVictimBody = new KX_ClientEntity_Actor();
         m_pxVictimBody->Initialise(kVictimPlace, kHalfPi, 100.0f, Tavik_GetHashID("km_victim"));
@@ -195,6 +198,7 @@ protected:
     }
 
     std::optional<OneCameraAtOrigin> m_xCamera;
+    KX_ServerActor_Player* m_pxServerPlayer = nullptr;
     Attacker* m_pxPlayer = nullptr;
     level_logic_test::ListeningNPC* m_pxVictim = nullptr;
     KX_ClientEntity_Actor* m_pxVictimBody = nullptr;
@@ -216,6 +220,8 @@ TEST_F(KillMoveInTheWorld, TheServersTryStartsTheSceneOnTheAttackersCharacterWhi
 
     // The message reached the attacker's character, which started the scene at the victim.
     ASSERT_TRUE(m_pxKillMove->IsPlaying());
+    EXPECT_FALSE(m_pxKillMove->TryAndPlay(m_pxVictim, kAttacker, 0, false)) << "not twice at once";
+    EXPECT_EQ(SentOf(KillMove::kMessagePlay).size(), 1u);
     EXPECT_EQ(m_pxKillMove->GetAttackerGuid(), kAttacker);
     EXPECT_EQ(m_pxKillMove->GetVictimGuid(), kVictim);
     EXPECT_TRUE(m_pxKillMove->UsesCamera()) << "local player 0 on one screen";
@@ -293,6 +299,7 @@ TEST_F(KillMoveInTheWorld, AWallKillMoveFacesIntoTheWallTheAttackerFound) {
 // room to stand at the end (the point raised a hundredth at a time, at most 0.14), and where a camera
 // has room.
 TEST_F(KillMoveInTheWorld, TheWorldDecidesWhetherItPlays) {
+    enum Standing { NOBODY, THE_ATTACKER, A_STRANGER };
     const struct Case {
         const char* name;
         uint32_t type;
@@ -301,49 +308,89 @@ TEST_F(KillMoveInTheWorld, TheWorldDecidesWhetherItPlays) {
         uint32_t victimSkin;
         // A slab under the end point whose top reaches this far into the attacker's box (0: none).
         float intrusion;
+        Standing atEnd;
         bool blockShotOne;
         bool camerasDisabled;
         bool plays;
     } cases[] = {
-        {"an open floor", 0, 0, kAttacker, 0, 0.0f, false, false, true},
-        {"no character of that player", 0, 0, kAttacker + 1, 0, 0.0f, false, false, false},
-        {"type 4 asked for any move, on a marine", 4, 0, kAttacker, Tavik_GetHashID("rivu_marine"), 0.0f, false, false, false},
-        {"type 4 asked for any move, on a sailor", 4, 0, kAttacker, Tavik_GetHashID("Rivu_Sailor"), 0.0f, false, false, false},
-        {"type 4 asked for any move, on another soldier", 4, 0, kAttacker, Tavik_GetHashID("rivu_sniper"), 0.0f, false, false,
-         true},
-        {"type 4 asked for by its type, on a marine", 4, 4, kAttacker, Tavik_GetHashID("rivu_marine"), 0.0f, false, false, true},
-        {"room 0.05 higher", 0, 0, kAttacker, 0, 0.045f, false, false, true},
-        {"room only 0.15 higher", 0, 0, kAttacker, 0, 0.145f, false, false, false},
-        {"type 2 needs no room", 2, 2, kAttacker, 0, 0.145f, false, false, true},
-        {"no room for the second shot", 0, 0, kAttacker, 0, 0.0f, true, false, false},
-        {"no room, but no cameras either", 0, 0, kAttacker, 0, 0.0f, true, true, true},
+        {"an open floor", 0, 0, kAttacker, 0, 0.0f, NOBODY, false, false, true},
+        {"no character of that player", 0, 0, kAttacker + 1, 0, 0.0f, NOBODY, false, false, false},
+        {"a type 0 move asked for as type 3", 0, 3, kAttacker, 0, 0.0f, NOBODY, false, false, false},
+        {"type 4 asked for any move, on a marine", 4, 0, kAttacker, Tavik_GetHashID("rivu_marine"), 0.0f, NOBODY, false, false,
+         false},
+        {"type 4 asked for any move, on a sailor", 4, 0, kAttacker, Tavik_GetHashID("Rivu_Sailor"), 0.0f, NOBODY, false, false,
+         false},
+        {"type 4 asked for any move, on another soldier", 4, 0, kAttacker, Tavik_GetHashID("rivu_sniper"), 0.0f, NOBODY, false,
+         false, true},
+        {"type 4 asked for by its type, on a marine", 4, 4, kAttacker, Tavik_GetHashID("rivu_marine"), 0.0f, NOBODY, false,
+         false, true},
+        {"room 0.05 higher", 0, 0, kAttacker, 0, 0.045f, NOBODY, false, false, true},
+        {"room only 0.15 higher", 0, 0, kAttacker, 0, 0.145f, NOBODY, false, false, false},
+        {"type 2 needs no room", 2, 2, kAttacker, 0, 0.145f, NOBODY, false, false, true},
+        {"the attacker himself where he ends", 0, 0, kAttacker, 0, 0.0f, THE_ATTACKER, false, false, true},
+        {"someone else where he ends", 0, 0, kAttacker, 0, 0.0f, A_STRANGER, false, false, false},
+        {"no room for the second shot", 0, 0, kAttacker, 0, 0.0f, NOBODY, true, false, false},
+        {"no room, but no cameras either", 0, 0, kAttacker, 0, 0.0f, NOBODY, true, true, true},
     };
+    KX_ServerActor_NPC* const stranger = MakeNPC(kVictim + 1, kAway + Tavik_Vector_3(10.0f, 0.0f, 0.0f));
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         KillMove::DisableCamera(row.camerasDisabled);
         m_pxKillMove->SetKillMoveType(row.type);
         m_pxVictim->SetSkin(row.victimSkin);
-        // y points down: the slab's top is the intrusion above the end point.
+        // y points down: the slab's top is the intrusion above the end point. Boxes that touch count as
+        // in each other's way, so it is narrower than the gap between the end point and the victim.
         std::optional<Block> slab;
         if (row.intrusion > 0.0f) {
-            slab.emplace(kEndPoint, 0.5f, -row.intrusion, 1.0f);
+            slab.emplace(kEndPoint, 0.35f, -row.intrusion, 1.0f);
         }
         std::optional<Block> wall;
         if (row.blockShotOne) {
             wall.emplace(InWorld(kCandidates[2]), 1.0f, -1.0f, 1.0f);
         }
+        if (row.atEnd == THE_ATTACKER) {
+            m_pxServerPlayer->TeleportTo(kEndPoint, Tavik_Matrix_3x3());
+        } else if (row.atEnd == A_STRANGER) {
+            stranger->TeleportTo(kEndPoint, Tavik_Matrix_3x3());
+        }
         EXPECT_EQ(m_pxKillMove->TryAndPlay(m_pxVictim, row.attacker, row.requested, true), row.plays);
+        m_pxServerPlayer->TeleportTo(kAway, Tavik_Matrix_3x3());
+        stranger->TeleportTo(kAway + Tavik_Vector_3(10.0f, 0.0f, 0.0f), Tavik_Matrix_3x3());
     }
     KillMove::DisableCamera(false);
 }
 
 // A candidate with no room for the camera is passed over for the next, wrapping round the shot's list.
+// The candidates stand about the victim turned with its heading alone: a victim without a body of its
+// own, leaning on its side, places them as if upright.
 TEST_F(KillMoveInTheWorld, ACameraPlaceWithoutRoomIsPassedOver) {
     const uint32_t drawn = FirstVisited();
-    Block wall(InWorld(kCandidates[drawn]), 1.0f, -1.0f, 1.0f);
-    ASSERT_TRUE(m_pxKillMove->TryAndPlay(m_pxVictim, kAttacker, 0, true));
-    EXPECT_EQ(m_pxKillMove->GetChosenCandidates()[0], 1u - drawn);
-    EXPECT_TRUE(SentOf(KillMove::kMessagePlay).empty());
+    {
+        Block wall(InWorld(kCandidates[drawn]), 1.0f, -1.0f, 1.0f);
+        ASSERT_TRUE(m_pxKillMove->TryAndPlay(m_pxVictim, kAttacker, 0, true));
+        EXPECT_EQ(m_pxKillMove->GetChosenCandidates()[0], 1u - drawn);
+        EXPECT_TRUE(SentOf(KillMove::kMessagePlay).empty());
+    }
+    // Bodiless, facing +x and rolled a quarter onto its side.
+    const Tavik_Vector_3 place(30.0f, 0.0f, 0.0f);
+    KX_ServerActor_NPC* const leaning = MakeNPC(kVictim + 2, place);
+    Tavik_Matrix_3x3 roll;
+    roll.SetColumn(0, Tavik_Vector_3(0.0f, 1.0f, 0.0f));
+    roll.SetColumn(1, Tavik_Vector_3(-1.0f, 0.0f, 0.0f));
+    leaning->SetOrientation(QuarterTurn() * roll);
+    const uint32_t drawnAgain = FirstVisited();
+    Block wall(QuarterTurn() * kCandidates[drawnAgain] + place, 1.0f, -1.0f, 1.0f);
+    ASSERT_TRUE(m_pxKillMove->TryAndPlay(leaning, kAttacker, 0, true));
+    EXPECT_EQ(m_pxKillMove->GetChosenCandidates()[0], 1u - drawnAgain);
+}
+
+// A play message whose victim's body has gone since the server's try starts nothing on the client.
+TEST_F(KillMoveInTheWorld, APlayWhoseVictimsBodyWentStartsNothing) {
+    m_pxVictimBody->SetAsDestroyed();
+    ASSERT_TRUE(m_pxKillMove->TryAndPlay(m_pxVictim, kAttacker, 0, false));
+    ASSERT_EQ(SentOf(KillMove::kMessagePlay, Route::CLIENT_ENTITY).size(), 1u);
+    EXPECT_FALSE(m_pxKillMove->IsPlaying());
+    EXPECT_EQ(m_pxKillMove->GetVictimGuid(), KillMove::kNoGuid);
 }
 
 }  // namespace KX_Cutscene_KillMove_Play_test_scope
