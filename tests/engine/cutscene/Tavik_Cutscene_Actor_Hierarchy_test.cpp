@@ -31,6 +31,9 @@
 #include "tests/engine/animation/AnimationPlayTestSupport.h"
 #include "tests/engine/cutscene/CutsceneTestSupport.h"
 #include "tests/engine/render/CameraAtOrigin.h"
+#include "tests/engine/resource/ChunkReadingSupport.h"
+#include "tools/lib/CutsceneWriter.h"
+#include "tools/lib/WordBytes.h"
 #include "tools/lib/ChunkWriter.h"
 #include "tools/lib/ResourceFileWriter.h"
 #include "tools/lib/ScratchDisc.h"
@@ -552,6 +555,41 @@ TEST_F(HierarchyActors, SoundsComeFromTheRootOfAPosedClientActor) {
     m_pxScene->Finish();
 }
 
+// ---- Its record -------------------------------------------------------------------------------------------
+
+// A skinned actor's record names how many attachments follow: a count outside 0 to 64 refuses the
+// record, and an attachment beyond the count is refused on its own.
+TEST_F(HierarchyActors, AttachmentCountsOutsideTheirRangeAndAttachmentsBeyondThemAreRefused) {
+    Tavik_Chunk_Cutscene::RegisterReaders();
+    const struct {
+        const char* name;
+        int32_t count;
+        int32_t written;
+        std::vector<bool> read;
+    } cases[] = {
+        {"none", 0, 0, {true, true}},
+        {"sixty-four", 64, 1, {true, true, true}},
+        {"sixty-five", 65, 0, {true, false}},
+        {"fewer than none", -1, 0, {true, false}},
+        {"one more than it said", 1, 2, {true, true, true, false}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        Tavik_Cutscene_System::Reset();
+        tools::ChunkWriter writer;
+        tools::CutsceneWriter::Cutscene scene;
+        scene.name = "records";
+        scene.actorCount = 1;
+        tools::CutsceneWriter::WriteCutscene(writer, scene);
+        tools::CutsceneWriter::WriteActorChunk(writer, {.kind = 2, .name = "soldier", .attachmentCount = row.count});
+        for (int32_t index = 0; index < row.written; ++index) {
+            tools::CutsceneWriter::WriteAttachment(
+                writer, {.kind = 1, .name = "hand", .id = static_cast<uint32_t>(index), .kindFields = tools::WordBytes({42})});
+        }
+        EXPECT_EQ(chunk_test::ReadChunks(writer), row.read);
+    }
+}
+
 // ---- Finding its files ------------------------------------------------------------------------------------
 
 // A disc holding the crate's skin and its "open" clip where a test puts them.
@@ -603,23 +641,24 @@ TEST_F(ActorFiles, AnActorLooksForItsSkinAndClipInTheirFoldersInTurn) {
         const char* name;
         const char* folder;
         const char* skinFileEntry;
+        const char* clipFileEntry;
         std::vector<const char*> skinsOnDisc;
         std::vector<const char*> clipsOnDisc;
         bool loaded;
         const char* skinFileAfter;
         const char* clipFileAfter;
     } cases[] = {
-        {"the file the record names first", "yard", "props/crate_skin.tvk",
-         {"props/crate_skin.tvk", "Characters/crate/crate.tvk"}, {"Characters/crate/Anims/crate_open.tvk"}, true,
-         "props/crate_skin.tvk", "Characters\\crate\\Anims\\crate_open.tvk"},
-        {"then the characters' folder", "yard", "", {"Characters/crate/crate.tvk", "Cutscenes/yard/Props/crate.tvk"},
+        {"the file the record names first", "yard", "props/crate_skin.tvk", "props/crate_open.tvk",
+         {"props/crate_skin.tvk", "Characters/crate/crate.tvk"}, {"props/crate_open.tvk", "Characters/crate/Anims/crate_open.tvk"},
+         true, "props/crate_skin.tvk", "props/crate_open.tvk"},
+        {"then the characters' folder", "yard", "", "", {"Characters/crate/crate.tvk", "Cutscenes/yard/Props/crate.tvk"},
          {"Characters/crate/Anims/crate_open.tvk", "Cutscenes/yard/crate_open.tvk"}, true, "Characters\\crate\\crate.tvk",
          "Characters\\crate\\Anims\\crate_open.tvk"},
-        {"then the scene's folder", "yard", "", {"Cutscenes/yard/Props/crate.tvk"}, {"Cutscenes/yard/crate_open.tvk"}, true,
+        {"then the scene's folder", "yard", "", "", {"Cutscenes/yard/Props/crate.tvk"}, {"Cutscenes/yard/crate_open.tvk"}, true,
          "Cutscenes\\yard\\Props\\crate.tvk", "Cutscenes\\yard\\crate_open.tvk"},
-        {"a scene without a folder looks only among the characters", "", "", {"Cutscenes/yard/Props/crate.tvk"},
+        {"a scene without a folder looks only among the characters", "", "", "", {"Cutscenes/yard/Props/crate.tvk"},
          {"Cutscenes/yard/crate_open.tvk"}, false, "", ""},
-        {"nowhere", "yard", "", {"elsewhere/crate.tvk"}, {"elsewhere/crate_open.tvk"}, false, "", ""},
+        {"nowhere", "yard", "", "", {"elsewhere/crate.tvk"}, {"elsewhere/crate_open.tvk"}, false, "", ""},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -640,7 +679,7 @@ TEST_F(ActorFiles, AnActorLooksForItsSkinAndClipInTheirFoldersInTurn) {
         m_pxScene->m_xSkinNames.m_pxEntries[0].Set("crate");
         m_pxScene->m_xSkinFileNames.m_pxEntries[0].Set(row.skinFileEntry);
         m_pxScene->m_xAnimationNames.m_pxEntries[0].Set("crate_open");
-        m_pxScene->m_xAnimationFileNames.m_pxEntries[0].Set("");
+        m_pxScene->m_xAnimationFileNames.m_pxEntries[0].Set(row.clipFileEntry);
         auto* const actor = AddSkinned<Tavik_ClientCutscene_Actor_Hierarchy>(0, nullptr);
         actor->LoadFiles();
         EXPECT_EQ(SkinLoaded(), row.loaded);
@@ -658,11 +697,16 @@ TEST_F(ActorFiles, AnActorLooksForItsSkinAndClipInTheirFoldersInTurn) {
         EXPECT_EQ(actor->LoadAnimFile(m_pxScene->m_xAnimationNames.m_pxEntries[0], m_pxScene->m_xAnimationFileNames.m_pxEntries[0]),
                   row.loaded);
     }
-    // An empty name is nothing to load.
+    // An empty name is nothing to load, and an actor without a skin looks for nothing.
     Tavik_String empty;
     Tavik_String file;
     Tavik_ClientCutscene_Actor_Hierarchy loner(m_pxScene);
     EXPECT_FALSE(loner.LoadAnimFile(empty, file));
+    Tavik_Animation_System::s_xHandler.ReleaseAll();
+    PutClip("Cutscenes/yard/crate_open.tvk");
+    loner.m_iAnimationIndex = 0;
+    loner.LoadFiles();
+    EXPECT_FALSE(ClipLoaded());
 }
 
 // ---- Before the scene is deleted ---------------------------------------------------------------------------

@@ -312,9 +312,14 @@ TEST_F(KillMoveInTheWorld, TheWorldDecidesWhetherItPlays) {
         bool blockShotOne;
         bool camerasDisabled;
         bool plays;
+        // The victim is the attacker's own server half: a physical object that is no NPC.
+        bool victimIsNoNPC = false;
     } cases[] = {
         {"an open floor", 0, 0, kAttacker, 0, 0.0f, NOBODY, false, false, true},
         {"no character of that player", 0, 0, kAttacker + 1, 0, 0.0f, NOBODY, false, false, false},
+        {"no player at all", 0, 0, KillMove::kNoGuid, 0, 0.0f, NOBODY, false, false, false},
+        {"type 0 on a victim that is no NPC", 0, 0, kAttacker, 0, 0.0f, NOBODY, false, false, true, true},
+        {"type 4 asked for any move, on a victim that is no NPC", 4, 0, kAttacker, 0, 0.0f, NOBODY, false, false, false, true},
         {"a type 0 move asked for as type 3", 0, 3, kAttacker, 0, 0.0f, NOBODY, false, false, false},
         {"type 4 asked for any move, on a marine", 4, 0, kAttacker, Tavik_GetHashID("rivu_marine"), 0.0f, NOBODY, false, false,
          false},
@@ -353,7 +358,9 @@ TEST_F(KillMoveInTheWorld, TheWorldDecidesWhetherItPlays) {
         } else if (row.atEnd == A_STRANGER) {
             stranger->TeleportTo(kEndPoint, Tavik_Matrix_3x3());
         }
-        EXPECT_EQ(m_pxKillMove->TryAndPlay(m_pxVictim, row.attacker, row.requested, true), row.plays);
+        const KX_ServerEntity_PhysicalObject* const victim =
+            row.victimIsNoNPC ? static_cast<KX_ServerEntity_PhysicalObject*>(m_pxServerPlayer) : m_pxVictim;
+        EXPECT_EQ(m_pxKillMove->TryAndPlay(victim, row.attacker, row.requested, true), row.plays);
         m_pxServerPlayer->TeleportTo(kAway, Tavik_Matrix_3x3());
         stranger->TeleportTo(kAway + Tavik_Vector_3(10.0f, 0.0f, 0.0f), Tavik_Matrix_3x3());
     }
@@ -386,6 +393,8 @@ TEST_F(KillMoveInTheWorld, ACameraPlaceWithoutRoomIsPassedOver) {
 
 // A play message whose victim's body has gone since the server's try starts nothing on the client.
 TEST_F(KillMoveInTheWorld, APlayWhoseVictimsBodyWentStartsNothing) {
+    m_pxKillMove->Abandon();
+    EXPECT_FALSE(m_pxKillMove->IsFinished()) << "an idle kill move has nothing to abandon";
     m_pxVictimBody->SetAsDestroyed();
     ASSERT_TRUE(m_pxKillMove->TryAndPlay(m_pxVictim, kAttacker, 0, false));
     ASSERT_EQ(SentOf(KillMove::kMessagePlay, Route::CLIENT_ENTITY).size(), 1u);

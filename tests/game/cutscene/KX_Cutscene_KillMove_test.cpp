@@ -218,6 +218,10 @@ TEST_F(KillMoves, TryAndPlayOverAScriptedWorld) {
         {"attacker, then nothing", {.counts = {1}}, 0, true, [](Script& s) { s.rays = {Hit(kAttacker, 1.0f)}; }},
         {"attacker, then a wall", {.counts = {1}}, 0, false, [](Script& s) { s.rays = {Hit(kAttacker, 1.0f), Hit(0, 2.0f, true)}; }},
         {"a wall entity", {.counts = {1}}, 0, false, [](Script& s) { s.rays = {Hit(kWall, 1.0f)}; }},
+        {"the attacker hit at the line's end or past it", {.counts = {1}}, 0, false,
+         [](Script& s) { s.rays = {Hit(kAttacker, 50.0f)}; }},
+        {"more shots than the play message holds", {.counts = std::vector<uint16_t>(KX_Msg_KillMove_Play::kMaxShots + 1, 1)}, 0,
+         false, nullptr},
         {"a shot without candidates", {.counts = {2, 0}}, 0, false, nullptr},
         {"one camera track for two shots", {.counts = {2, 2}, .cameraTracks = 1}, 0, false, nullptr},
     };

@@ -24,6 +24,7 @@
 #include "tests/engine/sound/SoundSystemFixture.h"
 #include "tests/game/vehicles/SimpleVehicleWorldSupport.h"
 #include "tools/lib/CutsceneWriter.h"
+#include "tools/lib/LevelWorldWriter.h"
 
 namespace {
 namespace KX_ServerCutscene_Actor_SimpleVehicle_test_scope {
@@ -369,6 +370,21 @@ TEST_F(SimpleVehicleFrames, TheVehicleCarriesItsRidersFromStartToEnd) {
     EXPECT_EQ(back->m_uParent, 0u);
 }
 
+// A slave marked to be manned that is no gun, or no player among the riders, puts nobody on anything.
+TEST_F(SimpleVehicleFrames, NobodyIsPutOnASlaveThatIsNoGunOrWithoutAPlayer) {
+    auto* const crate = new Rider(7301);
+    CutsceneWriter::SimpleVehicle fields = Dropship();
+    fields.slaves = {{.guid = 7301, .takeFocus = 1}};
+    Route* const route = LoadOnly(fields);
+    ASSERT_NE(route, nullptr);
+    player_sent_test::SentMessages().clear();
+    route->Initialise();
+    EXPECT_EQ(crate->m_uParent, kVehicleGuid) << "it still rides";
+    EXPECT_TRUE(SentWithId(Actor::kMessageSwitchOn).empty());
+    route->Finish();
+    EXPECT_TRUE(SentWithId(Actor::kMessageSwitchOff).empty());
+}
+
 // ---- Records ------------------------------------------------------------------------------------------------
 
 // The route's words behind the scene's: from file version 16 a sub-version, and with sub-version 0 the
@@ -468,6 +484,24 @@ TEST_F(SimpleVehicleFrames, TheVehiclesRecordWrittenBackReadsTheSame) {
     EXPECT_EQ(copy.m_usBadlyDamagedMessages, 2);
     EXPECT_TRUE(copy.IsSmoothTurning());
     EXPECT_EQ(copy.GetEngineSound(), 0u);
+}
+
+// Every field of the newest record is needed: the record cut short anywhere is refused.
+TEST_F(SimpleVehicleFrames, ARecordCutShortAnywhereIsRefused) {
+    CutsceneWriter::SimpleVehicle fields = Dropship();
+    fields.mesh = tools::LevelWorldWriter::CollisionMeshBytes(tools::LevelWorldWriter::BoxRoom(4, 4, 2));
+    fields.slaves = {{.guid = 55, .offset = {1, 2, 3}, .takeFocus = 1}};
+    fields.smooth = 1;
+    fields.sound = 77;
+    const std::vector<uint8_t> whole = CutsceneWriter::SimpleVehicleFields(fields);
+    ASSERT_TRUE(simple_vehicle_test::LoadRoute(whole, {.vehicleGuid = kVehicleGuid}));
+    for (size_t length = 0; length < whole.size(); length += 2) {
+        SCOPED_TRACE(length);
+        Tavik_Cutscene_System::Reset();
+        Tavik_Chunk_Cutscene::RegisterReaders();
+        const std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
+        EXPECT_FALSE(simple_vehicle_test::LoadRoute(cut, {.vehicleGuid = kVehicleGuid}));
+    }
 }
 
 // Before the scene is deleted the vehicle deletes its three message sets, and never again.
