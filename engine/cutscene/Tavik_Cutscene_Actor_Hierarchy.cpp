@@ -31,13 +31,6 @@ constexpr int32_t kSecondaryExtraMode = 0x8;
 
 bool HasText(const char* text) { return text != nullptr && text[0] != '\0'; }
 
-void ReleaseEntry(Tavik_Cutscene_StringTable& table, int32_t index) {
-    if (index >= 0 && index < table.m_iCapacity && !table.m_pxEntries[index].IsNull()) {
-        table.m_pxEntries[index].Clear();
-        --table.m_iCount;
-    }
-}
-
 // Formats a resource path; false (nothing to load) when it does not fit, since a cut path would name
 // another file.
 template <typename... Args>
@@ -122,12 +115,12 @@ void Tavik_Cutscene_Actor_Hierarchy::ActivateAttachment(uint32_t id, bool active
 void Tavik_Cutscene_Actor_Hierarchy::PreDestructionCleanup() {
     if (m_pxCutscene != nullptr) {
         if (m_iAnimationIndex != -1) {
-            ReleaseEntry(m_pxCutscene->m_xAnimationNames, m_iAnimationIndex);
-            ReleaseEntry(m_pxCutscene->m_xAnimationFileNames, m_iAnimationIndex);
+            m_pxCutscene->m_xAnimationNames.EmptyEntry(m_iAnimationIndex);
+            m_pxCutscene->m_xAnimationFileNames.EmptyEntry(m_iAnimationIndex);
         }
         if (m_iSkinIndex != -1) {
-            ReleaseEntry(m_pxCutscene->m_xSkinNames, m_iSkinIndex);
-            ReleaseEntry(m_pxCutscene->m_xSkinFileNames, m_iSkinIndex);
+            m_pxCutscene->m_xSkinNames.EmptyEntry(m_iSkinIndex);
+            m_pxCutscene->m_xSkinFileNames.EmptyEntry(m_iSkinIndex);
         }
     }
     m_iAnimationIndex = -1;

@@ -23,7 +23,13 @@ void SimpleVehicleRouteWriter::Write(ChunkWriter& writer, const SimpleVehicleRou
     track.times = {0.0f, 10.0f};
     CutsceneWriter::WriteTrack(writer, track);
     if (route.target) {
-        CutsceneWriter::WriteActorChunk(writer, {.kind = kTargetKind, .trackCount = 0, .name = "target"});
+        const int32_t targetTracks = route.targetTrack.empty() ? 0 : 1;
+        CutsceneWriter::WriteActorChunk(writer, {.kind = kTargetKind, .trackCount = targetTracks, .name = "target"});
+        if (targetTracks > 0) {
+            CutsceneWriter::Track path;
+            path.points = route.targetTrack;
+            CutsceneWriter::WriteTrack(writer, path);
+        }
     }
     for (const CutsceneWriter::Event& event : route.events) {
         CutsceneWriter::WriteEvent(writer, event);

@@ -3,6 +3,7 @@
 // events, then the stream's end. The vehicle's own record comes from CutsceneWriter::SimpleVehicleFields.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ struct SimpleVehicleRoute {
     std::vector<uint8_t> vehicleFields = {};
     // A target actor named "target" behind the vehicle and its track.
     bool target = false;
+    // The target's track through these points, one second apart (none when empty).
+    std::vector<std::array<float, 3>> targetTrack = {};
     // The route's events, behind its actors.
     std::vector<CutsceneWriter::Event> events = {};
 };

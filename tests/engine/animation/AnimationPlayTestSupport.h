@@ -108,6 +108,28 @@ public:
         }
     }
 
+    // A one-second clip whose bones keep one key each, as MakeClip's, and whose movement track (the
+    // track after the bones') carries its instance by the offset from the clip's start.
+    static Tavik_Hierarchy_Anim* MakeWalkingClip(const char* name, int bones, const Tavik_Vector_3& movement) {
+        Tavik_Hierarchy_Anim* clip = nullptr;
+        if (!Tavik_Animation_System::s_xHandler.NewAnimation(name, clip) || clip == nullptr) {
+            ADD_FAILURE() << "clip " << name << " not registered";
+            return nullptr;
+        }
+        clip->m_xName.Set(name);
+        clip->m_fDuration = 1.0f;
+        clip->m_iNumBones = bones;
+        clip->m_bMovementTrack = true;
+        EXPECT_TRUE(clip->AllocatePlainTracks(clip->GetNumTracks()));
+        for (int track = 0; track < clip->GetNumTracks(); ++track) {
+            Tavik_Hierarchy_Bone_Anim& keys = clip->m_pxBoneAnims[track];
+            EXPECT_TRUE(keys.Allocate(1, true));
+            keys.m_pxKeys[0].m_fTime = 0.0f;
+            keys.m_pxPositions[0] = track < bones ? Tavik_Vector_3(float(track + 1), 0.0f, 0.0f) : movement;
+        }
+        return clip;
+    }
+
     static void SetEventFlags(Tavik_Hierarchy_Anim& clip, std::initializer_list<Tavik_Hierarchy_Anim_EventFlag> flags) {
         ASSERT_TRUE(clip.AllocateEventFlags(int32_t(flags.size())));
         int index = 0;

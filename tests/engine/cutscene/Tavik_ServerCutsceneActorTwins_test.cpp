@@ -492,29 +492,11 @@ TEST_F(Twins, AnUpdateWhoseTrackSpeedIsNoNumberIsRefusedWhole) {
     Tavik_Animation_System::s_xHandler.ReleaseAll();
 }
 
-// A clip whose two bones stand still and whose movement track carries the actor (0, 0, 2) from its start.
-void MakeWalkingClip(const char* name) {
-    Tavik_Hierarchy_Anim* clip = nullptr;
-    ASSERT_TRUE(Tavik_Animation_System::s_xHandler.NewAnimation(name, clip));
-    ASSERT_NE(clip, nullptr);
-    clip->m_xName.Set(name);
-    clip->m_fDuration = 1.0f;
-    clip->m_iNumBones = 2;
-    clip->m_bMovementTrack = true;
-    ASSERT_TRUE(clip->AllocatePlainTracks(3));
-    const Tavik_Vector_3 positions[3] = {{0.5f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 2.0f}};
-    for (int32_t track = 0; track < 3; ++track) {
-        ASSERT_TRUE(clip->m_pxBoneAnims[track].Allocate(1, true));
-        clip->m_pxBoneAnims[track].m_pxKeys[0].m_fTime = 0.0f;
-        clip->m_pxBoneAnims[track].m_pxPositions[0] = positions[track];
-    }
-}
-
 // While the server's track stands still the twin adds its primary animation's movement, turned by its
 // orientation, once a frame: the same offset a client-only actor adds, not the posed root bone's place.
 TEST_F(Twins, AStandingTwinAddsItsAnimationsMovementOnceAFrame) {
     animation_play_test::AnimationRegistryTest::MakeSkin("soldier", 2);
-    MakeWalkingClip("idle");
+    animation_play_test::AnimationRegistryTest::MakeWalkingClip("idle", 2, Tavik_Vector_3(0.0f, 0.0f, 2.0f));
     ASSERT_TRUE(m_pxScene->m_xSkinNames.Resize(1));
     m_pxScene->m_xSkinNames.m_pxEntries[0].Set("soldier");
     auto* const entity = new Tavik_ServerEntity_ServerCutsceneActorHierarchy(m_pxActor, 0, 0, 1, 0.0f, 5030);

@@ -66,6 +66,8 @@ struct Script {
     // Ray answers in order; once used up every ray is clear.
     std::vector<Tavik_LOS_OutputData> rays;
     size_t nextRay = 0;
+    // Where each ray started, in order.
+    std::vector<Tavik_Vector_3> origins;
     uint32_t draw = 0;
     uint32_t boxTests = 0;
 };
@@ -102,8 +104,9 @@ bool FakeCube(const Tavik_Vector_3& centre) {
     }
     return true;
 }
-void FakeRay(const Tavik_Vector_3&, const Tavik_Vector_3&, uint32_t, float maximum, Tavik_LOS_OutputData& result) {
+void FakeRay(const Tavik_Vector_3& origin, const Tavik_Vector_3&, uint32_t, float maximum, Tavik_LOS_OutputData& result) {
     Script& script = TheScript();
+    script.origins.push_back(origin);
     result = Tavik_LOS_OutputData();
     result.m_fDistance = maximum;
     if (script.nextRay < script.rays.size()) {
@@ -215,6 +218,10 @@ TEST_F(KillMoves, TryAndPlayOverAScriptedWorld) {
         {"attacker, then nothing", {.counts = {1}}, 0, true, [](Script& s) { s.rays = {Hit(kAttacker, 1.0f)}; }},
         {"attacker, then a wall", {.counts = {1}}, 0, false, [](Script& s) { s.rays = {Hit(kAttacker, 1.0f), Hit(0, 2.0f, true)}; }},
         {"a wall entity", {.counts = {1}}, 0, false, [](Script& s) { s.rays = {Hit(kWall, 1.0f)}; }},
+        {"the attacker hit at the line's end or past it", {.counts = {1}}, 0, false,
+         [](Script& s) { s.rays = {Hit(kAttacker, 50.0f)}; }},
+        {"more shots than the play message holds", {.counts = std::vector<uint16_t>(KX_Msg_KillMove_Play::kMaxShots + 1, 1)}, 0,
+         false, nullptr},
         {"a shot without candidates", {.counts = {2, 0}}, 0, false, nullptr},
         {"one camera track for two shots", {.counts = {2, 2}, .cameraTracks = 1}, 0, false, nullptr},
     };
@@ -278,6 +285,45 @@ TEST_F(KillMoves, ThePlayMessageNamesTheVictimTheKillMoveAndEachShotsCandidate) 
         EXPECT_EQ(first, draw % 3);
         EXPECT_GE(second, 3u);
         EXPECT_LE(second, 4u);
+        delete killMove;
+    }
+}
+
+// Each shot's sight lines start at the camera target's place when the shot starts: the first target
+// track still running then (time in the scene's frame, here the victim's at the origin), or, when none
+// is, the place the previous shot looked from.
+TEST_F(KillMoves, EachShotLooksFromWhereItsTargetStandsAsTheShotStarts) {
+    const struct {
+        const char* name;
+        float secondTrackEnd;
+        Tavik_Vector_3 secondShotFrom;
+    } cases[] = {
+        {"the second target track runs into the second shot", 3.0f, {4, -1, 0}},
+        {"no target track runs then: the first shot's place", 1.8f, {0, -1, 0}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        TheScript() = Script();
+        KillMove* const killMove = Make({.counts = {1, 1}});
+        // Shot 0 starts at 0, shot 1 at 2; the target stands at (0, -1, 0) until 1, then at (4, -1, 0).
+        Tavik_Cutscene_Actor* const camera = killMove->GetActor(1);
+        ASSERT_TRUE(camera->IsCamera());
+        camera->GetTrack(1)->m_pfTimes[0] = 2.0f;
+        camera->GetTrack(1)->m_pfTimes[1] = 3.0f;
+        camera->GetTrack(1)->CalculateLengths();
+        Tavik_Cutscene_Actor* const target = killMove->GetActor(2);
+        ASSERT_TRUE(target->IsCameraTarget());
+        ASSERT_TRUE(target->AllocateTracks(2));
+        ASSERT_TRUE(target->AddTrack(Line({0, -1, 0}, {0, -1, 0})));
+        Tavik_Cutscene_Track* const later = Line({4, -1, 0}, {4, -1, 0});
+        later->m_pfTimes[0] = 1.5f;
+        later->m_pfTimes[1] = row.secondTrackEnd;
+        later->CalculateLengths();
+        ASSERT_TRUE(target->AddTrack(later));
+        ASSERT_TRUE(killMove->TryAndPlay(m_pxVictim, kAttacker, 0, true));
+        ASSERT_EQ(TheScript().origins.size(), 2u) << "one clear sight a shot";
+        EXPECT_EQ(TheScript().origins[0], Tavik_Vector_3(0, -1, 0));
+        EXPECT_EQ(TheScript().origins[1], row.secondShotFrom);
         delete killMove;
     }
 }

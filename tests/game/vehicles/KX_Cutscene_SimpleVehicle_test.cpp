@@ -36,6 +36,7 @@
 #include "tests/game/actors/ActorWorldSupport.h"
 #include "tests/game/player/PlayerSentMessageSupport.h"
 #include "tests/game/vehicles/SimpleVehicleTestSupport.h"
+#include "tests/game/vehicles/SimpleVehicleWorldSupport.h"
 #include "tools/lib/CutsceneWriter.h"
 #include "tools/lib/EntityFileWriter.h"
 #include "tools/lib/LevelWorldWriter.h"
@@ -50,94 +51,12 @@ using Entity = KX_ServerEntity_Cutscene_Actor_SimpleVehicle;
 using Route = KX_ServerCutscene_SimpleVehicleRoute;
 using player_sent_test::SentWithId;
 
-constexpr uint32_t kVehicleGuid = 7100;
-constexpr uint32_t kWatcher = 7200;
-constexpr uint16_t kDestroyedId = 0x7301, kDamagedId = 0x7302, kBadlyDamagedId = 0x7303;
+using simple_vehicle_test::kBadlyDamagedId;
+using simple_vehicle_test::kDamagedId;
+using simple_vehicle_test::kDestroyedId;
+using simple_vehicle_test::kVehicleGuid;
 
-class SimpleVehicles : public ::testing::Test {
-protected:
-    void SetUp() override {
-        actor_world::StartEntityWorld();
-        Tavik_Network_EntityDelivery delivery;
-        delivery.m_pfnDeliverToServerEntity = &player_sent_test::RecordServerEntityMessage;
-        delivery.m_pfnDeliverToClientEntity = &player_sent_test::RecordServerEntityMessage;
-        Tavik_Network::SetEntityDelivery(delivery);
-        player_sent_test::SentMessages().clear();
-        Tavik_Cutscene_System::Reset();
-        Tavik_Chunk_Cutscene::RegisterReaders();
-        Tavik_StaticMessage_System::Initialise();
-        m_pxProfile = new KX_PlayerProfile(0, true);
-        KX_Settings::SetPlayerProfile(m_pxProfile, 0);
-        m_pxProfile->SetDifficultyLevel(1);
-        Entity::s_eStoredHealthSource = Entity::HEALTH_NONE;
-        Entity::s_uCutsceneFlags = 0;
-        LoadSets();
-    }
-    void TearDown() override {
-        Tavik_Cutscene_System::Reset();
-        Tavik_Entity_System::DestroyAllEntities();
-        KX_CheatSystem::s_abCheatStatus[Entity::kCheatInvulnerableVehicle] = false;
-        // The settings own the profile and free it as it is replaced.
-        KX_Settings::SetPlayerProfile(nullptr, 0);
-        Tavik_StaticMessage_System::Shutdown();
-        actor_world::StopEntityWorld();
-        Entity::s_eStoredHealthSource = Entity::HEALTH_NONE;
-        Entity::s_uCutsceneFlags = 0;
-    }
-
-    // Blocks 0, 1 and 2 each send one message to the watcher: destroyed, damaged, badly damaged.
-    static void LoadSets() {
-        tools::StaticMessageChunk chunk;
-        chunk.blocks = {{{.id = kDestroyedId, .destination = kWatcher}},
-                        {{.id = kDamagedId, .destination = kWatcher}},
-                        {{.id = kBadlyDamagedId, .destination = kWatcher}}};
-        ChunkWriter writer;
-        tools::EntityFileWriter::StaticMessages(writer, chunk);
-        Tavik_Chunk_Memory_Stream stream(writer.Data().data(), static_cast<uint32_t>(writer.Size()));
-        Tavik_Chunk_Header header;
-        ASSERT_TRUE(stream.ReadChunk_GetNextID(header) && stream.ReadChunk_GetNextHeader(header, 20));
-        ASSERT_TRUE(Tavik_Chunk_StaticMessages(header).Process(stream));
-    }
-
-    static CutsceneWriter::SimpleVehicle Dropship() {
-        CutsceneWriter::SimpleVehicle vehicle;
-        vehicle.shapes = {0, 0x1234};
-        vehicle.skins = {Actor::kDropshipModel, 0};
-        vehicle.destroyed = 0;
-        vehicle.damaged = 1;
-        vehicle.badlyDamaged = 2;
-        return vehicle;
-    }
-
-    // The reader's answer for the vehicle's chunk of a route holding it (and, when asked, a target).
-    static std::vector<bool> LoadRoute(const std::vector<uint8_t>& fields, uint32_t routeFlags = 0, bool target = false) {
-        return {simple_vehicle_test::LoadRoute(fields, {.routeFlags = routeFlags, .target = target, .vehicleGuid = kVehicleGuid})};
-    }
-    static Route* FindRoute() { return simple_vehicle_test::FindRoute(); }
-    static Actor* VehicleOf(Route* route) { return simple_vehicle_test::VehicleOf(route); }
-
-    // A started dropship route; its entity.
-    Entity* StartDropship(uint32_t routeFlags = 0) {
-        EXPECT_EQ(LoadRoute(CutsceneWriter::SimpleVehicleFields(Dropship()), routeFlags), std::vector<bool>{true});
-        Route* const route = FindRoute();
-        if (route == nullptr) {
-            return nullptr;
-        }
-        route->Initialise();
-        return VehicleOf(route)->GetEntity();
-    }
-    static size_t Count(uint16_t id) { return SentWithId(id).size(); }
-    static void Hit(Entity* entity, float amount) {
-        Tavik_Message* const message = Tavik_Network::CreateMessage(KX_Msg_Damage::kMessageID, KX_Msg_Damage::kDataSize, 0, nullptr);
-        KX_Msg_Damage damage;
-        damage.m_fTotalDamage = amount;
-        ASSERT_TRUE(Tavik_MessageData::Write(damage, *message));
-        entity->HandleMessage(message);
-        Tavik_Network::DestroyMessage(message);
-    }
-
-    KX_PlayerProfile* m_pxProfile = nullptr;
-};
+class SimpleVehicles : public simple_vehicle_test::SimpleVehicleWorld {};
 
 TEST_F(SimpleVehicles, ActorRecordsOfEveryVersionRead) {
     const std::vector<uint8_t> mesh = tools::LevelWorldWriter::CollisionMeshBytes(tools::LevelWorldWriter::BoxRoom(4, 4, 2));

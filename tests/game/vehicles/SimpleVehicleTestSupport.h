@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "engine/core/Tavik_GetHashID.h"
@@ -23,6 +24,8 @@ struct RouteDescription {
     const char* name = "route";
     uint32_t routeFlags = 0;
     bool target = false;
+    // The target's track (none when empty).
+    std::vector<std::array<float, 3>> targetTrack = {};
     uint32_t sceneFlags = 0x204;
     uint32_t vehicleGuid = 7100;
     // The scene's animation names (which the vehicle's animation changes index).
@@ -43,7 +46,8 @@ inline bool LoadRoute(const std::vector<uint8_t>& fields, const RouteDescription
                                                     .animations = description.animations,
                                                     .vehicleGuid = description.vehicleGuid,
                                                     .vehicleFields = fields,
-                                                    .target = description.target});
+                                                    .target = description.target,
+                                                    .targetTrack = description.targetTrack});
     // The scene, the vehicle, its track (and the target).
     const std::vector<bool> results = chunk_test::ReadChunks(writer);
     return results.size() > 1 && results[1];
