@@ -237,7 +237,12 @@ void KX_AI_Behaviour_Scr_FollowActor::Update() {
         leaderDistanceSq = toLeader.LengthSquared();
     } else {
         toLeader = m_xLookDirection;
-        m_iState = STATE_IN_BAND;
+        // Without a leader there is nothing to back away from or catch up with, and a failed order starts
+        // looking after itself. A walk to cover, the fight from it or a dodge goes on around the follower's
+        // own position: sent back to the band every update, it would claim a cover and never reach it.
+        if (m_iState == STATE_BACKING_AWAY || m_iState == STATE_CATCHING_UP || m_iState == STATE_FAILED) {
+            m_iState = STATE_IN_BAND;
+        }
         leaderDistanceSq = m_fNearDistanceSq;
         m_bFinished = true;
     }
