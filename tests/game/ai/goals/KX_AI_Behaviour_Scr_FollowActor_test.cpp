@@ -12,6 +12,7 @@
 
 #include "game/ai/KX_ServerEntity_AITeam.h"
 #include "game/ai/goals/KX_AI_Behaviour_Scr_FollowActor.h"
+#include "game/weapons/KX_Weapon.h"
 #include "tests/game/ai/ClientTwinSupport.h"
 #include "tests/game/ai/goals/ScriptedRunSupport.h"
 
@@ -275,14 +276,20 @@ INSTANTIATE_TEST_SUITE_P(
                                  Follow::STATE_THROWING_FROM_COVER, Follow::STATE_DECIDING, Follow::STATE_IN_COVER}}),
     [](const ::testing::TestParamInfo<CycleCase>& info) { return std::string(info.param.name); });
 
-class HidingWithoutTheEngageFlag : public FollowingALeader, public ::testing::WithParamInterface<bool> {};
+struct HidingCase {
+    const char* name;
+    bool anotherCover;
+    bool coverGoes;  // otherwise the enemy goes round it
+};
+
+class HidingWithoutTheEngageFlag : public FollowingALeader, public ::testing::WithParamInterface<HidingCase> {};
 
 // Without the engage flag the follower only hides, crouched, and moves only when his cover stops shielding
-// him from where the enemy was last known: to another cover from the enemy, or back to the band.
+// him from where the enemy was last known (or goes): to another cover from the enemy, or back to the band.
 TEST_P(HidingWithoutTheEngageFlag, TheFollowerMovesOnlyWhenHisCoverStopsShieldingHim) {
-    const bool anotherCover = GetParam();
+    const HidingCase& c = GetParam();
     CoverNearTheLeader(false);
-    if (anotherCover) {
+    if (c.anotherCover) {
         PlaceCover(1, {-3, 0, -1}, {30, 0, -1});
     } else {
         Coverpoint(1).SetInUse(false);
@@ -296,10 +303,16 @@ TEST_P(HidingWithoutTheEngageFlag, TheFollowerMovesOnlyWhenHisCoverStopsShieldin
     EXPECT_TRUE(Crouched());
     EXPECT_EQ(m_pxAI->GetWeaponManager().GetCommand(), KX_AI_Weapon_Manager::COMMAND_NONE) << "no shooting";
 
-    Enemy({30, 0, -1});
+    if (c.coverGoes) {
+        Coverpoint(0).SetInUse(false);
+    } else {
+        Enemy({30, 0, -1});
+    }
     ASSERT_TRUE(RunUntil([&] { return follow->GetState() != Follow::STATE_IN_COVER; }, 2.0f));
-    EXPECT_FALSE(Coverpoint(0).IsOccupied()) << "the old claim is given up";
-    if (anotherCover) {
+    if (!c.coverGoes) {
+        EXPECT_FALSE(Coverpoint(0).IsOccupied()) << "the old claim is given up";
+    }
+    if (c.anotherCover) {
         EXPECT_EQ(follow->GetState(), Follow::STATE_TO_COVER);
         EXPECT_EQ(follow->GetHeldCoverpoint(), 1);
         EXPECT_TRUE(Coverpoint(1).IsOccupied());
@@ -313,10 +326,11 @@ TEST_P(HidingWithoutTheEngageFlag, TheFollowerMovesOnlyWhenHisCoverStopsShieldin
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Covers, HidingWithoutTheEngageFlag, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "AnotherCoverShields" : "NoOtherCover");
-                         });
+INSTANTIATE_TEST_SUITE_P(Covers, HidingWithoutTheEngageFlag,
+                         ::testing::Values(HidingCase{"AnotherCoverShields", true, false},
+                                           HidingCase{"NoOtherCover", false, false},
+                                           HidingCase{"TheCoverGoes", false, true}),
+                         [](const ::testing::TestParamInfo<HidingCase>& info) { return std::string(info.param.name); });
 
 class ARouteToCover : public FollowingALeader, public ::testing::WithParamInterface<bool> {};
 
@@ -461,6 +475,17 @@ TEST_P(Dodging, EachKindMovesItsWayForItsTimeThenStops) {
     EXPECT_FLOAT_EQ(follow->GetCoverTimer(), 2.0f) << "two seconds before the next look for cover";
     EXPECT_FALSE(SteppingAbout());
     EXPECT_EQ(Velocity().Length(), 0.0f);
+
+    // A cover near the leader now: taken at the next look, two seconds on.
+    CoverNearTheLeader(false);
+    float untilCover = 0.0f;
+    while (untilCover < 5.0f && follow->GetState() == Follow::STATE_IN_BAND) {
+        Frame();
+        untilCover += Tavik_Timers::s_fGameTime;
+    }
+    EXPECT_EQ(follow->GetState(), Follow::STATE_TO_COVER);
+    EXPECT_GE(untilCover, 2.0f - 1e-3f);
+    EXPECT_LE(untilCover, 2.0f + Slice() + 1e-3f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Draws, Dodging,
@@ -487,10 +512,14 @@ TEST_F(FollowingALeader, AFollowerInCoverLeavesItForALeaderWhoRunsOffButKeepsHis
     CoverNearTheLeader(false);
     Follow* follow = FollowLeader(0);
     Enemy({0, 0, 30});
+    ASSERT_TRUE(RunUntil([&] { return follow->GetState() == Follow::STATE_TO_COVER; }));
+    MoveLeaderTo(Position() + Tavik_Vector_3(0, 0, -2));
+    Frame();
+    EXPECT_EQ(follow->GetState(), Follow::STATE_TO_COVER) << "a leader too close does not stop the walk to cover";
     ASSERT_TRUE(RunUntil([&] { return follow->GetState() == Follow::STATE_IN_COVER; }));
     MoveLeaderTo({3, 0, -3.5f});
     RunFor(1.0f);
-    EXPECT_EQ(follow->GetState(), Follow::STATE_IN_COVER) << "a leader too close does not move him out of cover";
+    EXPECT_EQ(follow->GetState(), Follow::STATE_IN_COVER) << "nor does one who comes close to the cover";
 
     MoveLeaderTo({0, 0, -16});
     ASSERT_TRUE(RunUntil([&] { return follow->GetState() == Follow::STATE_CATCHING_UP; }, 2.0f));
@@ -552,6 +581,160 @@ INSTANTIATE_TEST_SUITE_P(
                       LossCase{"OutflankedWithNoOtherCover", Follow::STATE_FIRING, false, false, Follow::STATE_IN_BAND}),
     [](const ::testing::TestParamInfo<LossCase>& info) { return std::string(info.param.name); });
 
+TEST_F(FollowingALeader, ALeaderWhoGoesWhileTheFollowerCatchesUpLeavesHimInTheBand) {
+    MoveLeaderTo({0, 0, -14});
+    Follow* follow = FollowLeader(0);
+    ASSERT_EQ(follow->GetState(), Follow::STATE_CATCHING_UP);
+    RunFor(0.5f);
+    delete m_pxLeader;
+    m_pxLeader = nullptr;
+    Frame();
+    EXPECT_EQ(follow->GetState(), Follow::STATE_IN_BAND);
+    EXPECT_TRUE(follow->IsFinished());
+    RunFor(10.0f);
+    EXPECT_EQ(follow->GetState(), Follow::STATE_IN_BAND) << "no leader, no band to keep";
+    EXPECT_GT(Position().z, -14.5f) << "no further than where the leader was";
+}
+
+struct OnTheWayCase {
+    const char* name;
+    Tavik_Vector_3 leader;
+    Tavik_Vector_3 cover;
+    int32_t moving;
+};
+
+class CoverOnTheWay : public FollowingALeader, public ::testing::WithParamInterface<OnTheWayCase> {};
+
+// Moving to keep the band with an enemy known, the follower looks for cover near the leader once he walks,
+// between the middle distance and the edge of the band, and not while he runs outside it.
+TEST_P(CoverOnTheWay, IsLookedForOnceTheFollowerWalks) {
+    const OnTheWayCase& c = GetParam();
+    MakeRoomForCover(1, 0);
+    PlaceCover(0, c.cover, c.cover + Tavik_Vector_3(0, 0, 30));
+    MoveLeaderTo(c.leader);
+    Enemy({0, 0, 30});
+    Follow* follow = FollowLeader(kEngage);
+    ASSERT_EQ(follow->GetState(), c.moving);
+    ASSERT_TRUE(RunUntil([&] { return follow->GetState() != c.moving; }));
+    EXPECT_EQ(follow->GetState(), Follow::STATE_TO_COVER);
+    EXPECT_GT(FromLeader(), 4.0f);
+    EXPECT_LT(FromLeader(), 8.0f);
+    EXPECT_EQ(Mode(), KX_AI_MOVE_CROUCH_RUN) << "to a low cover";
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, CoverOnTheWay,
+                         ::testing::Values(OnTheWayCase{"CatchingUp", {0, 0, -14}, {3, 0, -10}, Follow::STATE_CATCHING_UP},
+                                           OnTheWayCase{"BackingAway", {0, 0, -2}, {3, 0, -4}, Follow::STATE_BACKING_AWAY}),
+                         [](const ::testing::TestParamInfo<OnTheWayCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FollowingALeader, AnEmergePointOffTheWaypointsIsReachedAsFarAsTheyGo) {
+    ai_test::LoadGrid(-5.0f, 5.0f, -10.0f, 5.0f, 5.0f, 4.0f);
+    MoveLeaderTo({4, 0, -6});
+    MakeRoomForCover(1, 1);
+    PlaceEmergePoint(0, {12, 0, -1});
+    PlaceCover(0, {3, 0, -1}, {3, 0, 30}, 0);
+    Follow* follow = FollowLeader(kEngage);
+    Enemy({0, 0, 30});
+    ASSERT_TRUE(RunUntil([&] { return follow->GetState() == Follow::STATE_EMERGING_TO_FIRE; }));
+    ASSERT_TRUE(RunUntil([&] { return follow->GetState() != Follow::STATE_EMERGING_TO_FIRE; }, 10.0f));
+    EXPECT_EQ(follow->GetState(), Follow::STATE_FIRING);
+    EXPECT_GT(Position().x, 6.0f) << "stepped out";
+    EXPECT_LT(Position().x, 9.5f) << "no further than the waypoints";
+}
+
+TEST_F(FollowingALeader, BehindALowCoverWithAnEmergePointTheFollowerStepsOutOnlySometimes) {
+    CoverNearTheLeader(true);
+    Coverpoint(0).m_ucLowCover = 1;
+    Follow* follow = FollowLeader(kEngage);
+    Enemy({0, 0, 30});
+    int steppedOut = 0;
+    int stoodUp = 0;
+    TraceStates([&] { return follow->GetState(); }, [&] { return steppedOut + stoodUp >= 12; }, [this] { Frame(); }, 1000,
+                200.0f, [&](int32_t state) {
+                    if (state == Follow::STATE_EMERGING_TO_FIRE) {
+                        ++steppedOut;
+                    } else if (state == Follow::STATE_RETURNING) {
+                        EXPECT_EQ(Mode(), KX_AI_MOVE_CROUCH_RUN);
+                    } else if (state == Follow::STATE_DECIDING && DistanceTo({3, 0, -1}) < 0.6f) {
+                        ++stoodUp;
+                    }
+                });
+    EXPECT_GE(steppedOut, 2);
+    EXPECT_GE(stoodUp, 2);
+}
+
+class AnEnemyWithinTheFollowersReach : public FollowingALeader, public ::testing::WithParamInterface<uint32_t> {};
+
+// An enemy at arm's length is struck only by a follower told to engage.
+TEST_P(AnEnemyWithinTheFollowersReach, IsStruckOnlyByAnEngagingFollower) {
+    Follow* follow = FollowLeader(GetParam());
+    ASSERT_EQ(follow->GetState(), Follow::STATE_IN_BAND);
+    Enemy({0, 0, 1.2f});
+    int strikes = 0;
+    for (float time = 0.0f; time < 3.0f; time += Tavik_Timers::s_fGameTime) {
+        Frame();
+        strikes += m_pxAI->GetCurrentAnimRequests().CheckFlag(KX_AI_Weapon_Manager::ANIM_REQUEST_MELEE) ? 1 : 0;
+    }
+    EXPECT_EQ(strikes > 0, GetParam() == kEngage) << strikes;
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, AnEnemyWithinTheFollowersReach, ::testing::Values(0u, kEngage),
+                         [](const ::testing::TestParamInfo<uint32_t>& info) {
+                             return std::string(info.param == kEngage ? "Engaging" : "NotEngaging");
+                         });
+
+struct BarkCase {
+    const char* name;
+    int32_t leaderCharType;
+    int32_t enemyCharType;
+    bool barks;
+};
+
+class TheFollowerBarkingAfterABurst : public FollowingALeader, public ::testing::WithParamInterface<BarkCase> {};
+
+// Now and then, when a burst ends, the follower barks, unless his leader (whatever the enemy) is a
+// creature. His weapon's bursts are fired out at once (no weapon updates here).
+TEST_P(TheFollowerBarkingAfterABurst, OneBurstInTenUnlessTheLeaderIsACreature) {
+    const BarkCase& c = GetParam();
+    m_pxLeader->SetCharType(c.leaderCharType);
+    CoverNearTheLeader(false);
+    KX_Weapon weapon(kSoldierGuid, 4);
+    weapon.SetAI(true);
+    weapon.SetAmmoInWeapon(30);
+    m_pxAI->GetWeaponManager().SetWeapon(&weapon);
+    FollowLeader(kEngage);
+    Enemy({0, 0, 30});
+    m_pxEnemy->SetCharType(c.enemyCharType);
+    Tavik_Random::Initialise();
+    int bursts = 0;
+    int barks = 0;
+    for (float time = 0.0f; time < 600.0f && bursts < 200; time += Tavik_Timers::s_fGameTime) {
+        const uint32_t spoken = m_pxNPC->GetSpeechCount();
+        Frame();
+        if (m_pxNPC->GetSpeechCount() != spoken &&
+            m_pxNPC->GetLastSpeechCategory() == KX_AI_Behaviour_Scripted::kSpeechBark) {
+            ++barks;
+        }
+        if (weapon.GetRemainingRoundsInBurst() != 0) {
+            weapon.RequestAbortBurstFire();
+            ++bursts;
+        }
+    }
+    m_pxAI->GetWeaponManager().SetWeapon(nullptr);
+    ASSERT_EQ(bursts, 200);
+    if (c.barks) {
+        EXPECT_GE(barks, 8);
+        EXPECT_LE(barks, 36);
+    } else {
+        EXPECT_EQ(barks, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Leaders, TheFollowerBarkingAfterABurst,
+                         ::testing::Values(BarkCase{"ASoldierLeadingAgainstACreature", 4, 19, true},
+                                           BarkCase{"ACreatureLeadingAgainstASoldier", 19, 4, false}),
+                         [](const ::testing::TestParamInfo<BarkCase>& info) { return std::string(info.param.name); });
+
 TEST_F(FollowingALeader, ARestoredOrderFindsItsLeaderAgainOrFails) {
     Follow* follow = FollowLeader(kEngage);
     ASSERT_NE(follow, nullptr);
@@ -593,7 +776,10 @@ TEST_F(FollowingALeader, TheSavedBlockIsReadOnlyAtVersionZeroAndAShortOrderFails
         std::vector<uint8_t> bytes;
         bool read;
     };
-    const Case cases[] = {{"version 0", block(0), true}, {"version 1", block(1), false}, {"short", shortBlock, false}};
+    const Case cases[] = {{"version 0", block(0), true},
+                          {"version 1", block(1), false},
+                          {"short", shortBlock, false},
+                          {"empty", {}, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_pxAI->DeleteAllBehaviours();

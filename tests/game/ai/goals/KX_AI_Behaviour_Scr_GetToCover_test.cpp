@@ -11,6 +11,7 @@
 #include "game/ai/KX_ServerEntity_AITeam.h"
 #include "game/ai/goals/KX_AI_Behaviour_Scr_GetToCover.h"
 #include "game/ai/goals/KX_AI_LTG_Soldier.h"
+#include "game/weapons/KX_Weapon.h"
 #include "tests/game/ai/goals/ScriptedRunSupport.h"
 
 namespace {
@@ -191,10 +192,11 @@ protected:
         MakeRoomForCover(1, 1);
         PlaceEmergePoint(0, {3, 0, 10});
         PlaceCover(0, {0, 0, 10}, {0, 0, 30}, 0);
-        MakeOutsider(kEnemyGuid, {0, 0, 30});
+        m_pxEnemy = MakeOutsider(kEnemyGuid, {0, 0, 30});
         See(kEnemyGuid, {0, 0, 30});
         m_pxAI->GetTacticalSystem().SetGrenadeProbability(0.0f);
     }
+    KX_ServerActor_NPC* m_pxEnemy = nullptr;
 };
 
 TEST_F(FightingFromCover, TheSoldierWaitsFourSecondsStepsOutFiresFiveAndGoesBack) {
@@ -307,6 +309,117 @@ INSTANTIATE_TEST_SUITE_P(States, LosingTheCover, ::testing::Values(Cover::STATE_
                              return std::string(info.param == Cover::STATE_WAITING ? "WhileWaiting" : "WhileFiring");
                          });
 
+// The way out to an emerge point beyond the waypoints cannot be followed to its end: the soldier steps out
+// as far as they let him and fires from there.
+TEST_F(FightingFromCover, AnEmergePointOffTheWaypointsIsReachedAsFarAsTheyGo) {
+    ai_test::LoadGrid(-5.0f, 5.0f, -5.0f, 15.0f, 5.0f, 4.0f);
+    PlaceEmergePoint(0, {12, 0, 10});
+    PlaceCover(0, {3, 0, 10}, {3, 0, 30}, 0);
+    Cover* cover = TakeCover({.coverpointIndex = 0, .fightMode = 1});
+    ASSERT_TRUE(RunUntil([&] { return cover->GetState() == Cover::STATE_EMERGING_TO_FIRE; }));
+    ASSERT_TRUE(RunUntil([&] { return cover->GetState() != Cover::STATE_EMERGING_TO_FIRE; }, 10.0f));
+    EXPECT_EQ(cover->GetState(), Cover::STATE_FIRING);
+    EXPECT_GT(Position().x, 6.0f) << "stepped out";
+    EXPECT_LT(Position().x, 9.5f) << "no further than the waypoints";
+    EXPECT_TRUE(cover->IsFiringNow());
+}
+
+// A low cover with an emerge point: the soldier steps out to it about one time in two and otherwise stands
+// up where he is; back from the emerge point he goes at a crouching run.
+TEST_F(FightingFromCover, BehindALowCoverWithAnEmergePointTheSoldierStepsOutOnlySometimes) {
+    Coverpoint(0).m_ucLowCover = 1;
+    Cover* cover = TakeCover({.coverpointIndex = 0, .fightMode = 1});
+    int steppedOut = 0;
+    int stoodUp = 0;
+    TraceStates([&] { return cover->GetState(); }, [&] { return steppedOut + stoodUp >= 12; }, [this] { Frame(); },
+                1000, 200.0f, [&](int32_t state) {
+                    if (state == Cover::STATE_EMERGING_TO_FIRE) {
+                        ++steppedOut;
+                    } else if (state == Cover::STATE_FIRING && !cover->IsFiringNow()) {
+                        ADD_FAILURE() << "fires without firing";
+                    } else if (state == Cover::STATE_RETURNING) {
+                        EXPECT_EQ(Mode(), KX_AI_MOVE_CROUCH_RUN);
+                    } else if (state == Cover::STATE_DECIDING && DistanceTo({0, 0, 10}) < 0.6f) {
+                        ++stoodUp;
+                    }
+                });
+    EXPECT_GE(steppedOut, 2);
+    EXPECT_GE(stoodUp, 2);
+}
+
+struct MeleeCase {
+    const char* name;
+    uint32_t fightMode;
+    bool strikes;
+};
+
+class AnEnemyWithinReach : public FightingFromCover, public ::testing::WithParamInterface<MeleeCase> {};
+
+// An enemy at arm's length of the cover is struck only where the order lets the soldier fight.
+TEST_P(AnEnemyWithinReach, IsStruckOnlyWhenTheOrderAllowsFighting) {
+    PlaceCover(0, {0, 0, 10}, {0, 0, 30});
+    Cover* cover = TakeCover({.coverpointIndex = 0, .fightMode = GetParam().fightMode});
+    ASSERT_TRUE(RunUntil([&] { return cover->GetState() != Cover::STATE_GOING; }));
+    m_pxEnemy->SetPosition(Position() + Tavik_Vector_3(0, 0, 1.2f));
+    See(kEnemyGuid, Position() + Tavik_Vector_3(0, 0, 1.2f));
+    int strikes = 0;
+    for (float time = 0.0f; time < 3.0f; time += Tavik_Timers::s_fGameTime) {
+        Frame();
+        strikes += m_pxAI->GetCurrentAnimRequests().CheckFlag(KX_AI_Weapon_Manager::ANIM_REQUEST_MELEE) ? 1 : 0;
+    }
+    EXPECT_EQ(strikes > 0, GetParam().strikes) << strikes;
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, AnEnemyWithinReach,
+                         ::testing::Values(MeleeCase{"HoldingTheCover", 0, false}, MeleeCase{"FightingFromIt", 1, true}),
+                         [](const ::testing::TestParamInfo<MeleeCase>& info) { return std::string(info.param.name); });
+
+struct BarkCase {
+    const char* name;
+    int32_t enemyCharType;
+    bool barks;
+};
+
+class BarkingAfterABurst : public FightingFromCover, public ::testing::WithParamInterface<BarkCase> {};
+
+// Now and then, when a burst ends, the soldier barks at his enemy, but never at a creature. His weapon's
+// bursts are fired out at once (no weapon updates here); every one ends in the weapon manager.
+TEST_P(BarkingAfterABurst, OneBurstInTenUnlessTheEnemyIsACreature) {
+    m_pxEnemy->SetCharType(GetParam().enemyCharType);
+    KX_Weapon weapon(scripted_run::kSoldierGuid, 4);
+    weapon.SetAI(true);
+    weapon.SetAmmoInWeapon(30);
+    m_pxAI->GetWeaponManager().SetWeapon(&weapon);
+    PlaceCover(0, {0, 0, 10}, {0, 0, 30});
+    TakeCover({.coverpointIndex = 0, .fightMode = 1});
+    Tavik_Random::Initialise();
+    int bursts = 0;
+    int barks = 0;
+    for (float time = 0.0f; time < 600.0f && bursts < 200; time += Tavik_Timers::s_fGameTime) {
+        const uint32_t spoken = m_pxNPC->GetSpeechCount();
+        Frame();
+        if (m_pxNPC->GetSpeechCount() != spoken && m_pxNPC->GetLastSpeechCategory() == KX_AI_Behaviour_Scripted::kSpeechBark) {
+            ++barks;
+        }
+        if (weapon.GetRemainingRoundsInBurst() != 0) {
+            weapon.RequestAbortBurstFire();
+            ++bursts;
+        }
+    }
+    m_pxAI->GetWeaponManager().SetWeapon(nullptr);
+    ASSERT_EQ(bursts, 200);
+    if (GetParam().barks) {
+        EXPECT_GE(barks, 8);
+        EXPECT_LE(barks, 36);
+    } else {
+        EXPECT_EQ(barks, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Enemies, BarkingAfterABurst,
+                         ::testing::Values(BarkCase{"ASoldier", 4, true}, BarkCase{"ACreature", 19, false}),
+                         [](const ::testing::TestParamInfo<BarkCase>& info) { return std::string(info.param.name); });
+
 TEST_F(TakingCover, ARestoredOrderStartsAgainFromItsSavedWords) {
     MakeRoomForCover(1, 0);
     PlaceCover(0, {0, 0, 10}, {0, 0, 30});
@@ -350,8 +463,11 @@ TEST_F(TakingCover, TheSavedBlockIsReadOnlyAtVersionZero) {
     };
     std::vector<uint8_t> shortBlock = block(0, 1);
     shortBlock.resize(20);
-    const Case cases[] = {
-        {"version 0", block(0, 2), true}, {"version 1", block(1, 1), false}, {"short", shortBlock, false}};
+    const Case cases[] = {{"version 0", block(0, 2), true},
+                          {"version 0 without the stop flag", block(0, 0), true},
+                          {"version 1", block(1, 1), false},
+                          {"short", shortBlock, false},
+                          {"empty", {}, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_pxAI->DeleteAllBehaviours();
@@ -363,13 +479,14 @@ TEST_F(TakingCover, TheSavedBlockIsReadOnlyAtVersionZero) {
         if (!c.read) {
             continue;
         }
+        const bool stop = c.bytes[16] != 0;
         EXPECT_EQ(cover->GetCoverpointIndex(), 3);
-        EXPECT_TRUE(cover->GetStopOnCombat());
+        EXPECT_EQ(cover->GetStopOnCombat(), stop);
         EXPECT_EQ(cover->GetCombatRange(), 12.0f);
         std::vector<uint8_t> again(Cover::kChunkBytes, 0xEE);
         Tavik_DataWriter writer(again.data(), static_cast<uint32_t>(again.size()));
         ASSERT_TRUE(cover->FillInChunkBuffer(writer));
-        EXPECT_EQ(again, block(0, 1)) << "the flag written back as 1, padding zero";
+        EXPECT_EQ(again, block(0, stop ? 1 : 0)) << "the flag written back as 0 or 1, padding zero";
     }
 }
 

@@ -237,6 +237,32 @@ TEST_F(Following, TheMoveIsReplannedOnlyAfterASecondAndAMetre) {
     EXPECT_EQ(MoveRecord::Get().m_iStarts, afterSecond) << "0.9 m is not enough";
 }
 
+TEST_F(Following, TheMoveAwayIsReplannedOnlyAfterASecondAndAMetre) {
+    Follow* follow = FollowAt(2.0f);
+    Step(follow);
+    ASSERT_EQ(follow->GetState(), Follow::STATE_BACKING_AWAY);
+    const int starts = MoveRecord::Get().m_iStarts;
+    MoveLeaderTo({3.5f, 0, 0});
+    Step(follow);
+    EXPECT_EQ(MoveRecord::Get().m_iStarts, starts) << "a metre and a half, but within the second";
+    float time = Slice();
+    while (time < 1.0f + Slice()) {
+        Step(follow);
+        time += Slice();
+    }
+    const int afterSecond = MoveRecord::Get().m_iStarts;
+    EXPECT_EQ(afterSecond, starts + 1) << "the second has passed and the leader moved 1.5 m";
+    EXPECT_EQ(MoveRecord::Get().m_eLastId, KX_AI_ACTION_GET_AWAY_FROM_POINT);
+    EXPECT_EQ(MoveRecord::Get().m_xPoint, Tavik_Vector_3(3.5f, 0, 0));
+    EXPECT_EQ(MoveRecord::Get().m_fRange, 8.0f);
+    MoveLeaderTo({2.6f, 0, 0});
+    for (int step = 0; step < 40; ++step) {
+        Step(follow);
+    }
+    EXPECT_EQ(MoveRecord::Get().m_iStarts, afterSecond) << "0.9 m is not enough";
+    EXPECT_EQ(follow->GetState(), Follow::STATE_BACKING_AWAY);
+}
+
 TEST_F(Following, AFollowerSteppingBackIntoACoverThatWentStillReachesItsSpot) {
     tools::NavigationGraph graph;
     graph.waypoints = {ai_test::At(0, 0, 0, 2.0f), ai_test::At(2, 0, 0, 2.0f), ai_test::At(2, 0, 3, 2.0f)};
