@@ -581,11 +581,22 @@ INSTANTIATE_TEST_SUITE_P(
                       LossCase{"OutflankedWithNoOtherCover", Follow::STATE_FIRING, false, false, Follow::STATE_IN_BAND}),
     [](const ::testing::TestParamInfo<LossCase>& info) { return std::string(info.param.name); });
 
-TEST_F(FollowingALeader, ALeaderWhoGoesWhileTheFollowerCatchesUpLeavesHimInTheBand) {
-    MoveLeaderTo({0, 0, -14});
+struct GoingCase {
+    const char* name;
+    Tavik_Vector_3 leader;
+    int32_t moving;
+};
+
+class ALeaderWhoGoes : public FollowingALeader, public ::testing::WithParamInterface<GoingCase> {};
+
+// The band's moves end with the leader: the follower is in the band (finished), and keeps it no more.
+TEST_P(ALeaderWhoGoes, WhileTheFollowerKeepsTheBandLeavesHimInIt) {
+    const GoingCase& c = GetParam();
+    MoveLeaderTo(c.leader);
     Follow* follow = FollowLeader(0);
-    ASSERT_EQ(follow->GetState(), Follow::STATE_CATCHING_UP);
+    ASSERT_EQ(follow->GetState(), c.moving);
     RunFor(0.5f);
+    ASSERT_EQ(follow->GetState(), c.moving);
     delete m_pxLeader;
     m_pxLeader = nullptr;
     Frame();
@@ -593,8 +604,13 @@ TEST_F(FollowingALeader, ALeaderWhoGoesWhileTheFollowerCatchesUpLeavesHimInTheBa
     EXPECT_TRUE(follow->IsFinished());
     RunFor(10.0f);
     EXPECT_EQ(follow->GetState(), Follow::STATE_IN_BAND) << "no leader, no band to keep";
-    EXPECT_GT(Position().z, -14.5f) << "no further than where the leader was";
+    EXPECT_LT(DistanceTo({0, 0, 0}), 14.5f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Moves, ALeaderWhoGoes,
+                         ::testing::Values(GoingCase{"CatchingUp", {0, 0, -14}, Follow::STATE_CATCHING_UP},
+                                           GoingCase{"BackingAway", {0, 0, -1}, Follow::STATE_BACKING_AWAY}),
+                         [](const ::testing::TestParamInfo<GoingCase>& info) { return std::string(info.param.name); });
 
 struct OnTheWayCase {
     const char* name;
