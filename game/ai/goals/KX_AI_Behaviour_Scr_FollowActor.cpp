@@ -231,7 +231,8 @@ void KX_AI_Behaviour_Scr_FollowActor::Update() {
     Tavik_Vector_3 leaderPosition;
     Tavik_Vector_3 toLeader;
     float leaderDistanceSq = 0.0f;
-    if (const KX_ServerEntity_Actor* const leader = Leader(m_uLeaderGuid)) {
+    const KX_ServerEntity_Actor* const leader = Leader(m_uLeaderGuid);
+    if (leader != nullptr) {
         leaderPosition = leader->GetPosition();
         toLeader = leaderPosition - position;
         leaderDistanceSq = toLeader.LengthSquared();
@@ -255,7 +256,9 @@ void KX_AI_Behaviour_Scr_FollowActor::Update() {
         movement.SetFlag(KX_AI_Movement_System::FLAG_FACE_TRAVEL, true);
     }
 
-    if (!moving) {
+    // No band without a leader: the near distance standing in for his keeps it quiet only while the order's
+    // near distance is below its far one, which a level script's payload need not respect.
+    if (!moving && leader != nullptr) {
         if (leaderDistanceSq < m_fNearDistanceSq && m_iState != STATE_TO_COVER && m_iState != STATE_IN_COVER) {
             movement.SetMovementMode(KX_AI_MOVE_RUN);
             m_fRepathTimer = kRepathTime;
