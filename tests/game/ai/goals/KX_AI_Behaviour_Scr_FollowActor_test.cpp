@@ -6,6 +6,7 @@
 // (crouch, dodge, throw), the dodges themselves, the claim on a cover, and an order restored from a save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -92,6 +93,8 @@ TEST_F(FollowingALeader, WithNoEnemyTheFollowerLooksAboutEveryTwoToFourSecondsOn
     ASSERT_EQ(follow->GetState(), Follow::STATE_IN_BAND);
     int atLeader = 0;
     int elsewhere = 0;
+    float shortest = 4.0f;
+    float longest = 2.0f;
     float since = 0.0f;
     float period = follow->GetLookTimer();
     float timer = period;
@@ -111,6 +114,8 @@ TEST_F(FollowingALeader, WithNoEnemyTheFollowerLooksAboutEveryTwoToFourSecondsOn
         period = timer = follow->GetLookTimer();
         EXPECT_GE(period, 2.0f);
         EXPECT_LT(period, 4.0f);
+        shortest = std::min(shortest, period);
+        longest = std::max(longest, period);
         since = 0.0f;
         look = follow->GetLookDirection();
         EXPECT_NEAR(look.Length(), 1.0f, 1e-4f);
@@ -125,6 +130,8 @@ TEST_F(FollowingALeader, WithNoEnemyTheFollowerLooksAboutEveryTwoToFourSecondsOn
     }
     EXPECT_GT(atLeader, 0);
     EXPECT_GT(elsewhere, 2 * atLeader);
+    EXPECT_LT(shortest, 2.5f) << "periods drawn across the range";
+    EXPECT_GT(longest, 3.5f);
     EXPECT_EQ(follow->GetState(), Follow::STATE_IN_BAND);
     EXPECT_LT(DistanceTo({0, 0, 0}), 0.1f) << "looking about is done on the spot";
 }
@@ -160,6 +167,8 @@ TEST_P(KeepingTheBand, TheFollowerRunsThenWalksAndStopsPastTheMiddleDistance) {
     EXPECT_EQ(m_pxAI->GetAction(0), nullptr);
     const Tavik_Vector_3 toLeader = (m_pxLeader->GetPosition() - Position()).Normalised();
     EXPECT_GT(follow->GetLookDirection().Dot(toLeader), 0.999f) << "looks at the leader first";
+    RunFor(1.9f);
+    EXPECT_GT(follow->GetLookDirection().Dot(toLeader), 0.999f) << "for two seconds";
 }
 
 INSTANTIATE_TEST_SUITE_P(Leaders, KeepingTheBand,
@@ -216,6 +225,7 @@ TEST_P(FightingBesideTheLeader, TheFollowerTakesCoverNearHimThenFiresOrThrowsAnd
     bool threw = false;
     const auto trace = Trace(*follow, c.states.size(), 60.0f, [&](int32_t state) {
         EXPECT_TRUE(Coverpoint(0).IsOccupied()) << "claimed from the walk to it on";
+        EXPECT_FALSE(FacesTravel()) << "facing the enemy throughout, state " << state;
         EXPECT_EQ(follow->GetHeldCoverpoint(), 0);
         if (state == Follow::STATE_TO_COVER) {
             spokeOfCover = m_pxNPC->GetLastSpeechCategory() == KX_AI_Behaviour_Scripted::kSpeechTakingCover;
@@ -241,6 +251,7 @@ TEST_P(FightingBesideTheLeader, TheFollowerTakesCoverNearHimThenFiresOrThrowsAnd
         }
         if (state == Follow::STATE_IN_COVER && previous != Follow::STATE_TO_COVER) {
             EXPECT_LT(DistanceTo({3, 0, -1}), 0.6f) << "back at the cover";
+            EXPECT_FALSE(SteppingAbout());
             EXPECT_EQ(Crouched(), !c.high) << "crouched again only behind a low cover";
         }
         previous = state;
@@ -251,6 +262,9 @@ TEST_P(FightingBesideTheLeader, TheFollowerTakesCoverNearHimThenFiresOrThrowsAnd
     EXPECT_GE(trace[3].time, 3.6f - 1e-3f) << "in cover for the time the tactics give";
     EXPECT_LE(trace[3].time, 4.4f + Slice() + 1e-3f);
     for (size_t index = 1; index < trace.size(); ++index) {
+        if (trace[index - 1].state == Follow::STATE_THROWING_FROM_COVER) {
+            EXPECT_GT(trace[index].time, 0.5f) << "waits for the throw";
+        }
         if (trace[index - 1].state == Follow::STATE_FIRING) {
             EXPECT_GE(trace[index].time, 2.7f - 1e-3f) << "firing for the time the tactics give";
             EXPECT_LE(trace[index].time, 3.3f + Slice() + 1e-3f);
@@ -288,7 +302,8 @@ class HidingWithoutTheEngageFlag : public FollowingALeader, public ::testing::Wi
 // him from where the enemy was last known (or goes): to another cover from the enemy, or back to the band.
 TEST_P(HidingWithoutTheEngageFlag, TheFollowerMovesOnlyWhenHisCoverStopsShieldingHim) {
     const HidingCase& c = GetParam();
-    CoverNearTheLeader(false);
+    // A high cover: the walk to it is upright, so any crouch is the hiding's own.
+    CoverNearTheLeader(true);
     if (c.anotherCover) {
         PlaceCover(1, {-3, 0, -1}, {30, 0, -1});
     } else {
@@ -296,6 +311,8 @@ TEST_P(HidingWithoutTheEngageFlag, TheFollowerMovesOnlyWhenHisCoverStopsShieldin
     }
     Follow* follow = FollowLeader(0);
     Enemy({0, 0, 30});
+    ASSERT_TRUE(RunUntil([&] { return follow->GetState() == Follow::STATE_TO_COVER; }));
+    EXPECT_FALSE(Crouched());
     ASSERT_TRUE(RunUntil([&] { return follow->GetState() == Follow::STATE_IN_COVER; }));
     EXPECT_TRUE(Crouched());
     RunFor(8.0f);
@@ -332,32 +349,42 @@ INSTANTIATE_TEST_SUITE_P(Covers, HidingWithoutTheEngageFlag,
                                            HidingCase{"TheCoverGoes", false, true}),
                          [](const ::testing::TestParamInfo<HidingCase>& info) { return std::string(info.param.name); });
 
-class ARouteToCover : public FollowingALeader, public ::testing::WithParamInterface<bool> {};
+struct WhichCoverCase {
+    const char* name;
+    Tavik_Vector_3 cover;
+    Tavik_Vector_3 enemy;
+    bool taken;
+};
 
-// A cover whose route starts or passes within 5 m of the enemy is not taken; the follower crouches where he
-// is instead.
-TEST_P(ARouteToCover, PastTheEnemyIsNotTaken) {
-    const bool enemyBeside = GetParam();
+class ACoverNearTheLeader : public FollowingALeader, public ::testing::WithParamInterface<WhichCoverCase> {};
+
+// Only a cover within the middle distance of the leader is taken, and not one whose route starts or passes
+// within 5 m of the enemy; the follower crouches where he is instead.
+TEST_P(ACoverNearTheLeader, IsTakenWithinTheMiddleDistanceOnARouteClearOfTheEnemy) {
+    const WhichCoverCase& c = GetParam();
     MakeRoomForCover(1, 0);
-    PlaceCover(0, {3, 0, -2}, {3, 0, 30});
+    PlaceCover(0, c.cover, c.cover + Tavik_Vector_3(0, 0, 30));
     Follow* follow = FollowLeader(0);
-    Enemy(enemyBeside ? Tavik_Vector_3(0, 0, 4.5f) : Tavik_Vector_3(0, 0, 30));
+    Enemy(c.enemy);
     RunFor(1.0f);
-    if (enemyBeside) {
+    if (c.taken) {
+        EXPECT_EQ(follow->GetState(), Follow::STATE_TO_COVER);
+        EXPECT_TRUE(Coverpoint(0).IsOccupied());
+    } else {
         EXPECT_EQ(follow->GetState(), Follow::STATE_IN_BAND);
         EXPECT_FALSE(Coverpoint(0).IsOccupied());
         EXPECT_EQ(follow->GetHeldCoverpoint(), -1);
         EXPECT_TRUE(Crouched());
-        EXPECT_EQ(m_pxAI->GetAction(0), nullptr) << "the walk to it is called off";
-    } else {
-        EXPECT_EQ(follow->GetState(), Follow::STATE_TO_COVER);
-        EXPECT_TRUE(Coverpoint(0).IsOccupied());
+        EXPECT_EQ(m_pxAI->GetAction(0), nullptr) << "no walk to it";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Enemies, ARouteToCover, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
-    return std::string(info.param ? "EnemyBesideTheFollower" : "EnemyFarAway");
-});
+INSTANTIATE_TEST_SUITE_P(
+    Covers, ACoverNearTheLeader,
+    ::testing::Values(WhichCoverCase{"FiveMetresFromHimEnemyFarAway", {3, 0, -2}, {0, 0, 30}, true},
+                      WhichCoverCase{"EnemyBesideTheFollower", {3, 0, -2}, {0, 0, 4.5f}, false},
+                      WhichCoverCase{"PastTheMiddleDistanceFromHim", {3, 0, 0.5f}, {0, 0, 30}, false}),
+    [](const ::testing::TestParamInfo<WhichCoverCase>& info) { return std::string(info.param.name); });
 
 enum class Choice { kCrouch, kDodge, kThrow };
 
@@ -455,9 +482,14 @@ TEST_P(Dodging, EachKindMovesItsWayForItsTimeThenStops) {
     const DodgeCase& c = GetParam();
     Follow* follow = FollowLeader(kEngage);
     Enemy({0, 0, 10});
+    // The fourth chance first: he crouches where he is; the dodge stands him up.
+    Tavik_Random::s_xSharedGenerator.Seed(0, 0);
+    follow->Update();
+    ASSERT_TRUE(Crouched());
     m_pxTeam->AddOOTWEntry(kSoldierGuid);
     NextUniform(c.draw);
     follow->Update();
+    EXPECT_FALSE(Crouched());
     ASSERT_EQ(follow->GetState(), c.state);
     EXPECT_EQ(follow->GetDodgeKind(), c.kind);
     EXPECT_FLOAT_EQ(follow->GetCoverTimer(), c.time);
@@ -612,6 +644,23 @@ INSTANTIATE_TEST_SUITE_P(Moves, ALeaderWhoGoes,
                                            GoingCase{"BackingAway", {0, 0, -1}, Follow::STATE_BACKING_AWAY}),
                          [](const ::testing::TestParamInfo<GoingCase>& info) { return std::string(info.param.name); });
 
+// An order whose near distance is beyond its far one: once the leader is gone no band is kept, whatever the
+// distances (the near distance stands in for the leader's, which would put him beyond the far one).
+TEST_F(FollowingALeader, WithTheLeaderGoneNoBandIsKeptWhateverTheOrdersDistances) {
+    Order(kFollowOrder, tools::AIOrderWriter::FollowActor(
+                            {.flags = 0, .leaderGuid = kLeaderGuid, .nearDistance = 8.0f, .farDistance = 4.0f}));
+    Follow* follow = Current<Follow>();
+    ASSERT_NE(follow, nullptr);
+    delete m_pxLeader;
+    m_pxLeader = nullptr;
+    for (float time = 0.0f; time < 3.0f; time += Tavik_Timers::s_fGameTime) {
+        Frame();
+        EXPECT_NE(follow->GetState(), Follow::STATE_CATCHING_UP);
+    }
+    EXPECT_EQ(follow->GetState(), Follow::STATE_IN_BAND);
+    EXPECT_TRUE(follow->IsFinished());
+}
+
 struct OnTheWayCase {
     const char* name;
     Tavik_Vector_3 leader;
@@ -631,6 +680,8 @@ TEST_P(CoverOnTheWay, IsLookedForOnceTheFollowerWalks) {
     Enemy({0, 0, 30});
     Follow* follow = FollowLeader(kEngage);
     ASSERT_EQ(follow->GetState(), c.moving);
+    Frame();
+    EXPECT_TRUE(FacesTravel()) << "keeping the band he faces his way, enemy or not";
     ASSERT_TRUE(RunUntil([&] { return follow->GetState() != c.moving; }));
     EXPECT_EQ(follow->GetState(), Follow::STATE_TO_COVER);
     EXPECT_GT(FromLeader(), 4.0f);
@@ -750,6 +801,59 @@ INSTANTIATE_TEST_SUITE_P(Leaders, TheFollowerBarkingAfterABurst,
                          ::testing::Values(BarkCase{"ASoldierLeadingAgainstACreature", 4, 19, true},
                                            BarkCase{"ACreatureLeadingAgainstASoldier", 19, 4, false}),
                          [](const ::testing::TestParamInfo<BarkCase>& info) { return std::string(info.param.name); });
+
+class FiringAtTheEnemy : public FollowingALeader, public ::testing::WithParamInterface<uint32_t> {};
+
+// With no cover about, an engaging follower fires at the enemy he sees; one not told to engage never does.
+TEST_P(FiringAtTheEnemy, OnlyAnEngagingFollowerFires) {
+    KX_Weapon weapon(kSoldierGuid, 4);
+    weapon.SetAI(true);
+    weapon.SetAmmoInWeapon(30);
+    m_pxAI->GetWeaponManager().SetWeapon(&weapon);
+    FollowLeader(GetParam());
+    Enemy({0, 0, 10});
+    int bursts = 0;
+    for (float time = 0.0f; time < 10.0f; time += Tavik_Timers::s_fGameTime) {
+        Frame();
+        if (weapon.GetRemainingRoundsInBurst() != 0) {
+            weapon.RequestAbortBurstFire();
+            ++bursts;
+        }
+    }
+    m_pxAI->GetWeaponManager().SetWeapon(nullptr);
+    EXPECT_EQ(bursts > 0, GetParam() == kEngage) << bursts;
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, FiringAtTheEnemy, ::testing::Values(0u, kEngage),
+                         [](const ::testing::TestParamInfo<uint32_t>& info) {
+                             return std::string(info.param == kEngage ? "Engaging" : "NotEngaging");
+                         });
+
+// The end of the order (its AI emptying the slot) leaves the follower walking, facing his way, with no move
+// or throw running and his cover given up: on the way to the cover, and in the middle of a throw from it.
+TEST_F(FollowingALeader, TheEndOfTheOrderLeavesTheFollowerAsItFoundHim) {
+    CoverNearTheLeader(true);
+    Follow* follow = FollowLeader(kEngage);
+    Enemy({0, 0, 30});
+    ASSERT_TRUE(RunUntil([&] { return follow->GetState() == Follow::STATE_TO_COVER; }));
+    ASSERT_EQ(Mode(), KX_AI_MOVE_RUN);
+    ASSERT_FALSE(FacesTravel());
+    m_pxAI->DeleteAllBehaviours();
+    EXPECT_EQ(Mode(), KX_AI_MOVE_WALK);
+    EXPECT_TRUE(FacesTravel());
+    EXPECT_EQ(m_pxAI->GetAction(0), nullptr);
+    EXPECT_EQ(Velocity().Length(), 0.0f);
+    EXPECT_FALSE(Coverpoint(0).IsOccupied());
+
+    m_pxAI->GetTacticalSystem().SetGrenadeProbability(1.0f);
+    follow = FollowLeader(kEngage);
+    ASSERT_TRUE(RunUntil([&] { return follow->GetState() == Follow::STATE_THROWING_FROM_COVER; }));
+    ASSERT_EQ(m_pxAI->GetWeaponManager().GetCommand(), KX_AI_Weapon_Manager::COMMAND_GRENADE);
+    m_pxAI->DeleteAllBehaviours();
+    EXPECT_EQ(m_pxAI->GetWeaponManager().GetCommand(), KX_AI_Weapon_Manager::COMMAND_NONE);
+    EXPECT_TRUE(FacesTravel());
+    EXPECT_FALSE(Coverpoint(0).IsOccupied());
+}
 
 TEST_F(FollowingALeader, ARestoredOrderFindsItsLeaderAgainOrFails) {
     Follow* follow = FollowLeader(kEngage);

@@ -91,6 +91,7 @@ TEST_P(AnEnemyTurningUp, SendsTheSoldierOnToTheCoverFromTheEnemy) {
     ASSERT_TRUE(RunUntil([&] { return cover->GetState() != Cover::STATE_GOING_TO_NEAREST; }));
     EXPECT_EQ(cover->GetState(), Cover::STATE_GOING);
     EXPECT_EQ(cover->GetCoverpointIndex(), 1) << "the first cover faces away from the enemy";
+    EXPECT_EQ(Mode(), KX_AI_MOVE_CROUCH_WALK) << "speed 1 to the new, low, cover";
     ASSERT_TRUE(RunUntil([&] { return cover->GetState() != Cover::STATE_GOING; }));
     EXPECT_EQ(cover->GetState(), Cover::STATE_HOLDING);
     EXPECT_LT(DistanceTo({-12, 0, 0}), 1.0f);
@@ -253,7 +254,12 @@ TEST_P(ThrowingFromCover, TheSoldierThrowsOnceThenFiresWhileTheTeamsMarkerLasts)
     Cover* cover = TakeCover({.coverpointIndex = 0, .fightMode = 1});
     int throws = 0;
     bool crouchedToThrow = true;
+    int32_t previous = cover->GetState();
     const auto trace = Trace(*cover, c.states.size(), 60.0f, [&](int32_t state) {
+        if (state == Cover::STATE_WAITING && previous == Cover::STATE_DECIDING) {
+            EXPECT_TRUE(Crouched()) << "crouched again behind the low cover";
+        }
+        previous = state;
         if (state == Cover::STATE_THROWING) {
             ++throws;
             crouchedToThrow = Crouched();
@@ -296,8 +302,13 @@ TEST_P(LosingTheCover, EndsTheOrderWhereTheSoldierStands) {
     ASSERT_TRUE(RunUntil([&] { return cover->GetState() == GetParam(); }));
     Coverpoint(0).SetInUse(false);
     const Tavik_Vector_3 where = Position();
-    ASSERT_TRUE(RunUntil([&] { return cover->IsFinished(); }, 10.0f));
-    EXPECT_EQ(cover->GetState(), Cover::STATE_COVER_GONE);
+    const auto trace = Trace(*cover, 3, 10.0f);
+    ASSERT_TRUE(cover->IsFinished());
+    // Noticed at the end of the wait, or at the decision after firing.
+    EXPECT_EQ(States(trace), GetParam() == Cover::STATE_WAITING
+                                 ? (std::vector<int32_t>{Cover::STATE_WAITING, Cover::STATE_COVER_GONE})
+                                 : (std::vector<int32_t>{Cover::STATE_FIRING, Cover::STATE_DECIDING,
+                                                         Cover::STATE_COVER_GONE}));
     EXPECT_EQ(Current<Cover>(), cover) << "the order lasts until the goal replaces it";
     EXPECT_EQ(Goal().GetState(), KX_AI_LTG_Soldier::STATE_SCRIPTED);
     RunFor(1.0f);
@@ -350,15 +361,18 @@ TEST_F(FightingFromCover, BehindALowCoverWithAnEmergePointTheSoldierStepsOutOnly
 struct MeleeCase {
     const char* name;
     uint32_t fightMode;
+    uint32_t flags;
     bool strikes;
 };
 
 class AnEnemyWithinReach : public FightingFromCover, public ::testing::WithParamInterface<MeleeCase> {};
 
-// An enemy at arm's length of the cover is struck only where the order lets the soldier fight.
+// An enemy at arm's length of the cover is struck only where the order lets the soldier fight. Stopping on
+// combat within half a metre keeps the enemy in mind without ending the order.
 TEST_P(AnEnemyWithinReach, IsStruckOnlyWhenTheOrderAllowsFighting) {
     PlaceCover(0, {0, 0, 10}, {0, 0, 30});
-    Cover* cover = TakeCover({.coverpointIndex = 0, .fightMode = GetParam().fightMode});
+    Cover* cover =
+        TakeCover({.coverpointIndex = 0, .flags = GetParam().flags, .combatRange = 0.5f, .fightMode = GetParam().fightMode});
     ASSERT_TRUE(RunUntil([&] { return cover->GetState() != Cover::STATE_GOING; }));
     m_pxEnemy->SetPosition(Position() + Tavik_Vector_3(0, 0, 1.2f));
     See(kEnemyGuid, Position() + Tavik_Vector_3(0, 0, 1.2f));
@@ -368,10 +382,12 @@ TEST_P(AnEnemyWithinReach, IsStruckOnlyWhenTheOrderAllowsFighting) {
         strikes += m_pxAI->GetCurrentAnimRequests().CheckFlag(KX_AI_Weapon_Manager::ANIM_REQUEST_MELEE) ? 1 : 0;
     }
     EXPECT_EQ(strikes > 0, GetParam().strikes) << strikes;
+    EXPECT_EQ(Current<Cover>(), cover) << "the order goes on";
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, AnEnemyWithinReach,
-                         ::testing::Values(MeleeCase{"HoldingTheCover", 0, false}, MeleeCase{"FightingFromIt", 1, true}),
+                         ::testing::Values(MeleeCase{"HoldingTheCover", 0, 0x2, false},
+                                           MeleeCase{"FightingFromIt", 1, 0x0, true}),
                          [](const ::testing::TestParamInfo<MeleeCase>& info) { return std::string(info.param.name); });
 
 struct BarkCase {
@@ -391,7 +407,7 @@ TEST_P(BarkingAfterABurst, OneBurstInTenUnlessTheEnemyIsACreature) {
     weapon.SetAmmoInWeapon(30);
     m_pxAI->GetWeaponManager().SetWeapon(&weapon);
     PlaceCover(0, {0, 0, 10}, {0, 0, 30});
-    TakeCover({.coverpointIndex = 0, .fightMode = 1});
+    Cover* cover = TakeCover({.coverpointIndex = 0, .fightMode = 1});
     Tavik_Random::Initialise();
     int bursts = 0;
     int barks = 0;
@@ -402,6 +418,9 @@ TEST_P(BarkingAfterABurst, OneBurstInTenUnlessTheEnemyIsACreature) {
             ++barks;
         }
         if (weapon.GetRemainingRoundsInBurst() != 0) {
+            // Bursts start only while firing (or in the update that ends it).
+            EXPECT_TRUE(cover->GetState() == Cover::STATE_FIRING || cover->GetState() == Cover::STATE_DECIDING)
+                << cover->GetState();
             weapon.RequestAbortBurstFire();
             ++bursts;
         }
@@ -419,6 +438,28 @@ TEST_P(BarkingAfterABurst, OneBurstInTenUnlessTheEnemyIsACreature) {
 INSTANTIATE_TEST_SUITE_P(Enemies, BarkingAfterABurst,
                          ::testing::Values(BarkCase{"ASoldier", 4, true}, BarkCase{"ACreature", 19, false}),
                          [](const ::testing::TestParamInfo<BarkCase>& info) { return std::string(info.param.name); });
+
+// The end of the order (its AI emptying the slot) leaves the soldier walking, facing his way, with no move
+// and no throw running: on the way to the cover, and in the middle of a throw.
+TEST_F(FightingFromCover, TheEndOfTheOrderLeavesTheSoldierAsItFoundHim) {
+    Cover* cover = TakeCover({.coverpointIndex = 0, .speed = 2, .fightMode = 1});
+    ASSERT_EQ(cover->GetState(), Cover::STATE_GOING);
+    ASSERT_EQ(Mode(), KX_AI_MOVE_SPRINT);
+    ASSERT_NE(m_pxAI->GetAction(0), nullptr);
+    m_pxAI->DeleteAllBehaviours();
+    EXPECT_EQ(Mode(), KX_AI_MOVE_WALK);
+    EXPECT_TRUE(FacesTravel());
+    EXPECT_EQ(m_pxAI->GetAction(0), nullptr);
+
+    m_pxAI->GetTacticalSystem().SetGrenadeProbability(1.0f);
+    cover = TakeCover({.coverpointIndex = 0, .fightMode = 1});
+    ASSERT_TRUE(RunUntil([&] { return cover->GetState() == Cover::STATE_THROWING; }));
+    ASSERT_FALSE(FacesTravel());
+    ASSERT_EQ(m_pxAI->GetWeaponManager().GetCommand(), KX_AI_Weapon_Manager::COMMAND_GRENADE);
+    m_pxAI->DeleteAllBehaviours();
+    EXPECT_TRUE(FacesTravel());
+    EXPECT_EQ(m_pxAI->GetWeaponManager().GetCommand(), KX_AI_Weapon_Manager::COMMAND_NONE);
+}
 
 TEST_F(TakingCover, ARestoredOrderStartsAgainFromItsSavedWords) {
     MakeRoomForCover(1, 0);
