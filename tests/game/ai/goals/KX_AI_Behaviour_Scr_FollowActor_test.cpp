@@ -13,7 +13,6 @@
 
 #include "game/ai/KX_ServerEntity_AITeam.h"
 #include "game/ai/goals/KX_AI_Behaviour_Scr_FollowActor.h"
-#include "game/weapons/KX_Weapon.h"
 #include "tests/game/ai/ClientTwinSupport.h"
 #include "tests/game/ai/goals/ScriptedRunSupport.h"
 
@@ -765,35 +764,18 @@ TEST_P(TheFollowerBarkingAfterABurst, OneBurstInTenUnlessTheLeaderIsACreature) {
     const BarkCase& c = GetParam();
     m_pxLeader->SetCharType(c.leaderCharType);
     CoverNearTheLeader(false);
-    KX_Weapon weapon(kSoldierGuid, 4);
-    weapon.SetAI(true);
-    weapon.SetAmmoInWeapon(30);
-    m_pxAI->GetWeaponManager().SetWeapon(&weapon);
+    ArmSoldier();
     FollowLeader(kEngage);
     Enemy({0, 0, 30});
     m_pxEnemy->SetCharType(c.enemyCharType);
     Tavik_Random::Initialise();
-    int bursts = 0;
-    int barks = 0;
-    for (float time = 0.0f; time < 600.0f && bursts < 200; time += Tavik_Timers::s_fGameTime) {
-        const uint32_t spoken = m_pxNPC->GetSpeechCount();
-        Frame();
-        if (m_pxNPC->GetSpeechCount() != spoken &&
-            m_pxNPC->GetLastSpeechCategory() == KX_AI_Behaviour_Scripted::kSpeechBark) {
-            ++barks;
-        }
-        if (weapon.GetRemainingRoundsInBurst() != 0) {
-            weapon.RequestAbortBurstFire();
-            ++bursts;
-        }
-    }
-    m_pxAI->GetWeaponManager().SetWeapon(nullptr);
-    ASSERT_EQ(bursts, 200);
+    const Bursts bursts = FireBursts(200, 600.0f);
+    ASSERT_EQ(bursts.fired, 200);
     if (c.barks) {
-        EXPECT_GE(barks, 8);
-        EXPECT_LE(barks, 36);
+        EXPECT_GE(bursts.barks, 8);
+        EXPECT_LE(bursts.barks, 36);
     } else {
-        EXPECT_EQ(barks, 0);
+        EXPECT_EQ(bursts.barks, 0);
     }
 }
 
@@ -806,22 +788,11 @@ class FiringAtTheEnemy : public FollowingALeader, public ::testing::WithParamInt
 
 // With no cover about, an engaging follower fires at the enemy he sees; one not told to engage never does.
 TEST_P(FiringAtTheEnemy, OnlyAnEngagingFollowerFires) {
-    KX_Weapon weapon(kSoldierGuid, 4);
-    weapon.SetAI(true);
-    weapon.SetAmmoInWeapon(30);
-    m_pxAI->GetWeaponManager().SetWeapon(&weapon);
+    ArmSoldier();
     FollowLeader(GetParam());
     Enemy({0, 0, 10});
-    int bursts = 0;
-    for (float time = 0.0f; time < 10.0f; time += Tavik_Timers::s_fGameTime) {
-        Frame();
-        if (weapon.GetRemainingRoundsInBurst() != 0) {
-            weapon.RequestAbortBurstFire();
-            ++bursts;
-        }
-    }
-    m_pxAI->GetWeaponManager().SetWeapon(nullptr);
-    EXPECT_EQ(bursts > 0, GetParam() == kEngage) << bursts;
+    const Bursts bursts = FireBursts(1000, 10.0f);
+    EXPECT_EQ(bursts.fired > 0, GetParam() == kEngage) << bursts.fired;
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, FiringAtTheEnemy, ::testing::Values(0u, kEngage),
@@ -902,17 +873,10 @@ TEST_F(FollowingALeader, TheSavedBlockIsReadOnlyAtVersionZeroAndAShortOrderFails
                           {"empty", {}, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m_pxAI->DeleteAllBehaviours();
-        m_pxAI->CreateBehaviour(KX_AI_BEHAVIOUR_SCR_FOLLOW_ACTOR, KX_AI_SLOT_0, nullptr);
-        auto* const follow = Current<Follow>();
-        ASSERT_NE(follow, nullptr);
-        Tavik_DataReader reader(c.bytes.data(), static_cast<uint32_t>(c.bytes.size()));
-        ASSERT_EQ(follow->InitialiseFromChunkBuffer(reader), c.read);
+        Follow* const follow = Restore<Follow>(KX_AI_BEHAVIOUR_SCR_FOLLOW_ACTOR, c.bytes);
+        ASSERT_EQ(follow != nullptr, c.read);
         if (c.read) {
-            std::vector<uint8_t> again(Follow::kChunkBytes, 0xEE);
-            Tavik_DataWriter writer(again.data(), static_cast<uint32_t>(again.size()));
-            ASSERT_TRUE(follow->FillInChunkBuffer(writer));
-            EXPECT_EQ(again, c.bytes) << "the squares kept as stored";
+            EXPECT_EQ(BlockOf(*follow), c.bytes) << "the squares kept as stored";
         }
     }
 

@@ -11,7 +11,6 @@
 #include "game/ai/KX_ServerEntity_AITeam.h"
 #include "game/ai/goals/KX_AI_Behaviour_Scr_GetToCover.h"
 #include "game/ai/goals/KX_AI_LTG_Soldier.h"
-#include "game/weapons/KX_Weapon.h"
 #include "tests/game/ai/goals/ScriptedRunSupport.h"
 
 namespace {
@@ -402,36 +401,21 @@ class BarkingAfterABurst : public FightingFromCover, public ::testing::WithParam
 // bursts are fired out at once (no weapon updates here); every one ends in the weapon manager.
 TEST_P(BarkingAfterABurst, OneBurstInTenUnlessTheEnemyIsACreature) {
     m_pxEnemy->SetCharType(GetParam().enemyCharType);
-    KX_Weapon weapon(scripted_run::kSoldierGuid, 4);
-    weapon.SetAI(true);
-    weapon.SetAmmoInWeapon(30);
-    m_pxAI->GetWeaponManager().SetWeapon(&weapon);
+    ArmSoldier();
     PlaceCover(0, {0, 0, 10}, {0, 0, 30});
     Cover* cover = TakeCover({.coverpointIndex = 0, .fightMode = 1});
     Tavik_Random::Initialise();
-    int bursts = 0;
-    int barks = 0;
-    for (float time = 0.0f; time < 600.0f && bursts < 200; time += Tavik_Timers::s_fGameTime) {
-        const uint32_t spoken = m_pxNPC->GetSpeechCount();
-        Frame();
-        if (m_pxNPC->GetSpeechCount() != spoken && m_pxNPC->GetLastSpeechCategory() == KX_AI_Behaviour_Scripted::kSpeechBark) {
-            ++barks;
-        }
-        if (weapon.GetRemainingRoundsInBurst() != 0) {
-            // Bursts start only while firing (or in the update that ends it).
-            EXPECT_TRUE(cover->GetState() == Cover::STATE_FIRING || cover->GetState() == Cover::STATE_DECIDING)
-                << cover->GetState();
-            weapon.RequestAbortBurstFire();
-            ++bursts;
-        }
-    }
-    m_pxAI->GetWeaponManager().SetWeapon(nullptr);
-    ASSERT_EQ(bursts, 200);
+    const Bursts bursts = FireBursts(200, 600.0f, [&] {
+        // Bursts start only while firing (or in the update that ends it).
+        EXPECT_TRUE(cover->GetState() == Cover::STATE_FIRING || cover->GetState() == Cover::STATE_DECIDING)
+            << cover->GetState();
+    });
+    ASSERT_EQ(bursts.fired, 200);
     if (GetParam().barks) {
-        EXPECT_GE(barks, 8);
-        EXPECT_LE(barks, 36);
+        EXPECT_GE(bursts.barks, 8);
+        EXPECT_LE(bursts.barks, 36);
     } else {
-        EXPECT_EQ(barks, 0);
+        EXPECT_EQ(bursts.barks, 0);
     }
 }
 
@@ -511,12 +495,8 @@ TEST_F(TakingCover, TheSavedBlockIsReadOnlyAtVersionZero) {
                           {"empty", {}, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m_pxAI->DeleteAllBehaviours();
-        m_pxAI->CreateBehaviour(KX_AI_BEHAVIOUR_SCR_GET_TO_COVER, KX_AI_SLOT_0, nullptr);
-        auto* const cover = Current<Cover>();
-        ASSERT_NE(cover, nullptr);
-        Tavik_DataReader reader(c.bytes.data(), static_cast<uint32_t>(c.bytes.size()));
-        ASSERT_EQ(cover->InitialiseFromChunkBuffer(reader), c.read);
+        Cover* const cover = Restore<Cover>(KX_AI_BEHAVIOUR_SCR_GET_TO_COVER, c.bytes);
+        ASSERT_EQ(cover != nullptr, c.read);
         if (!c.read) {
             continue;
         }
@@ -524,10 +504,7 @@ TEST_F(TakingCover, TheSavedBlockIsReadOnlyAtVersionZero) {
         EXPECT_EQ(cover->GetCoverpointIndex(), 3);
         EXPECT_EQ(cover->GetStopOnCombat(), stop);
         EXPECT_EQ(cover->GetCombatRange(), 12.0f);
-        std::vector<uint8_t> again(Cover::kChunkBytes, 0xEE);
-        Tavik_DataWriter writer(again.data(), static_cast<uint32_t>(again.size()));
-        ASSERT_TRUE(cover->FillInChunkBuffer(writer));
-        EXPECT_EQ(again, block(0, stop ? 1 : 0)) << "the flag written back as 0 or 1, padding zero";
+        EXPECT_EQ(BlockOf(*cover), block(0, stop ? 1 : 0)) << "the flag written back as 0 or 1, padding zero";
     }
 }
 

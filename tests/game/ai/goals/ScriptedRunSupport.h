@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/ai/Tavik_AI_Navigation_System.h"
@@ -13,6 +14,7 @@
 #include "engine/core/Tavik_Random.h"
 #include "game/ai/KX_AI_Location_System.h"
 #include "game/ai/goals/KX_AI_Behaviour_Scripted.h"
+#include "game/weapons/KX_Weapon.h"
 #include "tests/game/ai/AINavigationSupport.h"
 #include "tests/game/ai/goals/BehaviourRunSupport.h"
 #include "tests/game/ai/goals/InfantrySupport.h"
@@ -34,6 +36,10 @@ protected:
         m_pxAI = m_pxNPC->GetAISystem();
     }
     void TearDown() override {
+        if (m_pxWeapon != nullptr) {
+            m_pxAI->GetWeaponManager().SetWeapon(nullptr);
+            m_pxWeapon.reset();
+        }
         for (KX_ServerActor_NPC* soldier : m_apxSoldiers) {
             soldier->GetAISystem()->DeleteAllBehaviours();
             soldier->GetAISystem()->DeleteAllActions();
@@ -127,6 +133,59 @@ protected:
         return ai.InitialiseFromChunkBuffer(reader) && reader.BytesLeft() == 0;
     }
 
+    // The order's behaviour as its AI rebuilds it from a save: built without an order, then given its block.
+    // Null when the block is refused.
+    template <class Behaviour>
+    Behaviour* Restore(KX_AI_BEHAVIOUR_ID id, const std::vector<uint8_t>& block) {
+        m_pxAI->DeleteAllBehaviours();
+        m_pxAI->CreateBehaviour(id, KX_AI_SLOT_0, nullptr);
+        Behaviour* const behaviour = Current<Behaviour>();
+        EXPECT_NE(behaviour, nullptr);
+        Tavik_DataReader reader(block.data(), static_cast<uint32_t>(block.size()));
+        return behaviour != nullptr && behaviour->InitialiseFromChunkBuffer(reader) ? behaviour : nullptr;
+    }
+    // The block a behaviour writes for a save (bytes it leaves unwritten stay 0xEE).
+    static std::vector<uint8_t> BlockOf(KX_AI_Behaviour& behaviour) {
+        std::vector<uint8_t> bytes(behaviour.GetChunkBufferSize(), 0xEE);
+        Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        EXPECT_TRUE(behaviour.FillInChunkBuffer(writer));
+        return bytes;
+    }
+
+    // Arms the soldier with a weapon whose bursts are fired out in the frame that starts them (nothing
+    // updates weapons in these frames), so that each burst his weapon manager starts also ends.
+    void ArmSoldier() {
+        m_pxWeapon = std::make_unique<KX_Weapon>(kSoldierGuid, 4);
+        m_pxWeapon->SetAI(true);
+        m_pxWeapon->SetAmmoInWeapon(30);
+        m_pxAI->GetWeaponManager().SetWeapon(m_pxWeapon.get());
+    }
+    struct Bursts {
+        int fired = 0;
+        int barks = 0;
+    };
+    // Frames until the armed soldier has fired that many bursts or the game time is up, with the barks he
+    // said; `onBurst` hears of each burst in the frame that started it.
+    Bursts FireBursts(int most, float limit, const std::function<void()>& onBurst = nullptr) {
+        Bursts bursts;
+        for (float time = 0.0f; time < limit && bursts.fired < most; time += Tavik_Timers::s_fGameTime) {
+            const uint32_t spoken = m_pxNPC->GetSpeechCount();
+            Frame();
+            if (m_pxNPC->GetSpeechCount() != spoken &&
+                m_pxNPC->GetLastSpeechCategory() == KX_AI_Behaviour_Scripted::kSpeechBark) {
+                ++bursts.barks;
+            }
+            if (m_pxWeapon->GetRemainingRoundsInBurst() != 0) {
+                if (onBurst) {
+                    onBurst();
+                }
+                m_pxWeapon->RequestAbortBurstFire();
+                ++bursts.fired;
+            }
+        }
+        return bursts;
+    }
+
     // The next uniform draw of the shared generator is u (within one part in 2^31).
     static void NextUniform(float u) {
         Tavik_Random::s_xSharedGenerator.Seed(0, static_cast<uint32_t>(u * 2147483648.0f) << 1);
@@ -135,6 +194,7 @@ protected:
     KX_ServerActor_NPC* m_pxNPC = nullptr;
     KX_AI_System* m_pxAI = nullptr;
     std::vector<KX_ServerActor_NPC*> m_apxSoldiers;
+    std::unique_ptr<KX_Weapon> m_pxWeapon;
 };
 
 }  // namespace scripted_run
