@@ -231,13 +231,19 @@ void KX_AI_Behaviour_Scr_FollowActor::Update() {
     Tavik_Vector_3 leaderPosition;
     Tavik_Vector_3 toLeader;
     float leaderDistanceSq = 0.0f;
-    if (const KX_ServerEntity_Actor* const leader = Leader(m_uLeaderGuid)) {
+    const KX_ServerEntity_Actor* const leader = Leader(m_uLeaderGuid);
+    if (leader != nullptr) {
         leaderPosition = leader->GetPosition();
         toLeader = leaderPosition - position;
         leaderDistanceSq = toLeader.LengthSquared();
     } else {
         toLeader = m_xLookDirection;
-        m_iState = STATE_IN_BAND;
+        // Without a leader there is nothing to back away from or catch up with, and a failed order starts
+        // looking after itself. A walk to cover, the fight from it or a dodge goes on around the follower's
+        // own position: sent back to the band every update, it would claim a cover and never reach it.
+        if (m_iState == STATE_BACKING_AWAY || m_iState == STATE_CATCHING_UP || m_iState == STATE_FAILED) {
+            m_iState = STATE_IN_BAND;
+        }
         leaderDistanceSq = m_fNearDistanceSq;
         m_bFinished = true;
     }
@@ -250,7 +256,9 @@ void KX_AI_Behaviour_Scr_FollowActor::Update() {
         movement.SetFlag(KX_AI_Movement_System::FLAG_FACE_TRAVEL, true);
     }
 
-    if (!moving) {
+    // No band without a leader: the near distance standing in for his keeps it quiet only while the order's
+    // near distance is below its far one, which a level script's payload need not respect.
+    if (!moving && leader != nullptr) {
         if (leaderDistanceSq < m_fNearDistanceSq && m_iState != STATE_TO_COVER && m_iState != STATE_IN_COVER) {
             movement.SetMovementMode(KX_AI_MOVE_RUN);
             m_fRepathTimer = kRepathTime;

@@ -56,6 +56,8 @@ public:
     float GetMiddleDistanceSq() const { return m_fMiddleDistanceSq; }
     float GetFarDistanceSq() const { return m_fFarDistanceSq; }
     const Tavik_Vector_3& GetLookDirection() const { return m_xLookDirection; }
+    float GetLookTimer() const { return m_fLookTimer; }
+    bool IsShootingAllowed() const { return m_bShootingAllowed; }
 
 private:
     void FindLeader();

@@ -176,6 +176,34 @@ protected:
     }
     void MoveLeaderTo(const Tavik_Vector_3& position) { m_apxBodies[1]->SetPosition(position); }
     KX_AI_Movement_Mode Mode() const { return m_pxAI->GetMovementSystem().GetMovementMode(); }
+    // The move is planned again only once a second has passed and the leader has moved a metre: he stands
+    // `start` metres away, moves 1.5 m to `moved` within the first second, and then 0.9 m to `then`.
+    void ExpectReplannedOnlyAfterASecondAndAMetre(float start, float moved, float then, KX_AI_ACTION_ID action) {
+        Follow* follow = FollowAt(start);
+        Step(follow);
+        const int starts = MoveRecord::Get().m_iStarts;
+        MoveLeaderTo({moved, 0, 0});
+        Step(follow);
+        EXPECT_EQ(MoveRecord::Get().m_iStarts, starts) << "a metre and a half, but within the second";
+        float time = Slice();
+        while (time < 1.0f + Slice()) {
+            Step(follow);
+            time += Slice();
+        }
+        const int afterSecond = MoveRecord::Get().m_iStarts;
+        EXPECT_EQ(afterSecond, starts + 1) << "the second has passed and the leader moved 1.5 m";
+        EXPECT_EQ(MoveRecord::Get().m_eLastId, action);
+        EXPECT_EQ(MoveRecord::Get().m_xPoint, Tavik_Vector_3(moved, 0, 0));
+        if (action == KX_AI_ACTION_GET_AWAY_FROM_POINT) {
+            EXPECT_EQ(MoveRecord::Get().m_fRange, 8.0f);
+        }
+        MoveLeaderTo({then, 0, 0});
+        for (int step = 0; step < 40; ++step) {
+            Step(follow);
+        }
+        EXPECT_EQ(MoveRecord::Get().m_iStarts, afterSecond) << "0.9 m is not enough";
+    }
+
     KX_ServerActor_NPC* m_pxLeader = nullptr;
 };
 
@@ -216,25 +244,11 @@ TEST_F(Following, ALeaderTenMetresAwayIsRunToUntilEightThenWalkedToUntilSix) {
 }
 
 TEST_F(Following, TheMoveIsReplannedOnlyAfterASecondAndAMetre) {
-    Follow* follow = FollowAt(20.0f);
-    Step(follow);
-    const int starts = MoveRecord::Get().m_iStarts;
-    MoveLeaderTo({21.5f, 0, 0});
-    Step(follow);
-    EXPECT_EQ(MoveRecord::Get().m_iStarts, starts) << "a metre and a half, but within the second";
-    float time = Slice();
-    while (time < 1.0f + Slice()) {
-        Step(follow);
-        time += Slice();
-    }
-    const int afterSecond = MoveRecord::Get().m_iStarts;
-    EXPECT_EQ(afterSecond, starts + 1) << "the second has passed and the leader moved 1.5 m";
-    EXPECT_EQ(MoveRecord::Get().m_xPoint, Tavik_Vector_3(21.5f, 0, 0));
-    MoveLeaderTo({22.4f, 0, 0});
-    for (int step = 0; step < 40; ++step) {
-        Step(follow);
-    }
-    EXPECT_EQ(MoveRecord::Get().m_iStarts, afterSecond) << "0.9 m is not enough";
+    ExpectReplannedOnlyAfterASecondAndAMetre(20.0f, 21.5f, 22.4f, KX_AI_ACTION_GET_TO_POINT);
+}
+
+TEST_F(Following, TheMoveAwayIsReplannedOnlyAfterASecondAndAMetre) {
+    ExpectReplannedOnlyAfterASecondAndAMetre(2.0f, 3.5f, 2.6f, KX_AI_ACTION_GET_AWAY_FROM_POINT);
 }
 
 TEST_F(Following, AFollowerSteppingBackIntoACoverThatWentStillReachesItsSpot) {

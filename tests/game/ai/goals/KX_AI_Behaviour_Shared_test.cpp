@@ -256,6 +256,8 @@ TEST_F(SharedBehaviours, PatrolStartsOnTheNearestPointOrReturnsToIt) {
     behaviour->Update();
     EXPECT_EQ(behaviour->GetPhase(), 3);
     EXPECT_EQ(m_pxAI->GetAction(0)->GetId(), KX_AI_ACTION_RETURN_TO_PATROL);
+    // The behaviour goes before the guard parameters it was given: its destructor writes into them.
+    m_pxAI->DeleteAllBehaviours();
     guard.m_pxPatrolPoints = nullptr;
 }
 
