@@ -10,8 +10,7 @@
 #include <cmath>
 #include <vector>
 
-#include "tests/game/ai/AINavigationSupport.h"
-#include "tests/game/ai/goals/SquadSupport.h"
+#include "tests/game/ai/goals/EliteSupport.h"
 
 namespace {
 namespace KX_AI_EliteSkirmer_test_scope {
@@ -19,78 +18,14 @@ namespace KX_AI_EliteSkirmer_test_scope {
 using ai_test::Log;
 using squad_test::StandIn;
 
-constexpr uint32_t kGuid = 6401;
-constexpr uint32_t kMateGuid = 6402;
-constexpr uint32_t kThreatGuid = 6490;
-constexpr int32_t kEliteType = KX_ServerEntity_AITeam::kEliteCharType;
-constexpr float kPi = 3.14159265f;
-
-class Goal : public KX_AI_LTG_EliteSkirmer {
-public:
-    using KX_AI_LTG_EliteSkirmer::KX_AI_LTG_EliteSkirmer;
-    void RequestStateChange(const KX_AI_TM_StateRequest& request) override {
-        m_axRequests.push_back(request);
-        KX_AI_LTG_EliteSkirmer::RequestStateChange(request);
-    }
-    void SetState(int32_t state) { m_iState = state; }
-    std::vector<KX_AI_TM_StateRequest> m_axRequests;
-};
-
+using elite_test::Goal;
+using elite_test::kEliteType;
+using elite_test::kGuid;
+using elite_test::kMateGuid;
+using elite_test::kThreatGuid;
 using Attack = KX_AI_Behaviour_ET_AttackEnemies;
-
-class EliteWorld : public squad_test::SquadWorld {
-protected:
-    void SetUp() override {
-        SquadWorld::SetUp();
-        tools::NavigationGraph graph;
-        for (int step = 0; step <= 8; ++step) {
-            graph.waypoints.push_back(ai_test::At(0, 0, 5.0f * static_cast<float>(step) - 10.0f, 3.0f));
-            if (step > 0) {
-                tools::NavigationWriter::Connect(graph, static_cast<uint16_t>(step - 1), static_cast<uint16_t>(step));
-            }
-        }
-        ai_test::LoadGraph(graph);
-        m_pxThreat = MakeNPC(kThreatGuid, 4, {0, 0, 0}, false);
-        m_pxThreat->SetHealth(100.0f);
-        m_pxNPC = MakeElite(kGuid, {0, 0, 20}, m_pxGoal);
-        m_pxAI = m_pxNPC->GetAISystem();
-        Tavik_Timers::s_fGameTime = 0.25f;
-    }
-    void TearDown() override {
-        Tavik_AI_Navigation_System::Reset();
-        SquadWorld::TearDown();
-    }
-    KX_ServerActor_NPC* MakeElite(uint32_t guid, const Tavik_Vector_3& position, Goal*& goal) {
-        KX_ServerActor_NPC* const npc = MakeNPC(guid, kEliteType, position);
-        m_pxTeam->SetCharType(guid, kEliteType);
-        KX_AI_GuardParameters& guard = npc->GetAISystem()->GetGuardParameters();
-        guard.m_uGuardZoneGuid = 5700;
-        guard.m_fCombatZoneRadius = 100.0f;
-        goal = new Goal(npc->GetAISystem());
-        npc->GetAISystem()->GetGoalList().AddToList(goal);
-        goal->SetState(KX_AI_LTG_Soldier::STATE_GUARD);
-        m_pxTeam->UpdateMemberState(guid, KX_AI_STATE_GUARD, 999);
-        return npc;
-    }
-    KX_AI_TM_SwitchState Message(uint32_t state = KX_AI_STATE_ATTACK) const {
-        KX_AI_TM_SwitchState message;
-        message.m_eState = state;
-        message.m_uTargetGuid = kThreatGuid;
-        message.m_xPosition = m_pxThreat->GetPosition();
-        message.m_eAlertSource = KX_AI_ALERT_SIGHTING;
-        return message;
-    }
-    void See(KX_AI_System& ai) {
-        ai.GetKnowledgeSystem().DestroyAllKnowledge();
-        Know(ai, KX_AI_KNOWLEDGE_SEEN, kThreatGuid, m_pxThreat->GetPosition());
-    }
-    static void Lose(KX_AI_System& ai) { ai.GetKnowledgeSystem().DestroyAllKnowledge(); }
-
-    KX_ServerActor_NPC* m_pxThreat = nullptr;
-    KX_ServerActor_NPC* m_pxNPC = nullptr;
-    KX_AI_System* m_pxAI = nullptr;
-    Goal* m_pxGoal = nullptr;
-};
+using EliteWorld = elite_test::EliteWorld;
+constexpr float kPi = 3.14159265f;
 
 // ---- The goal.
 
