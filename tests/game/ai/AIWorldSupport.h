@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -158,7 +157,7 @@ inline bool InModule(const Tavik_Vector_3&, int32_t&) { return true; }
 // One frame of the game for some NPCs: the scheduler's frame round their AIs' updates, in the order given,
 // then (the dynamics not running) each body moved on by the velocity its AI left it, unless the test holds
 // them where they stand.
-inline void ThinkFrame(std::initializer_list<KX_AI_System*> ais, bool moveBody = true) {
+inline void ThinkFrame(const std::vector<KX_AI_System*>& ais, bool moveBody = true) {
     ++Tavik_Timers::s_uFrameNumber;
     Tavik_Timers::s_fLocalScaledTime += Tavik_Timers::s_fGameTime;
     KX_AI_UpdateScheduler::BeginFrame();

@@ -44,25 +44,43 @@ protected:
         Tavik_Timers::s_fGameTime = 1.0f / 60.0f;
     }
     void TearDown() override {
-        m_pxAI->DeleteAllBehaviours();
-        m_pxAI->DeleteAllActions();
-        if (m_pxMate != nullptr) {
-            m_pxMate->GetAISystem()->DeleteAllBehaviours();
-            m_pxMate->GetAISystem()->DeleteAllActions();
+        for (KX_AI_System* ai : Elites()) {
+            ai->DeleteAllBehaviours();
+            ai->DeleteAllActions();
         }
+        m_apxMates.clear();
+        m_pxMate = nullptr;
         KX_AI_Location_System::Shutdown();
         EliteWorld::TearDown();
     }
 
-    void AddMate(const Tavik_Vector_3& position) { m_pxMate = MakeElite(kMateGuid, position, m_pxMateGoal); }
-    // Every elite switched to attack the threat it sees; the first one's fight.
-    Attack* StartAttack() {
+    // Another elite guarding at the position (the first one added is m_pxMate).
+    KX_ServerActor_NPC* AddMate(uint32_t guid, const Tavik_Vector_3& position) {
+        elite_test::Goal* goal = nullptr;
+        KX_ServerActor_NPC* const mate = MakeElite(guid, position, goal);
+        m_apxMates.push_back(mate);
+        if (m_pxMate == nullptr) {
+            m_pxMate = mate;
+        }
+        return mate;
+    }
+    std::vector<KX_AI_System*> Elites() const {
+        std::vector<KX_AI_System*> elites{m_pxAI};
+        for (KX_ServerActor_NPC* mate : m_apxMates) {
+            elites.push_back(mate->GetAISystem());
+        }
+        return elites;
+    }
+    // The elite switched to attack the threat it sees.
+    void Alert(KX_AI_System& ai) {
         KX_AI_TM_SwitchState message = Message();
-        See(*m_pxAI);
-        m_pxGoal->HandleMessage(&message);
-        if (m_pxMate != nullptr) {
-            See(*m_pxMate->GetAISystem());
-            m_pxMateGoal->HandleMessage(&message);
+        See(ai);
+        ai.GetActiveGoal()->HandleMessage(&message);
+    }
+    // Every elite switched to attack the threat; the first one's fight.
+    Attack* StartAttack() {
+        for (KX_AI_System* ai : Elites()) {
+            Alert(*ai);
         }
         return Fight(*m_pxAI);
     }
@@ -70,20 +88,19 @@ protected:
     Attack* MateFight() const { return Fight(*m_pxMate->GetAISystem()); }
 
     void Frame() {
+        const std::vector<KX_AI_System*> elites = Elites();
         if (m_bThreatSeen) {
-            See(*m_pxAI);
-            if (m_pxMate != nullptr) {
-                See(*m_pxMate->GetAISystem());
+            for (KX_AI_System* ai : elites) {
+                See(*ai);
             }
         }
         const uint32_t spoken = m_pxNPC->GetSpeechCount();
-        if (m_pxMate != nullptr) {
-            ai_test::ThinkFrame({m_pxAI, m_pxMate->GetAISystem()}, m_bBodiesMove);
-        } else {
-            ai_test::ThinkFrame(*m_pxAI, m_bBodiesMove);
-        }
+        ai_test::ThinkFrame(elites, m_bBodiesMove);
         m_pxTeam->Update();
         m_fTime += Tavik_Timers::s_fGameTime;
+        if (m_xAfterFrame) {
+            m_xAfterFrame();
+        }
         if (m_pxNPC->GetSpeechCount() != spoken) {
             m_axSpoken.push_back({m_pxNPC->GetLastSpeechCategory(), m_fTime});
         }
@@ -150,8 +167,9 @@ protected:
         m_pxThreat->SetPosition({0, 0, 0});
     }
 
+    std::vector<KX_ServerActor_NPC*> m_apxMates;
     KX_ServerActor_NPC* m_pxMate = nullptr;
-    elite_test::Goal* m_pxMateGoal = nullptr;
+    std::function<void()> m_xAfterFrame;
     bool m_bThreatSeen = true;
     bool m_bBodiesMove = true;
     float m_fTime = 0.0f;
@@ -247,6 +265,11 @@ TEST_F(EliteFight, ABackingEliteCallsOutOnceInTenSecondsThenHoldsWhenTheThreatIs
     EXPECT_EQ(Velocity(), Tavik_Vector_3()) << "it stands";
     EXPECT_FALSE(attack->GetKeepFiring());
     EXPECT_GT(attack->GetStateTimer(), 1.0f - 2.0f * Tavik_Timers::s_fGameTime);
+    // It backed away on its feet; deciding a second later, with no grenade to throw, it crouches.
+    EXPECT_FALSE(Crouched());
+    EXPECT_NEAR(UntilDecision(2.0f), 1.0f, 2.0f * Tavik_Timers::s_fGameTime);
+    EXPECT_EQ(attack->GetState(), A::STATE_HOLDING);
+    EXPECT_TRUE(Crouched());
 }
 
 // A threat that comes within the near range of an elite closing in on it turns the run into a back-off:
@@ -261,6 +284,97 @@ TEST_F(EliteFight, AThreatComingCloseTurnsARunAtItIntoABackOff) {
     EXPECT_EQ(Fight(*m_pxAI)->GetState(), A::STATE_BACKING_AWAY);
     EXPECT_EQ(Action(), nullptr);
     EXPECT_EQ(m_pxAI->GetMovementSystem().GetMovementMode(), KX_AI_MOVE_SPRINT);
+}
+
+// Closing in, the elite's run is aimed at the threat again each second while it sees it; it stops to hold
+// once the threat is in the middle band, or once it finds itself outside its combat zone.
+TEST_F(EliteFight, AnEliteClosingInFollowsTheThreatEverySecondAndStopsInTheMiddleBandOrOutsideItsZone) {
+    for (const bool leavesZone : {false, true}) {
+        SCOPED_TRACE(leavesZone ? "leaves its zone" : "middle band");
+        Stand(30.0f);
+        ASSERT_NE(StartAttack(), nullptr);
+        ASSERT_TRUE(Reach(A::STATE_CLOSING_IN, 0.25f));
+        m_pxThreat->SetPosition({10.0f, 0, 0});
+        float time = 0.0f;
+        while (time < 1.5f &&
+               m_pxAI->GetMovementSystem().GetFinalPoint().SqdDistanceTo(m_pxThreat->GetPosition()) > 4.0f) {
+            Frame();
+            time += Tavik_Timers::s_fGameTime;
+        }
+        EXPECT_LT(time, 1.0f + 2.0f * Tavik_Timers::s_fGameTime) << "re-aimed within the second";
+        ASSERT_EQ(Fight(*m_pxAI)->GetState(), A::STATE_CLOSING_IN);
+        if (leavesZone) {
+            m_pxAI->GetGuardParameters().m_xCombatZoneCentre = {0, 0, 60.0f};
+            m_pxAI->GetGuardParameters().m_fCombatZoneRadius = 20.0f;
+        } else {
+            m_pxNPC->SetPosition({10.0f, 0, 17.5f});
+        }
+        EXPECT_LT(Hold(2.0f), 1.0f + 2.0f * Tavik_Timers::s_fGameTime);
+        Attack* const attack = Fight(*m_pxAI);
+        EXPECT_EQ(attack->GetState(), A::STATE_HOLDING);
+        EXPECT_EQ(Action(), nullptr);
+        TearDown();
+        SetUp();
+    }
+}
+
+// Standing and fighting, the elite goes back to holding as soon as the threat is no longer within 3 m.
+TEST_F(EliteFight, StandingAndFightingEndsWhenTheThreatStepsBack) {
+    Stand(2.5f);
+    ASSERT_NE(StartAttack(), nullptr);
+    ASSERT_TRUE(Reach(A::STATE_STAND_AND_FIGHT, 0.25f));
+    for (int frame = 0; frame < 30; ++frame) {
+        Frame();
+        ASSERT_EQ(Fight(*m_pxAI)->GetState(), A::STATE_STAND_AND_FIGHT);
+    }
+    m_pxThreat->SetPosition({0, 0, -10.0f});
+    Frame();
+    EXPECT_EQ(Fight(*m_pxAI)->GetState(), A::STATE_HOLDING);
+}
+
+struct ThrowCase {
+    const char* name;
+    float threatTo;  // where the threat goes along z while the throw runs (the elite stands at 20 m)
+    int32_t then;
+};
+
+class ThrowFirst : public EliteFight, public ::testing::WithParamInterface<ThrowCase> {};
+
+// A grenade throw, once begun, is finished before anything the threat calls for: stand and fight, back
+// off or close in.
+TEST_P(ThrowFirst, AThrowRunsItsCourseBeforeTheThreatsCall) {
+    const ThrowCase& row = GetParam();
+    Stand(20.0f);
+    m_pxAI->GetTacticalSystem().SetGrenadeProbability(1.0f);
+    ASSERT_NE(StartAttack(), nullptr);
+    ASSERT_TRUE(Reach(A::STATE_THROWING, 3.0f));
+    m_pxThreat->SetPosition({0, 0, row.threatTo});
+    EXPECT_NEAR(Hold(4.0f), KX_AI_Weapon_Manager::kGrenadeFinishTime, 0.1f);
+    Frame();
+    EXPECT_EQ(Fight(*m_pxAI)->GetState(), row.then);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ThrowFirst,
+                         ::testing::Values(ThrowCase{"StandAndFight", 17.5f, A::STATE_STAND_AND_FIGHT},
+                                           ThrowCase{"BackOff", 16.0f, A::STATE_BACKING_AWAY},
+                                           ThrowCase{"CloseIn", -15.0f, A::STATE_CLOSING_IN}),
+                         [](const ::testing::TestParamInfo<ThrowCase>& info) { return std::string(info.param.name); });
+
+// A lone elite never runs to cover, however near: it crouches where it stands and holds.
+TEST_F(EliteFight, ALoneEliteNeverRunsToCover) {
+    ASSERT_TRUE(KX_AI_Location_System::SetSizeOfEmergePointArray(0, 0));
+    ASSERT_TRUE(KX_AI_Location_System::SetSizeOfCoverpointArray(1, 1));
+    behaviour_test::PlaceCover(0, {2, 0, 18}, {0, 0, 0});
+    Stand(20.0f);
+    ASSERT_NE(StartAttack(), nullptr);
+    Frame();
+    Attack* const attack = Fight(*m_pxAI);
+    EXPECT_EQ(attack->GetState(), A::STATE_HOLDING);
+    EXPECT_EQ(attack->GetCoverpointIndex(), -1);
+    EXPECT_FALSE(KX_AI_Location_System::s_pxCoverpoints[0].IsOccupied());
+    EXPECT_TRUE(Crouched());
+    EXPECT_EQ(Action(), nullptr);
+    EXPECT_GT(attack->GetStateTimer(), 2.0f - 2.0f * Tavik_Timers::s_fGameTime);
 }
 
 // ---- A lone elite: grenades ---------------------------------------------------------------------------
@@ -391,6 +505,29 @@ TEST_F(EliteAndGun, HeMansAPresetGunAndLeavesItAfterTwentySecondsUnableToShoot) 
     EXPECT_EQ(gun->GetTakeFocusGuid(), 999u) << "handed back";
     EXPECT_EQ(m_pxAI->GetWeaponManager().GetEmplacementGuid(), 999u);
     EXPECT_TRUE(MovementFlag(KX_AI_Movement_System::FLAG_AVOIDANCE));
+}
+
+// On the gun the elite never closes in on a far threat, and the time it cannot shoot adds up over the
+// spells the threat spends out of the gun's arc: it leaves once they come to 20 s.
+TEST_F(EliteAndGun, OnTheGunHeNeverClosesInAndTheTimeUnableToShootAddsUp) {
+    Stand(20.0f);
+    m_bBodiesMove = true;
+    KX_ServerEntity_GunEmplacement* const gun = PlaceGun(20.0f);
+    ASSERT_NE(StartAttack(), nullptr);
+    ManTheGun(*gun);
+    m_pxThreat->SetPosition({1.0f, 0, -10.0f});  // 29.5 m off, in the gun's arc
+    EXPECT_GE(Hold(2.0f), 2.0f) << "still on the gun";
+    EXPECT_TRUE(Fight(*m_pxAI)->GetMayShoot());
+    const Tavik_Vector_3 behind(0, 0, 38.0f);
+    const Tavik_Vector_3 inFront(1.0f, 0, 0);
+    m_pxThreat->SetPosition(behind);
+    EXPECT_GE(Hold(12.0f), 12.0f);
+    m_pxThreat->SetPosition(inFront);
+    EXPECT_GE(Hold(12.0f), 12.0f) << "shooting again, the time stands";
+    m_pxThreat->SetPosition(behind);
+    EXPECT_NEAR(Hold(12.0f), 8.0f, 0.1f) << "the rest of the 20 s";
+    EXPECT_EQ(Fight(*m_pxAI)->GetState(), A::STATE_HOLDING);
+    EXPECT_EQ(gun->GetTakeFocusGuid(), 999u);
 }
 
 TEST_F(EliteAndGun, AThreatComingWithinTenMetresInFrontSendsHimOffTheGunAtOnce) {
@@ -547,7 +684,7 @@ protected:
         ASSERT_TRUE(twin->SetPrimaryAnim(ai_test::MakeMovingClip("elite_step", 2.0f), true, 0.0f, 0.0f, false, false,
                                          true));
         m_pxAI->GetTacticalSystem().SetGrenadeProbability(0.0f);
-        AddMate({0, 0, -30});
+        AddMate(kMateGuid, {0, 0, -30});
         m_pxMate->GetAISystem()->GetTacticalSystem().SetGrenadeProbability(0.0f);
         ASSERT_NE(StartAttack(), nullptr);
         ASSERT_NE(MateFight(), nullptr);
@@ -559,7 +696,8 @@ protected:
         m_xEmerge = compass * 16.0f + side * 4.5f;
         ASSERT_TRUE(KX_AI_Location_System::SetSizeOfEmergePointArray(1, 1));
         KX_AI_Location_System::s_pxEmergePoints[0].m_xPosition = m_xEmerge;
-        ASSERT_TRUE(KX_AI_Location_System::SetSizeOfCoverpointArray(1, 1));
+        // A second slot for a test that gives the mate a cover too.
+        ASSERT_TRUE(KX_AI_Location_System::SetSizeOfCoverpointArray(2, 2));
         behaviour_test::PlaceCover(0, m_xCover, {0, 0, 0}, 0);
     }
     void TearDown() override {
@@ -575,6 +713,13 @@ protected:
 // The whole round: it runs to the cover facing the threat, crouches, steps out to the emerge point to give
 // covering fire while its mate moves up, fires on until the mate is in place, then walks back into cover.
 TEST_F(EliteSquad, TheCovererRunsToCoverStepsOutFiresWhileItsMateMovesAndWalksBack) {
+    int framesRunning = 0;
+    m_xAfterFrame = [&] {
+        if (Fight(*m_pxAI)->GetState() == A::STATE_RUNNING_TO_COVER) {
+            ++framesRunning;
+            EXPECT_FALSE(MovementFlag(KX_AI_Movement_System::FLAG_FACE_TRAVEL)) << "it faces the threat as it runs";
+        }
+    };
     float fireSpell = 0.0f;
     const std::vector<behaviour_test::StateChange> trace = Trace(7, 20.0f, [&](int32_t state) {
         Attack& attack = *Fight(*m_pxAI);
@@ -608,6 +753,7 @@ TEST_F(EliteSquad, TheCovererRunsToCoverStepsOutFiresWhileItsMateMovesAndWalksBa
     ASSERT_EQ(behaviour_test::States(trace),
               (std::vector<int32_t>{A::STATE_OPENING, A::STATE_RUNNING_TO_COVER, A::STATE_HOLDING, A::STATE_STEPPING_OUT,
                                     A::STATE_COVERING_FROM_EMERGE, A::STATE_WALKING_BACK, A::STATE_HOLDING}));
+    EXPECT_GT(framesRunning, 10);
     EXPECT_NEAR(trace[3].time, 1.0f, 0.1f) << "it holds a second in cover before deciding";
     EXPECT_GT(fireSpell, 5.0f - 2.0f * Tavik_Timers::s_fGameTime);
     EXPECT_GE(trace[5].time, 5.0f - Tavik_Timers::s_fGameTime) << "the fire spell";
@@ -620,6 +766,136 @@ TEST_F(EliteSquad, TheCovererRunsToCoverStepsOutFiresWhileItsMateMovesAndWalksBa
     EXPECT_NE(std::find(lines.begin(), lines.end(), Line(kMateGuid, Attack::kLineMovingUp)), lines.end())
         << "its mate moved up under its fire";
 }
+
+// With both elites on their stations nobody needs covering fire: the elite in cover lets the cover go at
+// its decision and crouches where it is.
+TEST_F(EliteSquad, WithNobodyToCoverItLetsItsCoverGoAtEachDecision) {
+    m_pxMate->SetPosition(MateFight()->GetCompassVector() * 17.5f);
+    ASSERT_TRUE(Reach(A::STATE_HOLDING, 3.0f));
+    Attack* const attack = Fight(*m_pxAI);
+    ASSERT_EQ(attack->GetCoverpointIndex(), 0);
+    EXPECT_NEAR(UntilDecision(2.0f), 1.0f, 2.0f * Tavik_Timers::s_fGameTime);
+    EXPECT_EQ(attack->GetState(), A::STATE_HOLDING);
+    EXPECT_EQ(attack->GetCoverpointIndex(), -1);
+    EXPECT_FALSE(Cover().IsOccupied());
+    EXPECT_TRUE(Crouched());
+    EXPECT_EQ(m_pxTeam->GetPCFGuid(), 999u);
+}
+
+// A third elite on its station, joining while the first gives covering fire, finds the entry taken and,
+// not being the one to move, waits and asks again each second: one elite covers at a time.
+TEST_F(EliteSquad, AThirdEliteWaitsWhileAnotherGivesCoveringFire) {
+    ASSERT_TRUE(Reach(A::STATE_STEPPING_OUT, 5.0f));
+    KX_ServerActor_NPC* const third = AddMate(6403, {0, 0, 0});
+    Alert(*third->GetAISystem());
+    Attack* const thirdFight = Fight(*third->GetAISystem());
+    ASSERT_NE(thirdFight, nullptr);
+    third->SetPosition(thirdFight->GetCompassVector() * 17.5f);
+    int decisions = 0;
+    float timer = thirdFight->GetStateTimer();
+    const auto covering = [&] {
+        return Fight(*m_pxAI)->GetState() == A::STATE_STEPPING_OUT ||
+               Fight(*m_pxAI)->GetState() == A::STATE_COVERING_FROM_EMERGE;
+    };
+    while (covering()) {
+        Frame();
+        ASSERT_TRUE(thirdFight->GetState() == A::STATE_OPENING || thirdFight->GetState() == A::STATE_HOLDING)
+            << thirdFight->GetState();
+        if (thirdFight->GetStateTimer() > timer) {
+            ++decisions;
+            EXPECT_NEAR(thirdFight->GetStateTimer(), decisions == 1 ? 2.0f : 1.0f, 1e-4f);
+        }
+        timer = thirdFight->GetStateTimer();
+        if (covering()) {
+            ASSERT_EQ(m_pxTeam->GetPCFGuid(), kGuid);
+        }
+        ASSERT_LT(m_fTime, 30.0f);
+    }
+    EXPECT_GE(decisions, 4) << "its first hold, then a look each second";
+}
+
+// The mover lets its own cover go as it moves up under its mate's fire.
+TEST_F(EliteSquad, TheMoverLetsItsCoverGoAsItMovesUp) {
+    const Tavik_Vector_3 mateCover = MateFight()->GetCompassVector() * 27.0f;
+    KX_AI_Coverpoint& cover = behaviour_test::PlaceCover(1, mateCover, {0, 0, 0});
+    KX_AI_System& mate = *m_pxMate->GetAISystem();
+    for (float time = 0.0f; time < 10.0f && MateFight()->GetState() != A::STATE_MOVING_UNDER_COVER;
+         time += Tavik_Timers::s_fGameTime) {
+        Frame();
+        if (MateFight()->GetState() == A::STATE_HOLDING) {
+            ASSERT_EQ(MateFight()->GetCoverpointIndex(), 1) << "it waits in its cover";
+        }
+    }
+    ASSERT_EQ(MateFight()->GetState(), A::STATE_MOVING_UNDER_COVER);
+    EXPECT_EQ(MateFight()->GetCoverpointIndex(), -1);
+    EXPECT_FALSE(cover.IsOccupied());
+    EXPECT_EQ(m_pxTeam->GetUCFGuid(), kMateGuid);
+    ASSERT_NE(mate.GetAction(0), nullptr);
+    EXPECT_EQ(mate.GetAction(0)->GetId(), KX_AI_ACTION_GET_TO_POINT);
+}
+
+enum CoverKind { LOW_COVER, NO_COVER_NEAR, NO_COVER_AFTER_BACKING_OFF, COVER_GONE_AT_THE_START };
+
+struct InPlaceCase {
+    const char* name;
+    CoverKind cover;
+    bool crouched;  // while it fires
+};
+
+class CoveringInPlace : public EliteSquad, public ::testing::WithParamInterface<InPlaceCase> {};
+
+// With no emerge point to step out to, the coverer fires from where it is for 5 s, and on until its mate
+// is in place: risen behind a low cover, or crouched with no cover near. A cover gone by the time it starts
+// sends it back to holding for a second, the covering-fire entry still its own.
+TEST_P(CoveringInPlace, ItFiresFromWhereItIsOrHoldsWhenItsCoverHasGone) {
+    const InPlaceCase& row = GetParam();
+    if (row.cover == LOW_COVER) {
+        behaviour_test::PlaceCover(0, m_xCover, {0, 0, 0});
+    } else {
+        Cover().m_ucEnabled = row.cover == COVER_GONE_AT_THE_START ? 1 : 0;
+    }
+    if (row.cover == NO_COVER_AFTER_BACKING_OFF) {
+        // The threat comes at it for a moment: it backs off on its feet, then holds, still standing.
+        ASSERT_TRUE(Reach(A::STATE_HOLDING, 1.0f));
+        const Tavik_Vector_3 own = m_pxNPC->GetPosition();
+        m_pxPlayer->SetPosition(own - own.Normalised() * 4.0f);
+        ASSERT_TRUE(Reach(A::STATE_BACKING_AWAY, 1.0f));
+        Hold(0.3f);
+        m_pxPlayer->SetPosition({0, 0, 0});
+        ASSERT_TRUE(Reach(A::STATE_HOLDING, 1.0f));
+        ASSERT_FALSE(Crouched());
+    }
+    if (row.cover == COVER_GONE_AT_THE_START) {
+        ASSERT_TRUE(Reach(A::STATE_HOLDING, 3.0f));
+        ASSERT_EQ(Fight(*m_pxAI)->GetCoverpointIndex(), 0);
+        Cover().m_ucEnabled = 0;
+        EXPECT_NEAR(UntilDecision(2.0f), 1.0f, 2.0f * Tavik_Timers::s_fGameTime);
+        Attack* const attack = Fight(*m_pxAI);
+        EXPECT_EQ(attack->GetState(), A::STATE_HOLDING);
+        EXPECT_EQ(attack->GetCoverpointIndex(), -1);
+        EXPECT_EQ(m_pxTeam->GetPCFGuid(), kGuid) << "kept until something else lets it go";
+        return;
+    }
+    ASSERT_TRUE(Reach(A::STATE_COVERING_IN_PLACE, 5.0f));
+    Attack* const attack = Fight(*m_pxAI);
+    EXPECT_EQ(Crouched(), row.crouched);
+    EXPECT_TRUE(attack->GetKeepFiring());
+    EXPECT_EQ(m_pxTeam->GetPCFGuid(), kGuid);
+    EXPECT_GE(Hold(15.0f), 5.0f - Tavik_Timers::s_fGameTime);
+    EXPECT_EQ(attack->GetState(), A::STATE_HOLDING);
+    EXPECT_EQ(m_pxTeam->GetUCFGuid(), 999u) << "not before its mate is in place";
+    EXPECT_NE(m_pxTeam->GetPCFGuid(), kGuid);
+    EXPECT_FALSE(attack->GetKeepFiring());
+    EXPECT_GT(attack->GetStateTimer(), 2.0f - 2.0f * Tavik_Timers::s_fGameTime);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CoveringInPlace,
+    ::testing::Values(InPlaceCase{"RisenBehindALowCover", LOW_COVER, false},
+                      InPlaceCase{"CrouchedWithNoCoverNear", NO_COVER_NEAR, true},
+                      InPlaceCase{"CrouchedAfterBackingOffWithNoCoverNear", NO_COVER_AFTER_BACKING_OFF, true},
+                      InPlaceCase{"ACoverGoneAtTheStart", COVER_GONE_AT_THE_START, false}),
+    [](const ::testing::TestParamInfo<InPlaceCase>& info) { return std::string(info.param.name); });
 
 enum Event { BLIND_FIRE, THREAT_COMES_CLOSE };
 
@@ -659,6 +935,9 @@ TEST_P(BrokenRound, BlindFireTakesItBackIntoCoverAndAThreatCloseByMakesItBackOff
     });
     ASSERT_EQ(behaviour_test::States(trace), row.after);
     EXPECT_LE(trace.back().time, Tavik_Timers::s_fGameTime + 1e-4f) << "at its next update";
+    if (row.at == A::STATE_STEPPING_OUT || row.at == A::STATE_COVERING_FROM_EMERGE) {
+        EXPECT_LE(trace[1].time, Tavik_Timers::s_fGameTime + 1e-4f) << "broken off at once";
+    }
     Attack* const attack = Fight(*m_pxAI);
     EXPECT_EQ(attack->GetCoverpointIndex(), -1);
     EXPECT_FALSE(Cover().IsOccupied());

@@ -435,6 +435,71 @@ INSTANTIATE_TEST_SUITE_P(Table, NearLost,
                                            NearLostCase{"SquadOnItsStation", true, 1.0f, false}),
                          [](const ::testing::TestParamInfo<NearLostCase>& info) { return std::string(info.param.name); });
 
+// While a lost threat stays near where it was lost, an elite with a team-mate chooses its compass point
+// again at 5, 10 and 15 s unseen, from where its team stands then; a lone elite keeps its own.
+TEST_F(LoneElite, ALostThreatHasASquadEliteChooseItsCompassPointAgainEveryFiveSeconds) {
+    for (const bool squad : {true, false}) {
+        SCOPED_TRACE(squad ? "squad" : "lone");
+        KX_ServerActor_NPC* mate = nullptr;
+        if (squad) {
+            Goal* mateGoal = nullptr;
+            mate = MakeElite(kMateGuid, {0, 0, 30}, mateGoal);
+            m_pxTeam->UpdateMemberState(kMateGuid, KX_AI_STATE_ATTACK, kThreatGuid);
+        }
+        KX_AI_TM_SwitchState message = Message();
+        Attack attack(m_pxAI, &message);
+        attack.SetStateForTest(Attack::STATE_HOLDING, 1000.0f);
+        const Tavik_Vector_3 first = attack.GetCompassVector();
+        EXPECT_GT(first.z, 0.9f) << "the side its team stands on";
+        Lose(*m_pxAI);
+        // The team goes round to the far side of the threat.
+        m_pxNPC->SetPosition({0, 0, -20});
+        if (mate != nullptr) {
+            mate->SetPosition({0, 0, -30});
+        }
+        for (int update = 0; update < 19; ++update) {
+            attack.Update();
+        }
+        EXPECT_EQ(attack.GetCompassVector(), first) << "before 5 s";
+        attack.Update();
+        ASSERT_FLOAT_EQ(attack.GetUnseenTime(), 5.0f);
+        if (squad) {
+            EXPECT_LT(attack.GetCompassVector().z, -0.9f) << "chosen again from where the team stands now";
+            EXPECT_EQ(KX_AI_CodeWidgets::GetVectorFromCompassPoint(
+                          static_cast<KX_AI_CompassPoints>(m_pxTeam->GetRCPEntry(kGuid))),
+                      attack.GetCompassVector());
+        } else {
+            EXPECT_EQ(attack.GetCompassVector(), first);
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+// The call that the threat is lost, past 5 s unseen, waits while the elite walks back into cover or waits
+// in it under fire.
+TEST_F(LoneElite, TheLostCallIsNotMadeWalkingBackOrWaitingInCover) {
+    for (const int32_t state : {Attack::STATE_WALKING_BACK, Attack::STATE_WAITING_IN_COVER, Attack::STATE_HOLDING}) {
+        SCOPED_TRACE(state);
+        KX_AI_TM_SwitchState message = Message();
+        Attack attack(m_pxAI, &message);
+        attack.SetStateForTest(Attack::STATE_HOLDING, 1000.0f);
+        Lose(*m_pxAI);
+        for (int update = 0; update < 20; ++update) {
+            attack.Update();
+        }
+        ASSERT_FLOAT_EQ(attack.GetUnseenTime(), 5.0f);
+        const uint32_t spoken = m_pxNPC->GetSpeechCount();
+        attack.SetStateForTest(state, 1000.0f);
+        attack.Update();
+        const bool called = state == Attack::STATE_HOLDING;
+        EXPECT_EQ(m_pxNPC->GetSpeechCount(), spoken + (called ? 1u : 0u));
+        EXPECT_EQ(m_pxTeam->IsMarkerActive(KX_ServerEntity_AITeam::MARKER_TPIC), called);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(LoneElite, TheEnemyKilledExchangeIsSaidOncePerMarker) {
     KX_AI_TM_SwitchState message = Message();
     Attack first(m_pxAI, &message);
