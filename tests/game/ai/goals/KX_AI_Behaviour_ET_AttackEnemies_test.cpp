@@ -318,6 +318,49 @@ TEST_F(EliteFight, AnEliteClosingInFollowsTheThreatEverySecondAndStopsInTheMiddl
     }
 }
 
+// A threat that the elite has no way to reach (in another waypoint zone) is never closed in on: each try
+// fails at once and the elite holds a second before it tries again.
+TEST_F(EliteFight, AFarThreatWithNoWayToItIsHeldFrom) {
+    tools::NavigationGraph graph;
+    for (int step = 0; step <= 4; ++step) {
+        graph.waypoints.push_back(ai_test::At(0, 0, 20.0f + 5.0f * static_cast<float>(step), 3.0f));
+        if (step > 0) {
+            tools::NavigationWriter::Connect(graph, static_cast<uint16_t>(step - 1), static_cast<uint16_t>(step));
+        }
+    }
+    graph.waypoints.push_back(ai_test::At(0, 0, -10.0f, 3.0f, 1));
+    ai_test::LoadGraph(graph);
+    Stand(30.0f);
+    m_pxThreat->SetPosition({0, 0, -10.0f});
+    ASSERT_NE(StartAttack(), nullptr);
+    for (float time = 0.0f; time < 3.0f; time += Tavik_Timers::s_fGameTime) {
+        Frame();
+        ASSERT_EQ(Fight(*m_pxAI)->GetState(), A::STATE_HOLDING);
+        ASSERT_EQ(Action(), nullptr);
+        ASSERT_LE(Fight(*m_pxAI)->GetStateTimer(), 1.0f);
+    }
+    EXPECT_TRUE(Said(KX_AI_Behaviour_IM_CoverFighter::kLineAdvance).empty());
+}
+
+// Starting to close in, the elite calls out one time in two.
+TEST_F(EliteFight, StartingToCloseInItCallsOutOneTimeInTwo) {
+    int starts = 0;
+    for (int round = 0; round < 16; ++round) {
+        Stand(30.0f);
+        if (round == 0) {
+            ASSERT_NE(StartAttack(), nullptr);
+        }
+        ASSERT_TRUE(Reach(A::STATE_CLOSING_IN, 1.0f));
+        ++starts;
+        // Into the middle band: it holds, and the next round sends it off again.
+        m_pxNPC->SetPosition({0, 0, 17.5f});
+        ASSERT_TRUE(Reach(A::STATE_HOLDING, 1.5f));
+    }
+    const size_t calls = Said(KX_AI_Behaviour_IM_CoverFighter::kLineAdvance).size();
+    EXPECT_GE(calls, 2u);
+    EXPECT_LE(calls, static_cast<size_t>(starts - 2));
+}
+
 // Standing and fighting, the elite goes back to holding as soon as the threat is no longer within 3 m.
 TEST_F(EliteFight, StandingAndFightingEndsWhenTheThreatStepsBack) {
     Stand(2.5f);
@@ -528,6 +571,34 @@ TEST_F(EliteAndGun, OnTheGunHeNeverClosesInAndTheTimeUnableToShootAddsUp) {
     EXPECT_NEAR(Hold(12.0f), 8.0f, 0.1f) << "the rest of the 20 s";
     EXPECT_EQ(Fight(*m_pxAI)->GetState(), A::STATE_HOLDING);
     EXPECT_EQ(gun->GetTakeFocusGuid(), 999u);
+}
+
+// On the gun (its weapon fired by the gun's own update) he fires burst after burst at the threat, and
+// after one burst in ten or so he says a line.
+TEST_F(EliteAndGun, OnTheGunHeFiresBurstsAndNowAndThenSpeaksAfterOne) {
+    Stand(20.0f);
+    m_bBodiesMove = true;
+    KX_ServerEntity_GunEmplacement* const gun = PlaceGun(20.0f);
+    ASSERT_NE(StartAttack(), nullptr);
+    ManTheGun(*gun);
+    int bursts = 0;
+    bool firing = false;
+    m_xAfterFrame = [&] {
+        gun->Update();
+        const bool now = m_pxAI->GetWeaponManager().GetStatus() == KX_AI_Weapon_Manager::STATUS_RUNNING;
+        bursts += firing && !now ? 1 : 0;
+        firing = now;
+    };
+    m_axSpoken.clear();
+    // Five minutes of play: some fifty bursts, enough for the one-in-ten line to come and not to come.
+    for (float time = 0.0f; time < 300.0f; time += Tavik_Timers::s_fGameTime) {
+        Frame();
+        ASSERT_EQ(Fight(*m_pxAI)->GetState(), A::STATE_ON_EMPLACEMENT);
+    }
+    const size_t lines = Said(KX_AI_Behaviour_IM_CoverFighter::kLineAfterBurst).size();
+    EXPECT_GE(bursts, 40);
+    EXPECT_GE(lines, 1u);
+    EXPECT_LT(lines * 2, static_cast<size_t>(bursts)) << "far from after every burst";
 }
 
 TEST_F(EliteAndGun, AThreatComingWithinTenMetresInFrontSendsHimOffTheGunAtOnce) {
@@ -897,7 +968,7 @@ INSTANTIATE_TEST_SUITE_P(
                       InPlaceCase{"ACoverGoneAtTheStart", COVER_GONE_AT_THE_START, false}),
     [](const ::testing::TestParamInfo<InPlaceCase>& info) { return std::string(info.param.name); });
 
-enum Event { BLIND_FIRE, THREAT_COMES_CLOSE };
+enum Event { BLIND_FIRE, THREAT_COMES_CLOSE, COVER_GONE, BLIND_FIRE_AND_COVER_GONE };
 
 struct RoundCase {
     const char* name;
@@ -909,15 +980,18 @@ struct RoundCase {
 class BrokenRound : public EliteSquad, public ::testing::WithParamInterface<RoundCase> {};
 
 // Blind fire never stops a run to cover or a step out half way: the elite finishes it, or walks back into
-// cover, and waits there; under fire that goes on it then crouches where it is and gives up its cover.
-// A threat come close sends it off backing away from wherever it is in the round, letting go of cover and
-// the covering-fire entry.
+// cover, and waits there; under fire that goes on it then crouches where it is and gives up its cover. A
+// cover that has gone leaves it holding instead of walking back. A threat come close sends it off backing
+// away from wherever it is in the round, letting go of cover and the covering-fire entry.
 TEST_P(BrokenRound, BlindFireTakesItBackIntoCoverAndAThreatCloseByMakesItBackOff) {
     const RoundCase& row = GetParam();
     ASSERT_TRUE(Reach(row.at, 15.0f));
-    if (row.event == BLIND_FIRE) {
+    if (row.event == COVER_GONE || row.event == BLIND_FIRE_AND_COVER_GONE) {
+        Cover().m_ucEnabled = 0;
+    }
+    if (row.event == BLIND_FIRE || row.event == BLIND_FIRE_AND_COVER_GONE) {
         BlindFire(true);
-    } else {
+    } else if (row.event == THREAT_COMES_CLOSE) {
         const Tavik_Vector_3 own = m_pxNPC->GetPosition();
         m_pxPlayer->SetPosition(own - own.Normalised() * 4.0f);
     }
@@ -934,15 +1008,25 @@ TEST_P(BrokenRound, BlindFireTakesItBackIntoCoverAndAThreatCloseByMakesItBackOff
         }
     });
     ASSERT_EQ(behaviour_test::States(trace), row.after);
+    Attack* const attack = Fight(*m_pxAI);
+    EXPECT_EQ(attack->GetCoverpointIndex(), -1);
+    if (row.event == BLIND_FIRE || row.event == THREAT_COMES_CLOSE) {
+        EXPECT_FALSE(Cover().IsOccupied());
+    }
+    if (row.event == COVER_GONE) {
+        // The fire spell runs its course, then with no cover to walk back to it holds a second.
+        EXPECT_GE(trace[1].time, 5.0f - 2.0f * Tavik_Timers::s_fGameTime);
+        EXPECT_GT(attack->GetStateTimer(), 1.0f - 2.0f * Tavik_Timers::s_fGameTime);
+        EXPECT_NE(m_pxTeam->GetPCFGuid(), kGuid);
+        EXPECT_FALSE(attack->GetKeepFiring());
+        return;
+    }
     EXPECT_LE(trace.back().time, Tavik_Timers::s_fGameTime + 1e-4f) << "at its next update";
     if (row.at == A::STATE_STEPPING_OUT || row.at == A::STATE_COVERING_FROM_EMERGE) {
         EXPECT_LE(trace[1].time, Tavik_Timers::s_fGameTime + 1e-4f) << "broken off at once";
     }
-    Attack* const attack = Fight(*m_pxAI);
-    EXPECT_EQ(attack->GetCoverpointIndex(), -1);
-    EXPECT_FALSE(Cover().IsOccupied());
     EXPECT_NE(m_pxTeam->GetPCFGuid(), kGuid);
-    if (row.event == BLIND_FIRE) {
+    if (row.event == BLIND_FIRE || row.event == BLIND_FIRE_AND_COVER_GONE) {
         ExpectCrouchedUnderFire(*attack);
         if (hadEntry && row.at == A::STATE_STEPPING_OUT) {
             EXPECT_TRUE(keptEntryWalkingBack) << "a step out broken off keeps the entry until the crouch";
@@ -964,6 +1048,10 @@ INSTANTIATE_TEST_SUITE_P(
         RoundCase{"FireWhileCoveringFromTheEmergePoint", A::STATE_COVERING_FROM_EMERGE, BLIND_FIRE,
                   {A::STATE_COVERING_FROM_EMERGE, A::STATE_WALKING_BACK, A::STATE_WAITING_IN_COVER,
                    A::STATE_CROUCHED_UNDER_FIRE}},
+        RoundCase{"FireWhileSteppingOutFromACoverThatHasGone", A::STATE_STEPPING_OUT, BLIND_FIRE_AND_COVER_GONE,
+                  {A::STATE_STEPPING_OUT, A::STATE_HOLDING, A::STATE_CROUCHED_UNDER_FIRE}},
+        RoundCase{"CoverGoneByTheEndOfTheFireSpell", A::STATE_COVERING_FROM_EMERGE, COVER_GONE,
+                  {A::STATE_COVERING_FROM_EMERGE, A::STATE_HOLDING}},
         RoundCase{"FireWhileWalkingBack", A::STATE_WALKING_BACK, BLIND_FIRE,
                   {A::STATE_WALKING_BACK, A::STATE_WAITING_IN_COVER, A::STATE_CROUCHED_UNDER_FIRE}},
         RoundCase{"ThreatCloseWhileCoveringFromTheEmergePoint", A::STATE_COVERING_FROM_EMERGE, THREAT_COMES_CLOSE,

@@ -294,7 +294,9 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"MidBandOnlyTurns", 2, 17.0f, 0.0f, kPi / 2.0f, 17.0f, kPi / 8.0f},
                       MoveCase{"SmallTurnReachesTheCompass", 2, 17.0f, 0.0f, -kPi / 16.0f, 17.0f, -kPi / 16.0f},
                       MoveCase{"TurnsTheShortWayAcrossTheBack", 2, 17.0f, kPi * 17.0f / 18.0f, -kPi * 17.0f / 18.0f,
-                               17.0f, -kPi * 17.0f / 18.0f}),
+                               17.0f, -kPi * 17.0f / 18.0f},
+                      MoveCase{"TurnsTheShortWayAcrossTheBackTheOtherWay", 2, 17.0f, -kPi * 17.0f / 18.0f,
+                               kPi * 17.0f / 18.0f, 17.0f, kPi * 17.0f / 18.0f}),
     [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
 
 // ---- Overrides and unseen time.
@@ -498,6 +500,54 @@ TEST_F(LoneElite, TheLostCallIsNotMadeWalkingBackOrWaitingInCover) {
         TearDown();
         SetUp();
     }
+}
+
+// Without a switch to take the threat from, or without a goal to answer to, the fight is over before it
+// starts and reserves no compass point; a finished fight's update does nothing.
+TEST_F(LoneElite, WithoutASwitchOrAGoalTheFightEndsBeforeItStarts) {
+    {
+        Attack attack(m_pxAI, nullptr);
+        EXPECT_TRUE(attack.IsFinished());
+        EXPECT_EQ(m_pxTeam->GetNumRCPEntries(), 0u);
+        attack.Update();
+        EXPECT_EQ(attack.GetState(), Attack::STATE_FINISHED);
+        EXPECT_TRUE(m_pxGoal->m_axRequests.empty()) << "no give-up is asked for";
+    }
+    m_pxAI->GetGoalList().RemoveAll();
+    KX_AI_TM_SwitchState message = Message();
+    Attack attack(m_pxAI, &message);
+    EXPECT_TRUE(attack.IsFinished());
+    EXPECT_EQ(m_pxTeam->GetNumRCPEntries(), 0u);
+}
+
+// A state number beyond the last ends the fight, as the finished state does, without a give-up request.
+TEST_F(LoneElite, AStateBeyondTheLastEndsTheFight) {
+    for (const int32_t state : {int32_t{Attack::STATE_FINISHED}, 15, 20}) {
+        SCOPED_TRACE(state);
+        KX_AI_TM_SwitchState message = Message();
+        Attack attack(m_pxAI, &message);
+        attack.SetStateForTest(state, 0.0f);
+        attack.Update();
+        EXPECT_TRUE(attack.IsFinished());
+    }
+    EXPECT_TRUE(m_pxGoal->m_axRequests.empty());
+}
+
+// A threat that has left play while unseen is given up in that update, with a request to investigate where
+// it was.
+TEST_F(LoneElite, AThreatGoneFromPlayIsGivenUpAtOnce) {
+    KX_AI_TM_SwitchState message = Message();
+    Attack attack(m_pxAI, &message);
+    attack.SetStateForTest(Attack::STATE_HOLDING, 1000.0f);
+    attack.Update();
+    Lose(*m_pxAI);
+    m_pxThreat->SetThisAndClientsAsDestroyed();
+    attack.Update();
+    EXPECT_TRUE(attack.IsFinished());
+    ASSERT_EQ(m_pxGoal->m_axRequests.size(), 1u);
+    EXPECT_EQ(m_pxGoal->m_axRequests[0].m_eState, static_cast<uint32_t>(KX_AI_STATE_INVESTIGATE));
+    EXPECT_EQ(m_pxGoal->m_axRequests[0].m_uTargetGuid, kThreatGuid);
+    EXPECT_EQ(m_pxGoal->m_axRequests[0].m_eAlertSource, static_cast<uint32_t>(KX_AI_ALERT_GUNFIRE));
 }
 
 TEST_F(LoneElite, TheEnemyKilledExchangeIsSaidOncePerMarker) {
