@@ -471,6 +471,33 @@ TEST_F(CreatureWorld, ALostTargetIsGivenUpAfter20sNearWhereItWasSeenOr1sAwayButN
     }
 }
 
+// Without a switch to take its target from, or without a goal, the fight is over before it starts; a target
+// that has left play while unseen is given up at once.
+TEST_F(CreatureWorld, AFightWithoutATargetEndsAtOnceAndAPreyGoneFromPlayIsGivenUp) {
+    MakeCreature(20);
+    {
+        Attack attack(m_pxAI, nullptr);
+        EXPECT_TRUE(attack.IsFinished());
+        attack.Update();
+        EXPECT_EQ(attack.GetState(), Attack::STATE_FINISHED);
+    }
+    KX_ServerActor_NPC* const prey = MakePrey({0, 0, 11.0f});
+    See(kPreyGuid, prey->GetPosition());
+    KX_AI_TM_SwitchState message = Message(kPreyGuid, prey->GetPosition());
+    {
+        Attack attack(m_pxAI, &message);
+        attack.Update();
+        ASSERT_FALSE(attack.IsFinished());
+        m_pxAI->GetKnowledgeSystem().DestroyAllKnowledge();
+        prey->SetThisAndClientsAsDestroyed();
+        attack.Update();
+        EXPECT_TRUE(attack.IsFinished());
+    }
+    m_pxAI->GetGoalList().RemoveAll();
+    Attack orphan(m_pxAI, &message);
+    EXPECT_TRUE(orphan.IsFinished());
+}
+
 TEST_F(CreatureWorld, AnInjuredCreatureRunsToCoverAndIsHealed15sAfterReachingIt) {
     ASSERT_TRUE(KX_AI_Location_System::SetSizeOfEmergePointArray(0, 0));
     ASSERT_TRUE(KX_AI_Location_System::SetSizeOfCoverpointArray(1, 1));
