@@ -442,36 +442,38 @@ INSTANTIATE_TEST_SUITE_P(Table, NearLost,
 TEST_F(LoneElite, ALostThreatHasASquadEliteChooseItsCompassPointAgainEveryFiveSeconds) {
     for (const bool squad : {true, false}) {
         SCOPED_TRACE(squad ? "squad" : "lone");
-        KX_ServerActor_NPC* mate = nullptr;
-        if (squad) {
-            Goal* mateGoal = nullptr;
-            mate = MakeElite(kMateGuid, {0, 0, 30}, mateGoal);
-            m_pxTeam->UpdateMemberState(kMateGuid, KX_AI_STATE_ATTACK, kThreatGuid);
-        }
-        KX_AI_TM_SwitchState message = Message();
-        Attack attack(m_pxAI, &message);
-        attack.SetStateForTest(Attack::STATE_HOLDING, 1000.0f);
-        const Tavik_Vector_3 first = attack.GetCompassVector();
-        EXPECT_GT(first.z, 0.9f) << "the side its team stands on";
-        Lose(*m_pxAI);
-        // The team goes round to the far side of the threat.
-        m_pxNPC->SetPosition({0, 0, -20});
-        if (mate != nullptr) {
-            mate->SetPosition({0, 0, -30});
-        }
-        for (int update = 0; update < 19; ++update) {
+        {  // the fight ends before the world it runs in
+            KX_ServerActor_NPC* mate = nullptr;
+            if (squad) {
+                Goal* mateGoal = nullptr;
+                mate = MakeElite(kMateGuid, {0, 0, 30}, mateGoal);
+                m_pxTeam->UpdateMemberState(kMateGuid, KX_AI_STATE_ATTACK, kThreatGuid);
+            }
+            KX_AI_TM_SwitchState message = Message();
+            Attack attack(m_pxAI, &message);
+            attack.SetStateForTest(Attack::STATE_HOLDING, 1000.0f);
+            const Tavik_Vector_3 first = attack.GetCompassVector();
+            EXPECT_GT(first.z, 0.9f) << "the side its team stands on";
+            Lose(*m_pxAI);
+            // The team goes round to the far side of the threat.
+            m_pxNPC->SetPosition({0, 0, -20});
+            if (mate != nullptr) {
+                mate->SetPosition({0, 0, -30});
+            }
+            for (int update = 0; update < 19; ++update) {
+                attack.Update();
+            }
+            EXPECT_EQ(attack.GetCompassVector(), first) << "before 5 s";
             attack.Update();
-        }
-        EXPECT_EQ(attack.GetCompassVector(), first) << "before 5 s";
-        attack.Update();
-        ASSERT_FLOAT_EQ(attack.GetUnseenTime(), 5.0f);
-        if (squad) {
-            EXPECT_LT(attack.GetCompassVector().z, -0.9f) << "chosen again from where the team stands now";
-            EXPECT_EQ(KX_AI_CodeWidgets::GetVectorFromCompassPoint(
-                          static_cast<KX_AI_CompassPoints>(m_pxTeam->GetRCPEntry(kGuid))),
-                      attack.GetCompassVector());
-        } else {
-            EXPECT_EQ(attack.GetCompassVector(), first);
+            ASSERT_FLOAT_EQ(attack.GetUnseenTime(), 5.0f);
+            if (squad) {
+                EXPECT_LT(attack.GetCompassVector().z, -0.9f) << "chosen again from where the team stands now";
+                EXPECT_EQ(KX_AI_CodeWidgets::GetVectorFromCompassPoint(
+                              static_cast<KX_AI_CompassPoints>(m_pxTeam->GetRCPEntry(kGuid))),
+                          attack.GetCompassVector());
+            } else {
+                EXPECT_EQ(attack.GetCompassVector(), first);
+            }
         }
         TearDown();
         SetUp();
@@ -483,20 +485,22 @@ TEST_F(LoneElite, ALostThreatHasASquadEliteChooseItsCompassPointAgainEveryFiveSe
 TEST_F(LoneElite, TheLostCallIsNotMadeWalkingBackOrWaitingInCover) {
     for (const int32_t state : {Attack::STATE_WALKING_BACK, Attack::STATE_WAITING_IN_COVER, Attack::STATE_HOLDING}) {
         SCOPED_TRACE(state);
-        KX_AI_TM_SwitchState message = Message();
-        Attack attack(m_pxAI, &message);
-        attack.SetStateForTest(Attack::STATE_HOLDING, 1000.0f);
-        Lose(*m_pxAI);
-        for (int update = 0; update < 20; ++update) {
+        {  // the fight ends before the world it runs in
+            KX_AI_TM_SwitchState message = Message();
+            Attack attack(m_pxAI, &message);
+            attack.SetStateForTest(Attack::STATE_HOLDING, 1000.0f);
+            Lose(*m_pxAI);
+            for (int update = 0; update < 20; ++update) {
+                attack.Update();
+            }
+            ASSERT_FLOAT_EQ(attack.GetUnseenTime(), 5.0f);
+            const uint32_t spoken = m_pxNPC->GetSpeechCount();
+            attack.SetStateForTest(state, 1000.0f);
             attack.Update();
+            const bool called = state == Attack::STATE_HOLDING;
+            EXPECT_EQ(m_pxNPC->GetSpeechCount(), spoken + (called ? 1u : 0u));
+            EXPECT_EQ(m_pxTeam->IsMarkerActive(KX_ServerEntity_AITeam::MARKER_TPIC), called);
         }
-        ASSERT_FLOAT_EQ(attack.GetUnseenTime(), 5.0f);
-        const uint32_t spoken = m_pxNPC->GetSpeechCount();
-        attack.SetStateForTest(state, 1000.0f);
-        attack.Update();
-        const bool called = state == Attack::STATE_HOLDING;
-        EXPECT_EQ(m_pxNPC->GetSpeechCount(), spoken + (called ? 1u : 0u));
-        EXPECT_EQ(m_pxTeam->IsMarkerActive(KX_ServerEntity_AITeam::MARKER_TPIC), called);
         TearDown();
         SetUp();
     }
