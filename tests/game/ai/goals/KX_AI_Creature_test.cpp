@@ -162,6 +162,97 @@ TEST_F(CreatureWorld, TheSavePartFollowsOnlyABaseOfVersionTwoOrMoreAndALaterPart
     EXPECT_EQ(fromFuture.GetState(), KX_AI_LTG_Creature::STATE_SCRIPTED);
 }
 
+enum GuardKind { PATROL, ZONE, NOWHERE };
+
+struct GuardCase {
+    const char* name;
+    GuardKind kind;
+    int32_t state;
+    int behaviour;  // -1: none
+};
+
+class CreatureGuard : public CreatureWorld, public ::testing::WithParamInterface<GuardCase> {};
+
+// Made by the goal factory for goal type 14, a creature starts guarding where it was told to: along its
+// patrol route, in its guard zone, or, told neither, not at all; a switch to guard then leaves it as it
+// was but still tells its team it guards.
+TEST_P(CreatureGuard, TheFactorysGoalGuardsAlongItsRouteOrInItsZone) {
+    const GuardCase& row = GetParam();
+    KX_ServerActor_NPC* const npc = MakeNPC(kGuid, 20, {0, 0, 0});
+    m_pxTeam->SetCharType(kGuid, 20);
+    KX_AI_System& ai = *npc->GetAISystem();
+    KX_AI_GuardParameters& guard = ai.GetGuardParameters();
+    if (row.kind == PATROL) {
+        guard.m_pxPatrolPoints = new KX_AI_PatrolPoint{{0, 0, 5}, {0, 0, 1}, 1.0f, 1.0f, nullptr};
+    } else if (row.kind == ZONE) {
+        guard.m_uGuardZoneGuid = 5700;
+    }
+    ai.AddLongTermGoal(KX_AI_LTG_CREATURE);
+    auto* const goal = dynamic_cast<KX_AI_LTG_Creature*>(ai.GetActiveGoal());
+    ASSERT_NE(goal, nullptr);
+    goal->Update();
+    EXPECT_EQ(goal->GetState(), row.state);
+    if (row.behaviour < 0) {
+        EXPECT_EQ(ai.GetBehaviour(0), nullptr);
+        SwitchTo(*goal, KX_AI_STATE_GUARD, 999, {});
+        EXPECT_EQ(goal->GetState(), KX_AI_LTG_Creature::STATE_NONE);
+        EXPECT_EQ(ai.GetBehaviour(0), nullptr);
+    } else {
+        ASSERT_NE(ai.GetBehaviour(0), nullptr);
+        EXPECT_EQ(ai.GetBehaviour(0)->GetId(), row.behaviour);
+    }
+    EXPECT_EQ(m_pxTeam->GetMemberState(kGuid), KX_AI_STATE_GUARD);
+    ai.DeleteAllBehaviours();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CreatureGuard,
+    ::testing::Values(GuardCase{"AlongItsPatrolRoute", PATROL, KX_AI_LTG_Creature::STATE_GUARD,
+                                KX_AI_BEHAVIOUR_SHARED_GUARD_PATROL},
+                      GuardCase{"InItsGuardZone", ZONE, KX_AI_LTG_Creature::STATE_GUARD, KX_AI_BEHAVIOUR_SHARED_GUARD_AREA},
+                      GuardCase{"Nowhere", NOWHERE, KX_AI_LTG_Creature::STATE_NONE, -1}),
+    [](const ::testing::TestParamInfo<GuardCase>& info) { return std::string(info.param.name); });
+
+// A team message of another kind is not the goal's, and a switch to a state a creature has not (suspicious,
+// say) leaves it as it was.
+TEST_F(CreatureWorld, OtherMessagesAndStatesLeaveTheGoalAsItWas) {
+    MakeCreature(20);
+    StandInAttack();
+    m_pxGoal->Update();
+    KX_AI_TM_StateRequest request;
+    request.m_eState = KX_AI_STATE_ATTACK;
+    EXPECT_FALSE(m_pxGoal->HandleMessage(&request));
+    EXPECT_EQ(m_pxGoal->GetPendingRequest().m_eState, static_cast<uint32_t>(KX_AI_STATE_NONE));
+    EXPECT_EQ(m_pxGoal->GetState(), KX_AI_LTG_Creature::STATE_GUARD);
+    SwitchTo(*m_pxGoal, KX_AI_STATE_ATTACK, kPreyGuid, {0, 0, 4});
+    SwitchTo(*m_pxGoal, KX_AI_STATE_SUSPICIOUS, kPreyGuid, {0, 0, 4});
+    EXPECT_EQ(m_pxGoal->GetState(), KX_AI_LTG_Creature::STATE_ATTACK);
+    EXPECT_EQ(m_pxTeam->GetMemberState(kGuid), KX_AI_STATE_ATTACK);
+    EXPECT_TRUE(m_pxAI->GetTacticalSystem().GetIsAlerted());
+}
+
+// The two spare flags are kept through a save; a creature part cut short fails its read.
+TEST_F(CreatureWorld, TheSaveKeepsTheSpareFlagsAndAPartCutShortFails) {
+    MakeCreature(20);
+    const std::vector<uint8_t> saved = {0, 0, 0, 4, 0, 0, 0, 0, 0xC0, 0, 0, 0};
+    KX_AI_LTG_Creature restored(m_pxAI);
+    Tavik_DataReader reader(saved.data(), 12);
+    ASSERT_TRUE(restored.InitialiseFromChunkBuffer(reader));
+    EXPECT_EQ(restored.GetFlags(), KX_AI_LTG_Creature::FLAG_SAVED_80 | KX_AI_LTG_Creature::FLAG_SAVED_40);
+    EXPECT_EQ(restored.GetState(), KX_AI_LTG_Creature::STATE_NONE);
+    std::vector<uint8_t> again(12, 0xEE);
+    Tavik_DataWriter writer(again.data(), 12);
+    ASSERT_TRUE(restored.FillInChunkBuffer(writer));
+    EXPECT_EQ(again, saved);
+
+    for (const size_t length : {size_t{0}, size_t{6}, size_t{8}, size_t{11}}) {
+        SCOPED_TRACE(length);
+        KX_AI_LTG_Creature cut(m_pxAI);
+        Tavik_DataReader shortReader(saved.data(), static_cast<uint32_t>(length));
+        EXPECT_FALSE(cut.InitialiseFromChunkBuffer(shortReader));
+    }
+}
+
 // ---- The goal through its AI ----
 
 // Frames until the goal is in the state (at most the given game time); whether it got there.
