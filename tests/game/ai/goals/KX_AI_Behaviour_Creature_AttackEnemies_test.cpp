@@ -81,6 +81,14 @@ protected:
         m_bPreySeen = seen;
         return m_pxPrey;
     }
+    // A prey 8 m off, beyond the far band, that the creature is sent after by its team; its fight once it
+    // advances (null when it does not).
+    Attack* Advancing() {
+        Prey({0, 0, 8.0f});
+        SwitchTo(*m_pxGoal, KX_AI_STATE_ATTACK, kPreyGuid, m_pxPrey->GetPosition(), KX_AI_ALERT_SIGHTING);
+        auto* const attack = dynamic_cast<Attack*>(m_pxAI->GetBehaviour(0));
+        return attack != nullptr && Reach(*attack, Attack::STATE_ADVANCING, 0.5f) ? attack : nullptr;
+    }
     Tavik_Vector_3 Velocity() const { return m_pxNPC->GetDynamicObject()->GetLinVelocity(); }
     Tavik_Vector_3 Position() const { return m_pxNPC->GetPosition(); }
     // How much of the creature's velocity heads towards the prey (negative: away from it).
@@ -176,11 +184,8 @@ TEST_F(CreatureFight, ABackingCreatureRunsOffUntilOutOfTheNearBandsThenStandsToD
 // Advancing, the creature's walk is aimed at the prey again each second while it sees it, and it stops
 // to decide once the prey is in the middle band.
 TEST_F(CreatureFight, AnAdvanceFollowsThePreyEverySecondAndStopsInTheMiddleBand) {
-    Prey({0, 0, 8.0f});
-    SwitchTo(*m_pxGoal, KX_AI_STATE_ATTACK, kPreyGuid, m_pxPrey->GetPosition(), KX_AI_ALERT_SIGHTING);
-    auto* const attack = dynamic_cast<Attack*>(m_pxAI->GetBehaviour(0));
+    Attack* const attack = Advancing();
     ASSERT_NE(attack, nullptr);
-    ASSERT_TRUE(Reach(*attack, Attack::STATE_ADVANCING, 0.5f));
     // The prey steps aside; the creature is held where it is meanwhile.
     m_pxPrey->SetPosition({8.0f, 0, 8.0f});
     float time = 0.0f;
@@ -206,11 +211,8 @@ TEST_F(CreatureFight, AnAdvanceFollowsThePreyEverySecondAndStopsInTheMiddleBand)
 // Advancing, a creature that finds itself outside its combat zone stops to decide, and stays put while
 // it is outside.
 TEST_F(CreatureFight, AnAdvanceThatLeavesTheCombatZoneStopsToDecide) {
-    Prey({0, 0, 8.0f});
-    SwitchTo(*m_pxGoal, KX_AI_STATE_ATTACK, kPreyGuid, m_pxPrey->GetPosition(), KX_AI_ALERT_SIGHTING);
-    auto* const attack = dynamic_cast<Attack*>(m_pxAI->GetBehaviour(0));
+    Attack* const attack = Advancing();
     ASSERT_NE(attack, nullptr);
-    ASSERT_TRUE(Reach(*attack, Attack::STATE_ADVANCING, 0.5f));
     // The zone now ends behind it.
     m_pxAI->GetGuardParameters().m_xCombatZoneCentre = {0, 0, -10.0f};
     m_pxAI->GetGuardParameters().m_fCombatZoneRadius = 9.0f;

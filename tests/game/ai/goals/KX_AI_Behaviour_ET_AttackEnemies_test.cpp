@@ -514,6 +514,15 @@ protected:
         m_pxAI->GetGuardParameters().m_uPresetEmplacementGuid = kGunGuid;
         return gun;
     }
+    // The elite 20 m from the threat, set on it, walks to the gun beside it and mans it; the gun.
+    KX_ServerEntity_GunEmplacement* OnTheGun() {
+        Stand(20.0f);
+        m_bBodiesMove = true;
+        KX_ServerEntity_GunEmplacement* const gun = PlaceGun(20.0f);
+        EXPECT_NE(StartAttack(), nullptr);
+        ManTheGun(*gun);
+        return gun;
+    }
     // The elite mans the gun: the route to the operator's place, then holding it.
     void ManTheGun(const KX_ServerEntity_GunEmplacement& gun) {
         ASSERT_TRUE(Reach(A::STATE_GOING_TO_EMPLACEMENT, 3.0f));
@@ -527,11 +536,8 @@ protected:
 };
 
 TEST_F(EliteAndGun, HeMansAPresetGunAndLeavesItAfterTwentySecondsUnableToShoot) {
-    Stand(20.0f);
-    m_bBodiesMove = true;
-    KX_ServerEntity_GunEmplacement* const gun = PlaceGun(20.0f);
-    ASSERT_NE(StartAttack(), nullptr);
-    ManTheGun(*gun);
+    KX_ServerEntity_GunEmplacement* const gun = OnTheGun();
+    ASSERT_FALSE(HasFatalFailure());
     Attack* const attack = Fight(*m_pxAI);
     EXPECT_LT(m_pxNPC->GetPosition().SqdDistanceTo({2.0f, 0.0f, 19.5f}), 0.25f) << "at the operator's place";
     EXPECT_EQ(gun->GetTakeFocusGuid(), kGuid);
@@ -553,11 +559,8 @@ TEST_F(EliteAndGun, HeMansAPresetGunAndLeavesItAfterTwentySecondsUnableToShoot) 
 // On the gun the elite never closes in on a far threat, and the time it cannot shoot adds up over the
 // spells the threat spends out of the gun's arc: it leaves once they come to 20 s.
 TEST_F(EliteAndGun, OnTheGunHeNeverClosesInAndTheTimeUnableToShootAddsUp) {
-    Stand(20.0f);
-    m_bBodiesMove = true;
-    KX_ServerEntity_GunEmplacement* const gun = PlaceGun(20.0f);
-    ASSERT_NE(StartAttack(), nullptr);
-    ManTheGun(*gun);
+    KX_ServerEntity_GunEmplacement* const gun = OnTheGun();
+    ASSERT_FALSE(HasFatalFailure());
     m_pxThreat->SetPosition({1.0f, 0, -10.0f});  // 29.5 m off, in the gun's arc
     EXPECT_GE(Hold(2.0f), 2.0f) << "still on the gun";
     EXPECT_TRUE(Fight(*m_pxAI)->GetMayShoot());
@@ -576,11 +579,8 @@ TEST_F(EliteAndGun, OnTheGunHeNeverClosesInAndTheTimeUnableToShootAddsUp) {
 // On the gun (its weapon fired by the gun's own update) he fires burst after burst at the threat, and
 // after one burst in ten or so he says a line.
 TEST_F(EliteAndGun, OnTheGunHeFiresBurstsAndNowAndThenSpeaksAfterOne) {
-    Stand(20.0f);
-    m_bBodiesMove = true;
-    KX_ServerEntity_GunEmplacement* const gun = PlaceGun(20.0f);
-    ASSERT_NE(StartAttack(), nullptr);
-    ManTheGun(*gun);
+    KX_ServerEntity_GunEmplacement* const gun = OnTheGun();
+    ASSERT_FALSE(HasFatalFailure());
     int bursts = 0;
     bool firing = false;
     m_xAfterFrame = [&] {
@@ -602,11 +602,8 @@ TEST_F(EliteAndGun, OnTheGunHeFiresBurstsAndNowAndThenSpeaksAfterOne) {
 }
 
 TEST_F(EliteAndGun, AThreatComingWithinTenMetresInFrontSendsHimOffTheGunAtOnce) {
-    Stand(20.0f);
-    m_bBodiesMove = true;
-    KX_ServerEntity_GunEmplacement* const gun = PlaceGun(20.0f);
-    ASSERT_NE(StartAttack(), nullptr);
-    ManTheGun(*gun);
+    KX_ServerEntity_GunEmplacement* const gun = OnTheGun();
+    ASSERT_FALSE(HasFatalFailure());
     m_pxThreat->SetPosition({2.0f, 0.0f, 10.5f});
     Frame();
     EXPECT_EQ(Fight(*m_pxAI)->GetState(), A::STATE_HOLDING);
