@@ -65,6 +65,7 @@ public:
     bool GetStrafeSide() const { return m_bStrafeSide; }
     int32_t GetCoverpointIndex() const { return m_iCoverpointIndex; }
     uint32_t GetThreatGuid() const { return m_uThreatGuid; }
+    const Tavik_Vector_3& GetThreatPosition() const { return m_xThreatPosition; }
     bool IsThreatVisible() const { return m_bThreatVisible; }
 
 private:

@@ -154,20 +154,26 @@ inline const KX_AI_Knowledge* AnswerClass(KX_AI_Knowledge_System&, uint16_t clas
 
 inline bool InModule(const Tavik_Vector_3&, int32_t&) { return true; }
 
-// One frame of the game for one NPC: the scheduler's frame round its AI's update, then (the dynamics not
-// running) its body moved on by the velocity its AI left it, unless the test holds it where it stands.
-inline void ThinkFrame(KX_AI_System& ai, bool moveBody = true) {
+// One frame of the game for some NPCs: the scheduler's frame round their AIs' updates, in the order given,
+// then (the dynamics not running) each body moved on by the velocity its AI left it, unless the test holds
+// them where they stand.
+inline void ThinkFrame(const std::vector<KX_AI_System*>& ais, bool moveBody = true) {
     ++Tavik_Timers::s_uFrameNumber;
     Tavik_Timers::s_fLocalScaledTime += Tavik_Timers::s_fGameTime;
     KX_AI_UpdateScheduler::BeginFrame();
-    ai.Update(false);
+    for (KX_AI_System* ai : ais) {
+        ai->Update(false);
+    }
     KX_AI_UpdateScheduler::EndFrame();
-    KX_ServerActor_NPC* const npc = ai.GetOwnerNPC();
-    Tavik_Dynamic_Object* const body = npc != nullptr ? npc->GetDynamicObject() : nullptr;
-    if (moveBody && body != nullptr) {
-        body->SetPosition(body->GetPosition() + body->GetLinVelocity() * Tavik_Timers::s_fGameTime);
+    for (KX_AI_System* ai : ais) {
+        KX_ServerActor_NPC* const npc = ai->GetOwnerNPC();
+        Tavik_Dynamic_Object* const body = npc != nullptr ? npc->GetDynamicObject() : nullptr;
+        if (moveBody && body != nullptr) {
+            body->SetPosition(body->GetPosition() + body->GetLinVelocity() * Tavik_Timers::s_fGameTime);
+        }
     }
 }
+inline void ThinkFrame(KX_AI_System& ai, bool moveBody = true) { ThinkFrame({&ai}, moveBody); }
 
 class AIWorld : public entity_test::EntityWorld {
 protected:

@@ -39,10 +39,14 @@ protected:
         CreatureWorld::TearDown();
     }
 
-    // One frame of the game, the prey seen (unless only felt) where it stands.
+    // One frame of the game, the prey seen (unless only felt) where it stands; a threat the creature only
+    // feels is felt afresh, as under fire (the senses forget a hit after a second).
     void Frame() {
         if (m_pxPrey != nullptr && m_bPreySeen) {
             See(m_pxPrey->GetGuid(), m_pxPrey->GetPosition());
+        } else if (m_pxFelt != nullptr) {
+            m_pxAI->GetKnowledgeSystem().DestroyAllKnowledge();
+            Know(*m_pxAI, KX_AI_KNOWLEDGE_FELT, m_pxFelt->GetGuid(), m_pxFelt->GetPosition());
         }
         ai_test::ThinkFrame(*m_pxAI, m_bBodyMoves);
     }
@@ -77,6 +81,14 @@ protected:
         m_bPreySeen = seen;
         return m_pxPrey;
     }
+    // A prey 8 m off, beyond the far band, that the creature is sent after by its team; its fight once it
+    // advances (null when it does not).
+    Attack* Advancing() {
+        Prey({0, 0, 8.0f});
+        SwitchTo(*m_pxGoal, KX_AI_STATE_ATTACK, kPreyGuid, m_pxPrey->GetPosition(), KX_AI_ALERT_SIGHTING);
+        auto* const attack = dynamic_cast<Attack*>(m_pxAI->GetBehaviour(0));
+        return attack != nullptr && Reach(*attack, Attack::STATE_ADVANCING, 0.5f) ? attack : nullptr;
+    }
     Tavik_Vector_3 Velocity() const { return m_pxNPC->GetDynamicObject()->GetLinVelocity(); }
     Tavik_Vector_3 Position() const { return m_pxNPC->GetPosition(); }
     // How much of the creature's velocity heads towards the prey (negative: away from it).
@@ -86,6 +98,7 @@ protected:
     }
     const KX_AI_Action* Action() const { return m_pxAI->GetAction(0); }
     KX_ServerActor_NPC* m_pxPrey = nullptr;
+    KX_ServerEntity_Actor* m_pxFelt = nullptr;
     bool m_bPreySeen = true;
     bool m_bBodyMoves = true;
 };
@@ -171,11 +184,8 @@ TEST_F(CreatureFight, ABackingCreatureRunsOffUntilOutOfTheNearBandsThenStandsToD
 // Advancing, the creature's walk is aimed at the prey again each second while it sees it, and it stops
 // to decide once the prey is in the middle band.
 TEST_F(CreatureFight, AnAdvanceFollowsThePreyEverySecondAndStopsInTheMiddleBand) {
-    Prey({0, 0, 8.0f});
-    SwitchTo(*m_pxGoal, KX_AI_STATE_ATTACK, kPreyGuid, m_pxPrey->GetPosition(), KX_AI_ALERT_SIGHTING);
-    auto* const attack = dynamic_cast<Attack*>(m_pxAI->GetBehaviour(0));
+    Attack* const attack = Advancing();
     ASSERT_NE(attack, nullptr);
-    ASSERT_TRUE(Reach(*attack, Attack::STATE_ADVANCING, 0.5f));
     // The prey steps aside; the creature is held where it is meanwhile.
     m_pxPrey->SetPosition({8.0f, 0, 8.0f});
     float time = 0.0f;
@@ -196,6 +206,54 @@ TEST_F(CreatureFight, AnAdvanceFollowsThePreyEverySecondAndStopsInTheMiddleBand)
     EXPECT_EQ(attack->GetState(), Attack::STATE_DECIDING);
     EXPECT_EQ(Action(), nullptr);
     EXPECT_LE(attack->GetStateTimer(), 0.2f);
+}
+
+// Advancing, a creature that finds itself outside its combat zone stops to decide, and stays put while
+// it is outside.
+TEST_F(CreatureFight, AnAdvanceThatLeavesTheCombatZoneStopsToDecide) {
+    Attack* const attack = Advancing();
+    ASSERT_NE(attack, nullptr);
+    // The zone now ends behind it.
+    m_pxAI->GetGuardParameters().m_xCombatZoneCentre = {0, 0, -10.0f};
+    m_pxAI->GetGuardParameters().m_fCombatZoneRadius = 9.0f;
+    EXPECT_LT(Hold(*attack, 2.0f), 1.0f + 2.0f * Slice()) << "at its next look, within the re-aim second";
+    ASSERT_EQ(attack->GetState(), Attack::STATE_DECIDING);
+    EXPECT_EQ(Action(), nullptr);
+    EXPECT_LE(attack->GetStateTimer(), 0.2f);
+    for (int frame = 0; frame < 30; ++frame) {
+        Frame();
+        EXPECT_NE(attack->GetState(), Attack::STATE_ADVANCING) << "never again while outside";
+    }
+}
+
+// A prey that falls ends the fight at once, and the goal sends the creature back to guarding its zone,
+// which its team hears.
+TEST_F(CreatureFight, AFallenPreyEndsTheFightAndTheGoalReturnsToGuard) {
+    Prey({0, 0, 4.0f});
+    ASSERT_NE(Alarm(), nullptr);
+    for (int frame = 0; frame < 10; ++frame) {
+        Frame();
+    }
+    ASSERT_EQ(m_pxTeam->GetMemberState(creature_test::kCreatureGuid), KX_AI_STATE_ATTACK);
+    m_pxPrey->SetHealth(0.0f);
+    m_bPreySeen = false;
+    m_pxAI->GetKnowledgeSystem().DestroyAllKnowledge();
+    Frame();
+    const KX_AI_Behaviour* const fight = m_pxAI->GetBehaviour(0);
+    EXPECT_TRUE(fight == nullptr || fight->GetId() != KX_AI_BEHAVIOUR_CREATURE_ATTACK_ENEMIES || fight->IsFinished())
+        << "given up in the update that found the prey dead";
+    float time = 0.0f;
+    while (time < 3.0f && m_pxGoal->GetState() == KX_AI_LTG_Creature::STATE_ATTACK) {
+        Frame();
+        time += Tavik_Timers::s_fGameTime;
+    }
+    EXPECT_LT(time, 1.0f) << "at the goal's next look";
+    EXPECT_EQ(m_pxGoal->GetState(), KX_AI_LTG_Creature::STATE_GUARD);
+    ASSERT_NE(m_pxAI->GetBehaviour(0), nullptr);
+    EXPECT_EQ(m_pxAI->GetBehaviour(0)->GetId(), KX_AI_BEHAVIOUR_SHARED_GUARD_AREA);
+    EXPECT_EQ(m_pxTeam->GetMemberState(creature_test::kCreatureGuid), KX_AI_STATE_GUARD);
+    EXPECT_FALSE(m_pxAI->GetTacticalSystem().GetIsAlerted());
+    EXPECT_EQ(m_pxGoal->GetStatus(), 1);
 }
 
 // ---- Blind fire ----------------------------------------------------------------------------------------
@@ -235,10 +293,14 @@ protected:
     KX_ServerActor_Player* m_pxPlayer = nullptr;
 };
 
+// Where the one coverpoint stands: none in use, off to the side facing the player, or beside him at the
+// end of the only way there, which bends round within 5 m of him.
+enum CoverAt { NO_COVER, COVER_ASIDE, COVER_PAST_PLAYER };
+
 struct BlindFireCase {
     const char* name;
     float distance;
-    bool coverNear;
+    CoverAt cover;
     int32_t stateBefore;
     int32_t stateUnderFire;
     int32_t stateAfterFire;  // once the fire has stopped, what the prey's distance calls for again
@@ -250,7 +312,17 @@ TEST_P(BlindFireTable, CrouchesOrRunsToCoverInTheOpenStatesOnly) {
     const BlindFireCase& row = GetParam();
     ASSERT_TRUE(KX_AI_Location_System::SetSizeOfEmergePointArray(0, 0));
     ASSERT_TRUE(KX_AI_Location_System::SetSizeOfCoverpointArray(1, 1));
-    behaviour_test::PlaceCover(0, {-5, 0, -5}, {0, 0, row.distance}).m_ucEnabled = row.coverNear ? 1 : 0;
+    Tavik_Vector_3 coverAt(-5, 0, -5);
+    if (row.cover == COVER_PAST_PLAYER) {
+        coverAt = {6, 0, row.distance + 2.0f};
+        tools::NavigationGraph graph;
+        graph.waypoints = {ai_test::At(0, 0, 0, 1.5f), ai_test::At(0, 0, row.distance - 2.0f, 1.5f),
+                           ai_test::At(coverAt.x, 0, coverAt.z, 1.5f)};
+        tools::NavigationWriter::Connect(graph, 0, 1);
+        tools::NavigationWriter::Connect(graph, 1, 2);
+        ai_test::LoadGraph(graph);
+    }
+    behaviour_test::PlaceCover(0, coverAt, {0, 0, row.distance}).m_ucEnabled = row.cover != NO_COVER ? 1 : 0;
     Player({0, 0, row.distance});
     SwitchTo(*m_pxGoal, KX_AI_STATE_ATTACK, kPlayerGuid, m_pxPlayer->GetPosition(), KX_AI_ALERT_SIGHTING);
     auto* const attack = dynamic_cast<Attack*>(m_pxAI->GetBehaviour(0));
@@ -272,6 +344,8 @@ TEST_P(BlindFireTable, CrouchesOrRunsToCoverInTheOpenStatesOnly) {
         EXPECT_TRUE(crouched);
         EXPECT_EQ(Velocity(), Tavik_Vector_3());
         EXPECT_EQ(Action(), nullptr);
+        EXPECT_EQ(attack->GetCoverpointIndex(), -1);
+        EXPECT_FALSE(KX_AI_Location_System::s_pxCoverpoints[0].IsOccupied()) << "no cover is claimed";
         // Two seconds of the senses after the last shot the creature gets up: to decide, unless the
         // prey's distance calls for a move at once.
         BlindFire(false);
@@ -295,43 +369,52 @@ TEST_P(BlindFireTable, CrouchesOrRunsToCoverInTheOpenStatesOnly) {
 INSTANTIATE_TEST_SUITE_P(
     Table, BlindFireTable,
     ::testing::Values(
-        BlindFireCase{"DecidingInTheOpen", 4.0f, false, Attack::STATE_DECIDING, Attack::STATE_CROUCHED_IN_OPEN,
+        BlindFireCase{"DecidingInTheOpen", 4.0f, NO_COVER, Attack::STATE_DECIDING, Attack::STATE_CROUCHED_IN_OPEN,
                       Attack::STATE_DECIDING},
-        BlindFireCase{"BackingAway", 1.8f, false, Attack::STATE_BACKING_AWAY, Attack::STATE_CROUCHED_IN_OPEN,
+        BlindFireCase{"BackingAway", 1.8f, NO_COVER, Attack::STATE_BACKING_AWAY, Attack::STATE_CROUCHED_IN_OPEN,
                       Attack::STATE_BACKING_AWAY},
-        BlindFireCase{"AdvancingWithoutCover", 8.0f, false, Attack::STATE_ADVANCING, Attack::STATE_CROUCHED_IN_OPEN,
+        BlindFireCase{"AdvancingWithoutCover", 8.0f, NO_COVER, Attack::STATE_ADVANCING, Attack::STATE_CROUCHED_IN_OPEN,
                       Attack::STATE_ADVANCING},
-        BlindFireCase{"AdvancingWithCoverNear", 8.0f, true, Attack::STATE_ADVANCING, Attack::STATE_RUNNING_TO_COVER,
+        // A cover whose way leads past the player is no way to cover.
+        BlindFireCase{"AdvancingWithOnlyCoverPastThePlayer", 8.0f, COVER_PAST_PLAYER, Attack::STATE_ADVANCING,
+                      Attack::STATE_CROUCHED_IN_OPEN, Attack::STATE_ADVANCING},
+        BlindFireCase{"AdvancingWithCoverNear", 8.0f, COVER_ASIDE, Attack::STATE_ADVANCING, Attack::STATE_RUNNING_TO_COVER,
                       Attack::STATE_RUNNING_TO_COVER},
-        BlindFireCase{"Biting", 1.2f, false, Attack::STATE_MELEE, Attack::STATE_MELEE, Attack::STATE_MELEE}),
+        BlindFireCase{"Biting", 1.2f, NO_COVER, Attack::STATE_MELEE, Attack::STATE_MELEE, Attack::STATE_MELEE}),
     [](const ::testing::TestParamInfo<BlindFireCase>& info) { return std::string(info.param.name); });
 
 // ---- Cover -------------------------------------------------------------------------------------------
 
-// A creature hurt by a prey 10 m ahead that it cannot see. A path leads from it round to the right past
-// an emerge point to a cover 7.6 m from the prey (near the point 2 m beyond the prey, where a creature
-// looks for cover); another path leads back to a cover 5.8 m behind it, the nearer to the creature.
+// The cover round a creature at the origin and a threat 10 m ahead. A path leads from the creature round
+// to the right past an emerge point to a cover 7.6 m from the threat (near the point 2 m beyond it, where a
+// creature looks for cover); another path leads back to a cover 5.8 m behind it, the nearer to the
+// creature. The far cover (slot 0) is placed by each test.
+const Tavik_Vector_3 kPrey{0, 0, 10};
+const Tavik_Vector_3 kFarCover{7, 0, 13};
+const Tavik_Vector_3 kEmerge{7, 0, 9};
+const Tavik_Vector_3 kNearCover{-5, 0, -3};
+
+void LayOutCoverPaths() {
+    tools::NavigationGraph graph;
+    graph.waypoints = {ai_test::At(0, 0, 0, 4.0f), ai_test::At(6, 0, 3, 4.0f), ai_test::At(7, 0, 9, 4.0f),
+                       ai_test::At(7, 0, 13, 4.0f), ai_test::At(-5, 0, -3, 4.0f)};
+    tools::NavigationWriter::Connect(graph, 0, 1);
+    tools::NavigationWriter::Connect(graph, 1, 2);
+    tools::NavigationWriter::Connect(graph, 2, 3);
+    tools::NavigationWriter::Connect(graph, 0, 4);
+    ai_test::LoadGraph(graph);
+    ASSERT_TRUE(KX_AI_Location_System::SetSizeOfEmergePointArray(1, 1));
+    KX_AI_Location_System::s_pxEmergePoints[0].m_xPosition = kEmerge;
+    ASSERT_TRUE(KX_AI_Location_System::SetSizeOfCoverpointArray(2, 2));
+    behaviour_test::PlaceCover(1, kNearCover, kPrey);
+}
+
+// A creature hurt by a prey 10 m ahead that it cannot see, in the cover layout above.
 class CreatureCover : public CreatureFight {
 protected:
-    inline static const Tavik_Vector_3 kPrey{0, 0, 10};
-    inline static const Tavik_Vector_3 kFarCover{7, 0, 13};
-    inline static const Tavik_Vector_3 kEmerge{7, 0, 9};
-    inline static const Tavik_Vector_3 kNearCover{-5, 0, -3};
-
     void SetUp() override {
         CreatureFight::SetUp();
-        tools::NavigationGraph graph;
-        graph.waypoints = {ai_test::At(0, 0, 0, 4.0f), ai_test::At(6, 0, 3, 4.0f), ai_test::At(7, 0, 9, 4.0f),
-                           ai_test::At(7, 0, 13, 4.0f), ai_test::At(-5, 0, -3, 4.0f)};
-        tools::NavigationWriter::Connect(graph, 0, 1);
-        tools::NavigationWriter::Connect(graph, 1, 2);
-        tools::NavigationWriter::Connect(graph, 2, 3);
-        tools::NavigationWriter::Connect(graph, 0, 4);
-        ai_test::LoadGraph(graph);
-        ASSERT_TRUE(KX_AI_Location_System::SetSizeOfEmergePointArray(1, 1));
-        KX_AI_Location_System::s_pxEmergePoints[0].m_xPosition = kEmerge;
-        ASSERT_TRUE(KX_AI_Location_System::SetSizeOfCoverpointArray(2, 2));
-        behaviour_test::PlaceCover(1, kNearCover, kPrey);
+        LayOutCoverPaths();
         Prey(kPrey, false);
         Know(*m_pxAI, KX_AI_KNOWLEDGE_FELT, kPreyGuid, kPrey);
     }
@@ -426,6 +509,149 @@ INSTANTIATE_TEST_SUITE_P(
                   {A::STATE_DECIDING, A::STATE_RUNNING_TO_COVER, A::STATE_IN_COVER, A::STATE_STEPPING_OUT,
                    A::STATE_EXPOSED, A::STATE_DECIDING_AFTER_EXPOSURE, A::STATE_DECIDING}}),
     [](const ::testing::TestParamInfo<CycleCase>& info) { return std::string(info.param.name); });
+
+// Hurt while it steps out of the cover it holds, the creature goes back to that cover rather than look
+// for a free one, crouches there and is whole again after 15 s.
+TEST_F(CreatureCover, HurtWhileSteppingOutItHealsInTheCoverItHolds) {
+    behaviour_test::PlaceCover(0, kFarCover, kPrey, 0);
+    Attack* const attack = Alarm();
+    ASSERT_NE(attack, nullptr);
+    ASSERT_TRUE(Reach(*attack, Attack::STATE_STEPPING_OUT, 15.0f));
+    m_pxNPC->SetHealth(0.1f * m_pxNPC->GetRespawnHealth());
+    Frame();
+    ASSERT_EQ(attack->GetState(), Attack::STATE_INJURED_TO_COVER);
+    EXPECT_EQ(attack->GetCoverpointIndex(), 0) << "still its own";
+    ASSERT_NE(Action(), nullptr);
+    EXPECT_EQ(Action()->GetId(), KX_AI_ACTION_GET_TO_POINT);
+    ASSERT_TRUE(Reach(*attack, Attack::STATE_INJURED_HEALING, 10.0f));
+    EXPECT_LT(Position().SqdDistanceTo(kFarCover), 1.0f) << "healing in its cover";
+    EXPECT_TRUE(m_pxAI->GetMovementSystem().HasFlag(KX_AI_Movement_System::FLAG_CROUCHED));
+    EXPECT_NEAR(Hold(*attack, 20.0f), 15.0f, 2.0f * Slice());
+    EXPECT_EQ(attack->GetState(), Attack::STATE_DECIDING);
+    EXPECT_FLOAT_EQ(m_pxNPC->GetHealth(), m_pxNPC->GetRespawnHealth());
+}
+
+struct ShieldCase {
+    const char* name;
+    bool otherCover;  // the cover behind the creature is in use
+    int32_t next;
+};
+
+class CoverNoLongerShields : public CreatureCover, public ::testing::WithParamInterface<ShieldCase> {};
+
+// Standing exposed at its emerge point, the creature finds that its cover no longer shields it from the
+// threat: it looks again for cover near the point past the threat and runs there, or, finding none, lets
+// its cover go and decides afresh.
+TEST_P(CoverNoLongerShields, ItLooksForOtherCoverOrLetsItsOwnGo) {
+    const ShieldCase& row = GetParam();
+    behaviour_test::PlaceCover(0, kFarCover, kPrey, 0);
+    KX_AI_Location_System::s_pxCoverpoints[1].m_ucEnabled = row.otherCover ? 1 : 0;
+    Attack* const attack = Alarm();
+    ASSERT_NE(attack, nullptr);
+    ASSERT_TRUE(Reach(*attack, Attack::STATE_EXPOSED, 15.0f));
+    ASSERT_EQ(attack->GetCoverpointIndex(), 0);
+    FarCover().m_xFacing = FarCover().m_xFacing * -1.0f;
+    const std::vector<behaviour_test::StateChange> trace = Trace(*attack, 3, 6.0f);
+    ASSERT_EQ(behaviour_test::States(trace),
+              (std::vector<int32_t>{Attack::STATE_EXPOSED, Attack::STATE_DECIDING_AFTER_EXPOSURE, row.next}));
+    EXPECT_LE(trace[2].time, Slice() + 1e-4f) << "decided in one update";
+    EXPECT_FALSE(FarCover().IsOccupied());
+    if (row.otherCover) {
+        EXPECT_EQ(attack->GetCoverpointIndex(), 1);
+        EXPECT_TRUE(KX_AI_Location_System::s_pxCoverpoints[1].IsOccupied());
+        ASSERT_NE(Action(), nullptr);
+        EXPECT_EQ(Action()->GetId(), KX_AI_ACTION_GET_TO_POINT);
+    } else {
+        EXPECT_EQ(attack->GetCoverpointIndex(), -1);
+        EXPECT_GT(attack->GetStateTimer(), 1.0f - 2.0f * Slice());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CoverNoLongerShields,
+    ::testing::Values(ShieldCase{"AnotherCoverShieldsIt", true, Attack::STATE_RUNNING_TO_COVER},
+                      ShieldCase{"NoOtherCover", false, Attack::STATE_DECIDING}),
+    [](const ::testing::TestParamInfo<ShieldCase>& info) { return std::string(info.param.name); });
+
+// ---- Blind fire in cover ------------------------------------------------------------------------------
+
+// The cover layout with a player in the prey's place, whose shot the creature felt; the far cover is high,
+// with the emerge point. He blind-fires for 3 s when the test says.
+constexpr float kFireTime = 3.0f;
+
+class BlindFiredInCover : public BlindFiredCreature {
+protected:
+    void SetUp() override {
+        BlindFiredCreature::SetUp();
+        LayOutCoverPaths();
+        behaviour_test::PlaceCover(0, kFarCover, kPrey, 0);
+        m_pxFelt = Player(kPrey);
+    }
+    static KX_AI_Coverpoint& FarCover() { return KX_AI_Location_System::s_pxCoverpoints[0]; }
+};
+
+struct InCoverCase {
+    const char* name;
+    int32_t at;                  // the state in which the test acts
+    bool fire;                   // the player starts blind-firing
+    bool coverGone;              // the cover is taken out of use
+    std::vector<int32_t> after;  // the states that follow
+    float stay;                  // how long it stays in the state it was acted on in
+};
+
+class InCover : public BlindFiredInCover, public ::testing::WithParamInterface<InCoverCase> {};
+
+TEST_P(InCover, BlindFireKeepsItInOrSendsItBackAndAGoneCoverSendsItToDecide) {
+    const InCoverCase& row = GetParam();
+    Attack* const attack = Alarm();
+    ASSERT_NE(attack, nullptr);
+    ASSERT_TRUE(Reach(*attack, row.at, 15.0f));
+    if (row.coverGone) {
+        FarCover().m_ucEnabled = 0;
+    }
+    if (row.fire) {
+        BlindFire(true);
+    }
+    float firing = 0.0f;
+    const std::vector<behaviour_test::StateChange> trace = behaviour_test::TraceStates(
+        [&] { return attack->GetState(); }, [&] { return attack->IsFinished(); },
+        [&] {
+            if (row.fire && firing >= kFireTime) {
+                BlindFire(false);
+            }
+            Frame();
+            firing += Tavik_Timers::s_fGameTime;
+        },
+        row.after.size() + 1, 12.0f);
+    std::vector<int32_t> expected{row.at};
+    expected.insert(expected.end(), row.after.begin(), row.after.end());
+    ASSERT_EQ(behaviour_test::States(trace), expected);
+    EXPECT_NEAR(trace[1].time, row.stay, 0.3f);
+    const float slice = Slice();
+    if (row.coverGone) {
+        EXPECT_EQ(attack->GetCoverpointIndex(), -1);
+        EXPECT_GT(attack->GetStateTimer(), 1.0f - 2.0f * slice);
+    } else if (attack->GetState() == Attack::STATE_IN_COVER) {
+        EXPECT_EQ(attack->GetCoverpointIndex(), 0);
+        EXPECT_LT(Position().SqdDistanceTo(kFarCover), 1.0f) << "back in its cover";
+        EXPECT_EQ(Velocity(), Tavik_Vector_3());
+        EXPECT_EQ(m_pxAI->GetMovementSystem().GetMovementMode(), KX_AI_MOVE_RUN) << "upright, to a high cover";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, InCover,
+    ::testing::Values(
+        // Its 2 s in cover run out under fire: it stays until 2 s after the last shot.
+        InCoverCase{"BlindFireHoldsItInCoverPastItsWait", A::STATE_IN_COVER, true, false, {A::STATE_STEPPING_OUT},
+                    kFireTime + KX_AI_Knowledge_System::kBlindFireTime},
+        InCoverCase{"BlindFireSendsItBackFromItsStepOut", A::STATE_STEPPING_OUT, true, false,
+                    {A::STATE_RETURNING_TO_COVER, A::STATE_IN_COVER}, 0.0f},
+        InCoverCase{"BlindFireWithItsCoverGoneSendsItToDecide", A::STATE_STEPPING_OUT, true, true, {A::STATE_DECIDING},
+                    0.0f},
+        InCoverCase{"ACoverGoneInCoverSendsItToDecideAfterItsWait", A::STATE_IN_COVER, false, true, {A::STATE_DECIDING},
+                    2.0f}),
+    [](const ::testing::TestParamInfo<InCoverCase>& info) { return std::string(info.param.name); });
 
 // ---- Rushes and back-offs ----------------------------------------------------------------------------
 

@@ -10,8 +10,7 @@
 #include <cmath>
 #include <vector>
 
-#include "tests/game/ai/AINavigationSupport.h"
-#include "tests/game/ai/goals/SquadSupport.h"
+#include "tests/game/ai/goals/EliteSupport.h"
 
 namespace {
 namespace KX_AI_EliteSkirmer_test_scope {
@@ -19,78 +18,14 @@ namespace KX_AI_EliteSkirmer_test_scope {
 using ai_test::Log;
 using squad_test::StandIn;
 
-constexpr uint32_t kGuid = 6401;
-constexpr uint32_t kMateGuid = 6402;
-constexpr uint32_t kThreatGuid = 6490;
-constexpr int32_t kEliteType = KX_ServerEntity_AITeam::kEliteCharType;
-constexpr float kPi = 3.14159265f;
-
-class Goal : public KX_AI_LTG_EliteSkirmer {
-public:
-    using KX_AI_LTG_EliteSkirmer::KX_AI_LTG_EliteSkirmer;
-    void RequestStateChange(const KX_AI_TM_StateRequest& request) override {
-        m_axRequests.push_back(request);
-        KX_AI_LTG_EliteSkirmer::RequestStateChange(request);
-    }
-    void SetState(int32_t state) { m_iState = state; }
-    std::vector<KX_AI_TM_StateRequest> m_axRequests;
-};
-
+using elite_test::Goal;
+using elite_test::kEliteType;
+using elite_test::kGuid;
+using elite_test::kMateGuid;
+using elite_test::kThreatGuid;
 using Attack = KX_AI_Behaviour_ET_AttackEnemies;
-
-class EliteWorld : public squad_test::SquadWorld {
-protected:
-    void SetUp() override {
-        SquadWorld::SetUp();
-        tools::NavigationGraph graph;
-        for (int step = 0; step <= 8; ++step) {
-            graph.waypoints.push_back(ai_test::At(0, 0, 5.0f * static_cast<float>(step) - 10.0f, 3.0f));
-            if (step > 0) {
-                tools::NavigationWriter::Connect(graph, static_cast<uint16_t>(step - 1), static_cast<uint16_t>(step));
-            }
-        }
-        ai_test::LoadGraph(graph);
-        m_pxThreat = MakeNPC(kThreatGuid, 4, {0, 0, 0}, false);
-        m_pxThreat->SetHealth(100.0f);
-        m_pxNPC = MakeElite(kGuid, {0, 0, 20}, m_pxGoal);
-        m_pxAI = m_pxNPC->GetAISystem();
-        Tavik_Timers::s_fGameTime = 0.25f;
-    }
-    void TearDown() override {
-        Tavik_AI_Navigation_System::Reset();
-        SquadWorld::TearDown();
-    }
-    KX_ServerActor_NPC* MakeElite(uint32_t guid, const Tavik_Vector_3& position, Goal*& goal) {
-        KX_ServerActor_NPC* const npc = MakeNPC(guid, kEliteType, position);
-        m_pxTeam->SetCharType(guid, kEliteType);
-        KX_AI_GuardParameters& guard = npc->GetAISystem()->GetGuardParameters();
-        guard.m_uGuardZoneGuid = 5700;
-        guard.m_fCombatZoneRadius = 100.0f;
-        goal = new Goal(npc->GetAISystem());
-        npc->GetAISystem()->GetGoalList().AddToList(goal);
-        goal->SetState(KX_AI_LTG_Soldier::STATE_GUARD);
-        m_pxTeam->UpdateMemberState(guid, KX_AI_STATE_GUARD, 999);
-        return npc;
-    }
-    KX_AI_TM_SwitchState Message(uint32_t state = KX_AI_STATE_ATTACK) const {
-        KX_AI_TM_SwitchState message;
-        message.m_eState = state;
-        message.m_uTargetGuid = kThreatGuid;
-        message.m_xPosition = m_pxThreat->GetPosition();
-        message.m_eAlertSource = KX_AI_ALERT_SIGHTING;
-        return message;
-    }
-    void See(KX_AI_System& ai) {
-        ai.GetKnowledgeSystem().DestroyAllKnowledge();
-        Know(ai, KX_AI_KNOWLEDGE_SEEN, kThreatGuid, m_pxThreat->GetPosition());
-    }
-    static void Lose(KX_AI_System& ai) { ai.GetKnowledgeSystem().DestroyAllKnowledge(); }
-
-    KX_ServerActor_NPC* m_pxThreat = nullptr;
-    KX_ServerActor_NPC* m_pxNPC = nullptr;
-    KX_AI_System* m_pxAI = nullptr;
-    Goal* m_pxGoal = nullptr;
-};
+using EliteWorld = elite_test::EliteWorld;
+constexpr float kPi = 3.14159265f;
 
 // ---- The goal.
 
@@ -359,7 +294,9 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"MidBandOnlyTurns", 2, 17.0f, 0.0f, kPi / 2.0f, 17.0f, kPi / 8.0f},
                       MoveCase{"SmallTurnReachesTheCompass", 2, 17.0f, 0.0f, -kPi / 16.0f, 17.0f, -kPi / 16.0f},
                       MoveCase{"TurnsTheShortWayAcrossTheBack", 2, 17.0f, kPi * 17.0f / 18.0f, -kPi * 17.0f / 18.0f,
-                               17.0f, -kPi * 17.0f / 18.0f}),
+                               17.0f, -kPi * 17.0f / 18.0f},
+                      MoveCase{"TurnsTheShortWayAcrossTheBackTheOtherWay", 2, 17.0f, -kPi * 17.0f / 18.0f,
+                               kPi * 17.0f / 18.0f, 17.0f, kPi * 17.0f / 18.0f}),
     [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
 
 // ---- Overrides and unseen time.
@@ -499,6 +436,123 @@ INSTANTIATE_TEST_SUITE_P(Table, NearLost,
                                            NearLostCase{"SquadFarFromStation", true, 8.0f, true},
                                            NearLostCase{"SquadOnItsStation", true, 1.0f, false}),
                          [](const ::testing::TestParamInfo<NearLostCase>& info) { return std::string(info.param.name); });
+
+// While a lost threat stays near where it was lost, an elite with a team-mate chooses its compass point
+// again at 5, 10 and 15 s unseen, from where its team stands then; a lone elite keeps its own.
+TEST_F(LoneElite, ALostThreatHasASquadEliteChooseItsCompassPointAgainEveryFiveSeconds) {
+    for (const bool squad : {true, false}) {
+        SCOPED_TRACE(squad ? "squad" : "lone");
+        {  // the fight ends before the world it runs in
+            KX_ServerActor_NPC* mate = nullptr;
+            if (squad) {
+                Goal* mateGoal = nullptr;
+                mate = MakeElite(kMateGuid, {0, 0, 30}, mateGoal);
+                m_pxTeam->UpdateMemberState(kMateGuid, KX_AI_STATE_ATTACK, kThreatGuid);
+            }
+            KX_AI_TM_SwitchState message = Message();
+            Attack attack(m_pxAI, &message);
+            attack.SetStateForTest(Attack::STATE_HOLDING, 1000.0f);
+            const Tavik_Vector_3 first = attack.GetCompassVector();
+            EXPECT_GT(first.z, 0.9f) << "the side its team stands on";
+            Lose(*m_pxAI);
+            // The team goes round to the far side of the threat.
+            m_pxNPC->SetPosition({0, 0, -20});
+            if (mate != nullptr) {
+                mate->SetPosition({0, 0, -30});
+            }
+            for (int update = 0; update < 19; ++update) {
+                attack.Update();
+            }
+            EXPECT_EQ(attack.GetCompassVector(), first) << "before 5 s";
+            attack.Update();
+            ASSERT_FLOAT_EQ(attack.GetUnseenTime(), 5.0f);
+            if (squad) {
+                EXPECT_LT(attack.GetCompassVector().z, -0.9f) << "chosen again from where the team stands now";
+                EXPECT_EQ(KX_AI_CodeWidgets::GetVectorFromCompassPoint(
+                              static_cast<KX_AI_CompassPoints>(m_pxTeam->GetRCPEntry(kGuid))),
+                          attack.GetCompassVector());
+            } else {
+                EXPECT_EQ(attack.GetCompassVector(), first);
+            }
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+// The call that the threat is lost, past 5 s unseen, waits while the elite walks back into cover or waits
+// in it under fire.
+TEST_F(LoneElite, TheLostCallIsNotMadeWalkingBackOrWaitingInCover) {
+    for (const int32_t state : {Attack::STATE_WALKING_BACK, Attack::STATE_WAITING_IN_COVER, Attack::STATE_HOLDING}) {
+        SCOPED_TRACE(state);
+        {  // the fight ends before the world it runs in
+            KX_AI_TM_SwitchState message = Message();
+            Attack attack(m_pxAI, &message);
+            attack.SetStateForTest(Attack::STATE_HOLDING, 1000.0f);
+            Lose(*m_pxAI);
+            for (int update = 0; update < 20; ++update) {
+                attack.Update();
+            }
+            ASSERT_FLOAT_EQ(attack.GetUnseenTime(), 5.0f);
+            const uint32_t spoken = m_pxNPC->GetSpeechCount();
+            attack.SetStateForTest(state, 1000.0f);
+            attack.Update();
+            const bool called = state == Attack::STATE_HOLDING;
+            EXPECT_EQ(m_pxNPC->GetSpeechCount(), spoken + (called ? 1u : 0u));
+            EXPECT_EQ(m_pxTeam->IsMarkerActive(KX_ServerEntity_AITeam::MARKER_TPIC), called);
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+// Without a switch to take the threat from, or without a goal to answer to, the fight is over before it
+// starts and reserves no compass point; a finished fight's update does nothing.
+TEST_F(LoneElite, WithoutASwitchOrAGoalTheFightEndsBeforeItStarts) {
+    {
+        Attack attack(m_pxAI, nullptr);
+        EXPECT_TRUE(attack.IsFinished());
+        EXPECT_EQ(m_pxTeam->GetNumRCPEntries(), 0u);
+        attack.Update();
+        EXPECT_EQ(attack.GetState(), Attack::STATE_FINISHED);
+        EXPECT_TRUE(m_pxGoal->m_axRequests.empty()) << "no give-up is asked for";
+    }
+    m_pxAI->GetGoalList().RemoveAll();
+    KX_AI_TM_SwitchState message = Message();
+    Attack attack(m_pxAI, &message);
+    EXPECT_TRUE(attack.IsFinished());
+    EXPECT_EQ(m_pxTeam->GetNumRCPEntries(), 0u);
+}
+
+// A state number beyond the last ends the fight, as the finished state does, without a give-up request.
+TEST_F(LoneElite, AStateBeyondTheLastEndsTheFight) {
+    for (const int32_t state : {int32_t{Attack::STATE_FINISHED}, 15, 20}) {
+        SCOPED_TRACE(state);
+        KX_AI_TM_SwitchState message = Message();
+        Attack attack(m_pxAI, &message);
+        attack.SetStateForTest(state, 0.0f);
+        attack.Update();
+        EXPECT_TRUE(attack.IsFinished());
+    }
+    EXPECT_TRUE(m_pxGoal->m_axRequests.empty());
+}
+
+// A threat that has left play while unseen is given up in that update, with a request to investigate where
+// it was.
+TEST_F(LoneElite, AThreatGoneFromPlayIsGivenUpAtOnce) {
+    KX_AI_TM_SwitchState message = Message();
+    Attack attack(m_pxAI, &message);
+    attack.SetStateForTest(Attack::STATE_HOLDING, 1000.0f);
+    attack.Update();
+    Lose(*m_pxAI);
+    m_pxThreat->SetThisAndClientsAsDestroyed();
+    attack.Update();
+    EXPECT_TRUE(attack.IsFinished());
+    ASSERT_EQ(m_pxGoal->m_axRequests.size(), 1u);
+    EXPECT_EQ(m_pxGoal->m_axRequests[0].m_eState, static_cast<uint32_t>(KX_AI_STATE_INVESTIGATE));
+    EXPECT_EQ(m_pxGoal->m_axRequests[0].m_uTargetGuid, kThreatGuid);
+    EXPECT_EQ(m_pxGoal->m_axRequests[0].m_eAlertSource, static_cast<uint32_t>(KX_AI_ALERT_GUNFIRE));
+}
 
 TEST_F(LoneElite, TheEnemyKilledExchangeIsSaidOncePerMarker) {
     KX_AI_TM_SwitchState message = Message();
