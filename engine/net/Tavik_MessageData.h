@@ -5,7 +5,8 @@
 // A message comes from another half, and on a second console from another machine: a float of it that is
 // not a number or infinite is refused here, with the whole payload, whichever handler reads it. No message
 // carries such a value on purpose (the markers for "none" are finite numbers), so every handler, including
-// one written tomorrow, gets only finite floats or nothing.
+// one written tomorrow, gets only finite floats or nothing. A quaternion of a payload is a rotation: it is
+// taken at unit length, and one of no length is refused the same way.
 #pragma once
 
 #include "engine/core/Tavik_DataReader.h"
@@ -31,7 +32,8 @@ public:
     constexpr Tavik_MessageRead(Outcome outcome) : m_eOutcome(outcome) {}
 
     constexpr operator bool() const { return m_eOutcome == READ; }
-    // The data was there but a float of it was not finite: nothing of the message is to be acted on.
+    // The data was there but a float of it was not finite (or a rotation of it had no length): nothing of
+    // the message is to be acted on.
     constexpr bool IsRefused() const { return m_eOutcome == REFUSED; }
     constexpr Outcome GetOutcome() const { return m_eOutcome; }
 

@@ -65,7 +65,7 @@ bool KX_ClientEntity_DestructibleJigsawObject::HandleMessage(const Tavik_Message
     if (!update || IsDestroyed()) {
         return handled;
     }
-    const uint8_t* const status = fixed.m_aucStatus;
+    const uint8_t* const status = fixed.m_pucStatus;
     if (!m_bHasPieces) {
         // The first update tells how things stand: pieces already broken are broken, without a burst.
         uint8_t* const copy = fixed.m_uNumPieces != 0 ? new (std::nothrow) uint8_t[fixed.m_uNumPieces] : nullptr;
