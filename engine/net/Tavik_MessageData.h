@@ -79,11 +79,19 @@ public:
     }
 
     // Whether the message's data, read as the payload, is refused: for a handler that acts on a message
-    // before it reads it, or without its data, and must leave its receiver as it was when it is refused.
+    // before it reads it and must leave its receiver as it was when it is refused.
     template <class Payload>
     static bool IsRefused(const Tavik_Message& message) {
         Payload payload;
         return Read(message, payload).IsRefused();
+    }
+
+    // Whether the message (null: none) reads whole as the payload: what a create asks before it makes
+    // anything, so that a message too short for its payload, or refused (and reported), makes nothing.
+    template <class Payload>
+    static bool ReadsWhole(const Tavik_Message* message) {
+        Payload payload;
+        return message != nullptr && Read(*message, payload);
     }
 
     // False when the message was made too small for the payload.

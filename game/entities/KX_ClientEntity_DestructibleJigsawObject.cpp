@@ -37,7 +37,11 @@ KX_ClientEntity_DestructibleJigsawObject::~KX_ClientEntity_DestructibleJigsawObj
 
 KX_ClientEntity_DestructibleJigsawObject* KX_ClientEntity_DestructibleJigsawObject::CreateFromMsg(
     const Tavik_Message* message) {
-    if (message == nullptr) {
+    // Made only from an update that reads whole, a status byte for every piece it names: one too short
+    // or refused makes nothing.
+    KX_Msg_DestructibleJigsaw_ClientUpdate update;
+    if (message == nullptr || !Tavik_MessageData::Read(*message, update) ||
+        update.m_uStatusCount < update.m_uNumPieces) {
         return nullptr;
     }
     auto* const object = new (std::nothrow) KX_ClientEntity_DestructibleJigsawObject();
