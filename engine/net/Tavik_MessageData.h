@@ -21,10 +21,12 @@
 template <class Payload>
 const char* Tavik_MessageKindName();
 
-// What reading a message's payload came to. It counts as true only when the payload was read; a handler
-// that acts on a message without its data (a death without its record) asks IsRefused first, since a
-// refused message leaves its receiver as it was. The message remembers its refusal (m_bRefused), so it
-// is reported once however many handlers read it.
+// What reading a message's payload came to. It counts as true only when the payload was read. A refused
+// message leaves its receiver as it was, unless the message's kind acts without its payload too (a death
+// still takes the health away, a respawn still brings the actor back): such a handler takes that path
+// for a refused payload, so that the two halves go on agreeing on what happened, and acts on none of
+// its values. The message remembers its refusal (m_bRefused), so it is reported once however many
+// handlers read it.
 class [[nodiscard]] Tavik_MessageRead {
 public:
     enum Outcome : uint8_t { READ, NOT_READ, REFUSED };
