@@ -587,9 +587,8 @@ void KX_ClientActor_Player::HandlePlayerRespawn(const Tavik_Message* message) {
     const Tavik_MessageRead read = Tavik_MessageData::Read(*message, respawn);
     if (read.IsRefused()) {
         // Still a respawn (the server's player is back in play), but with no place of its own: the
-        // player starts afresh unplaced, and the server's next update places him where it has him.
+        // player starts afresh, unplaced (Reset), and the server's next update places him where it has him.
         Reset();
-        m_uPlayerFlags &= ~kFlagPlaced;
         PassMessageOn(message);
         return;
     }
