@@ -978,27 +978,19 @@ struct PoseRow {
 };
 void PrintTo(const PoseRow& row, std::ostream* out) { *out << row.name; }
 
+// The skinned twin's pose, turned as given, to the twin of the GUID.
+void SendTwinPose(uint32_t guid, const Tavik_Quat& orientation, float time) {
+    Tavik_Msg_ServerCutsceneActorHierarchy pose = TwinPose();
+    pose.m_xOrientation = orientation;
+    pose.m_fCutsceneTime += time;
+    RefusalWorld::ToClientEntity(guid, Tavik_Msg_ServerCutsceneActorHierarchy::kMessageID, 0, Written(pose), time);
+}
+
 const PoseRow kPoses[] = {
-    {"SkinnedTwin",
-     [](RefusalWorld&) {
-         RefusalWorld::ToClientEntity(kTwin, Tavik_Msg_ServerCutsceneActorHierarchy::kMessageID, 0, Written(TwinPose()),
-                                      1.0f);
-     },
-     [](const Tavik_Quat& orientation) {
-         Tavik_Msg_ServerCutsceneActorHierarchy pose = TwinPose();
-         pose.m_xOrientation = orientation;
-         RefusalWorld::ToClientEntity(kTwin, Tavik_Msg_ServerCutsceneActorHierarchy::kMessageID, 0, Written(pose),
-                                      2.0f);
-     },
-     kTwin},
+    {"SkinnedTwin", [](RefusalWorld&) { SendTwinPose(kTwin, Tavik_Quat(), 1.0f); },
+     [](const Tavik_Quat& orientation) { SendTwinPose(kTwin, orientation, 2.0f); }, kTwin},
     {"SkinnedTwinFirstPose", [](RefusalWorld&) {},
-     [](const Tavik_Quat& orientation) {
-         Tavik_Msg_ServerCutsceneActorHierarchy pose = TwinPose();
-         pose.m_xOrientation = orientation;
-         RefusalWorld::ToClientEntity(kNewTwin, Tavik_Msg_ServerCutsceneActorHierarchy::kMessageID, 0, Written(pose),
-                                      1.0f);
-     },
-     kNewTwin},
+     [](const Tavik_Quat& orientation) { SendTwinPose(kNewTwin, orientation, 1.0f); }, kNewTwin},
     {"CameraTwinFirstPose", [](RefusalWorld&) {},
      [](const Tavik_Quat& orientation) {
          Tavik_Msg_ServerCutsceneActorCamera pose;
@@ -1051,18 +1043,15 @@ INSTANTIATE_TEST_SUITE_P(Poses, HugeQuaternion, testing::ValuesIn(kPoses),
 // that would be made from it is not.
 TEST_F(FiniteExtremes, AQuaternionOfNoLengthIsRefused) {
     message_kind_walk::RefusalRecorder refusals;
-    Tavik_Msg_ServerCutsceneActorHierarchy pose = TwinPose();
-    pose.m_xOrientation = Tavik_Quat(0.0f, 0.0f, 0.0f, 0.0f);
-    RefusalWorld::ToClientEntity(kNewTwin, Tavik_Msg_ServerCutsceneActorHierarchy::kMessageID, 0, Written(pose), 1.0f);
+    const Tavik_Quat none(0.0f, 0.0f, 0.0f, 0.0f);
+    SendTwinPose(kNewTwin, none, 1.0f);
     EXPECT_EQ(TwinState(kNewTwin), std::vector<float>{0.0f}) << "no twin is made from it";
     EXPECT_EQ(refusals.m_axRefusals.size(), 1u);
 
-    RefusalWorld::ToClientEntity(kTwin, Tavik_Msg_ServerCutsceneActorHierarchy::kMessageID, 0, Written(TwinPose()),
-                                 1.0f);
+    SendTwinPose(kTwin, Tavik_Quat(), 1.0f);
     const std::vector<float> before = TwinState(kTwin);
     refusals.m_axRefusals.clear();
-    pose.m_fCutsceneTime = 5.0f;
-    RefusalWorld::ToClientEntity(kTwin, Tavik_Msg_ServerCutsceneActorHierarchy::kMessageID, 0, Written(pose), 2.0f);
+    SendTwinPose(kTwin, none, 2.0f);
     EXPECT_EQ(TwinState(kTwin), before) << "a twin that has a pose keeps it";
     EXPECT_EQ(refusals.m_axRefusals.size(), 1u);
 }
