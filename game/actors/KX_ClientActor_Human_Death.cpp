@@ -123,8 +123,7 @@ bool KX_ClientActor_Human::HandleMessage(const Tavik_Message* message) {
             if (IsActorDead() || !(read || read.IsRefused())) {
                 return true;
             }
-            const KX_Msg_Actor_Death* const record = read ? &death : nullptr;
-            if (record != nullptr && death.m_uWeapon == kDamageSourceDropship) {
+            if (read && death.m_uWeapon == kDamageSourceDropship) {
                 Tavik_AnimationAttachment* seat = nullptr;
                 FindCarryingDropship(death.m_uKillerGuid, GetGuid(), &seat);
                 Tavik_Vector_3 position;
@@ -135,7 +134,7 @@ bool KX_ClientActor_Human::HandleMessage(const Tavik_Message* message) {
             }
             KX_ClientEntity_Actor::HandleMessage(message);
             if (KX_Ragdoll::DoesSkinSupportRagdoll(m_uSkinInUse)) {
-                CreateRagdoll(record);
+                CreateRagdoll(read ? &death : nullptr);
                 ResetSFX(true);
                 SetInvisibleFlag(true);
             }
