@@ -839,6 +839,28 @@ protected:
     }
     static KX_ClientEntity_Actor* TwinOf(uint32_t guid) { return KX_ClientEntity_Actor::s_xList.FindObject(guid); }
 
+    // The server player and the local player under his GUID, after the server's first update.
+    struct PlayerPair {
+        KX_ServerActor_Player* server = nullptr;
+        emplacement_test::GunPlayer* player = nullptr;
+    };
+    PlayerPair MakePlayerPair() {
+        PlayerPair pair{MakeServerPlayer(), MakeClientPlayer()};
+        if (pair.server != nullptr) {
+            NextFrame();
+            pair.server->MakeClientUpdateMessage();
+        }
+        return pair;
+    }
+
+    // An ordinary death on the server, its record whole.
+    static void KillOnTheServer(KX_ServerEntity_Actor& server) {
+        KX_Msg_Damage damage;
+        damage.m_fTotalDamage = 150.0f;
+        NextFrame();
+        server.MakeDeadByMessage(&damage);
+    }
+
     float m_fSavedClock = 0.0f;
 };
 
@@ -860,10 +882,7 @@ TEST_F(LifeOfBothHalves, ARefusedRespawnStillBringsTheNPCsClientHalfBack) {
     KX_ServerActor_NPC* const npc = MakeNPCPair();
     KX_ClientEntity_Actor* const twin = TwinOf(kServerNPC);
     ASSERT_NE(twin, nullptr);
-    KX_Msg_Damage damage;
-    damage.m_fTotalDamage = 150.0f;
-    NextFrame();
-    npc->MakeDeadByMessage(&damage);
+    KillOnTheServer(*npc);
     ASSERT_TRUE(twin->IsActorDead());
     message_kind_walk::RefusalRecorder refusals;
     {
@@ -885,12 +904,9 @@ TEST_F(LifeOfBothHalves, ARefusedRespawnStillBringsTheNPCsClientHalfBack) {
 }
 
 TEST_F(LifeOfBothHalves, ARefusedDeathStillKillsTheLocalPlayer) {
-    KX_ServerActor_Player* const server = MakeServerPlayer();
+    const auto [server, player] = MakePlayerPair();
     ASSERT_NE(server, nullptr);
-    emplacement_test::GunPlayer* const player = MakeClientPlayer();
     ASSERT_NE(player, nullptr);
-    NextFrame();
-    server->MakeClientUpdateMessage();
     ASSERT_EQ(LifeOf(*player), LifeOf(*server)) << "both halves start alive";
     message_kind_walk::RefusalRecorder refusals;
     const KX_Msg_Damage damage = DamageWithoutADirection();
@@ -902,16 +918,10 @@ TEST_F(LifeOfBothHalves, ARefusedDeathStillKillsTheLocalPlayer) {
 }
 
 TEST_F(LifeOfBothHalves, ARefusedRespawnLeavesTheLocalPlayerForTheServersNextUpdateToPlace) {
-    KX_ServerActor_Player* const server = MakeServerPlayer();
+    const auto [server, player] = MakePlayerPair();
     ASSERT_NE(server, nullptr);
-    emplacement_test::GunPlayer* const player = MakeClientPlayer();
     ASSERT_NE(player, nullptr);
-    NextFrame();
-    server->MakeClientUpdateMessage();
-    KX_Msg_Damage damage;
-    damage.m_fTotalDamage = 150.0f;
-    NextFrame();
-    server->MakeDeadByMessage(&damage);
+    KillOnTheServer(*server);
     ASSERT_TRUE(player->IsActorDead());
     message_kind_walk::RefusalRecorder refusals;
     const Tavik_Vector_3 place(6.0f, 0.0f, 7.0f);
