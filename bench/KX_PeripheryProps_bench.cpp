@@ -5,8 +5,9 @@
 // client frame of as many static props.
 // BM_Jigsaw_Heartbeat_50x20: 50 jigsaw objects of 20 pieces at a heartbeat: every server half updates
 // and sends its 104-byte update (they send at every heartbeat), every client half takes it and updates.
-// Reference BM_Jigsaw_Heartbeat_50x20_Ref: 50 static props all sending their 72-byte update at the same
-// heartbeat.
+// lower bound BM_Jigsaw_Heartbeat_50x20_Floor: 50 static props all sending their 72-byte update at the same
+// heartbeat. A floor, not a peer: a plain prop has no pieces, so its server half keeps no piece healths
+// and writes no status bytes, and its client half reads its update once and compares no statuses.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -185,15 +186,16 @@ void BM_Jigsaw_Heartbeat_50x20(benchmark::State& state) {
     for (auto _ : state) {
         world.Frame();
     }
+    state.SetLabel("floor=BM_Jigsaw_Heartbeat_50x20_Floor");
 }
 BENCHMARK(BM_Jigsaw_Heartbeat_50x20)->Unit(benchmark::kMicrosecond);
 
-void BM_Jigsaw_Heartbeat_50x20_Ref(benchmark::State& state) {
+void BM_Jigsaw_Heartbeat_50x20_Floor(benchmark::State& state) {
     PropWorld world(kJigsaws, false);
     for (auto _ : state) {
         world.Frame();
     }
 }
-BENCHMARK(BM_Jigsaw_Heartbeat_50x20_Ref)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Jigsaw_Heartbeat_50x20_Floor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

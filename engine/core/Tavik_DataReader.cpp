@@ -108,7 +108,27 @@ bool Tavik_DataReader::ReadQuat(Tavik_Quat& value) {
     value.y = components[1];
     value.z = components[2];
     value.w = components[3];
-    return taken;
+    return taken && CheckRotation(value);
+}
+
+bool Tavik_DataReader::CheckRotation(Tavik_Quat& value) {
+    if (m_bError) {
+        return false;
+    }
+    // A sender's rotation comes from its orientation matrix and is unit to within its rounding; only one
+    // further off is scaled, so that an honest one reads back bit for bit.
+    constexpr float kUnitLengthSquaredTolerance = 1.0e-3f;
+    if (m_eFloats != Tavik_FloatRule::FINITE_ONLY ||
+        std::fabs(value.LengthSquared() - 1.0f) <= kUnitLengthSquaredTolerance) {
+        return true;
+    }
+    if (!value.NormaliseAnySize()) {
+        m_bRefusedFloat = true;
+        m_bError = true;
+        value = Tavik_Quat(0.0f, 0.0f, 0.0f, 0.0f);
+        return false;
+    }
+    return true;
 }
 
 bool Tavik_DataReader::ReadBytes(void* destination, uint32_t count) {

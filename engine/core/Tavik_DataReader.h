@@ -11,7 +11,9 @@ class Tavik_Quat;
 
 // Which floats a reader takes. Files keep every bit pattern and their readers judge their own values;
 // data from another half or another machine (a message) is refused when a float of it is not a number
-// or infinite, since one such value spreads to everything worked out from it.
+// or infinite, since one such value spreads to everything worked out from it. Under the same rule a
+// rotation (a quaternion) is taken at unit length, whatever size it came at: one of no length turns
+// nothing and is refused as such a float is.
 enum class Tavik_FloatRule : uint8_t { ANY, FINITE_ONLY };
 
 class Tavik_DataReader {
@@ -29,7 +31,7 @@ public:
     bool ReadFloat(float& value);
     bool ReadChar16(char16_t& value);
     bool ReadVector3(Tavik_Vector_3& value);
-    bool ReadQuat(Tavik_Quat& value);  // x, y, z, w
+    bool ReadQuat(Tavik_Quat& value);  // x, y, z, w, checked as a rotation (below)
     bool ReadBytes(void* destination, uint32_t count);
     bool Skip(uint32_t count);
 
@@ -57,8 +59,13 @@ public:
     const uint8_t* GetCurrent() const { return m_pBytes != nullptr ? m_pBytes + m_uPosition : nullptr; }
     bool IsInError() const { return m_bError; }
     void SetError() { m_bError = true; }
-    // True once a float read failed for a value that is not finite (a reader that takes finite floats
-    // only): the read failed as a short one does, its destination zeroed and the error latched.
+    // A quaternion just read, as a rotation: under the finite-only rule brought to unit length (one
+    // already unit to a float's rounding is left exactly as it came), and refused when it has no length.
+    // Under any other rule it is left as it is. False once the reader is in error.
+    bool CheckRotation(Tavik_Quat& value);
+    // True once a float read failed for a value that is not finite, or a rotation for having no length
+    // (a reader that takes finite floats only): the read failed as a short one does, its destination
+    // zeroed and the error latched.
     bool HasRefusedFloat() const { return m_bRefusedFloat; }
 
 private:

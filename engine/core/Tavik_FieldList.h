@@ -77,6 +77,10 @@ private:
             (*this)(value.x, value.y, value.z);
         } else if constexpr (std::is_same_v<T, Tavik_Quat>) {
             (*this)(value.x, value.y, value.z, value.w);
+            // An archive that judges values (a reader over a message) takes the four as one rotation.
+            if constexpr (requires { Self().Rotation(value); }) {
+                Self().Rotation(value);
+            }
         } else if constexpr (std::is_same_v<T, Tavik_Matrix_3x3>) {
             Visit(value.m);
         } else if constexpr (std::is_same_v<T, Tavik_Bounding_Box>) {
@@ -233,10 +237,20 @@ public:
     void Value(float& value) { m_xCursor.ReadFloat(value); }
     void Value(char16_t& value) { m_xCursor.ReadChar16(value); }
     void String(Tavik_String& value) { m_xCursor.ReadString(value); }
+    // A cursor that judges the values it reads (a message's) judges a quaternion as a rotation; a file's
+    // cursor keeps what it read.
+    void Rotation(Tavik_Quat& value) {
+        if constexpr (requires { m_xCursor.CheckRotation(value); }) {
+            m_xCursor.CheckRotation(value);
+        }
+    }
 
     void Pad(uint32_t count) { m_xCursor.Skip(count); }
     // What the cursor still holds, to check a count against before it sizes anything.
     uint32_t BytesLeft() const { return m_xCursor.BytesLeft(); }
+    // Where the cursor stands: a run of plain bytes that a record takes where it lies (a view, not a
+    // copy) starts here, and the record then passes over it with Pad.
+    const uint8_t* Current() const { return m_xCursor.GetCurrent(); }
     // The list refuses what it read (a count too large for the data, memory that could not be had).
     void Fail() { m_xCursor.SetError(); }
     bool HasFailed() const { return m_xCursor.IsInError(); }

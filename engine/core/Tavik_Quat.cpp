@@ -13,6 +13,20 @@ float Tavik_Quat::Normalise() {
     return fLength;
 }
 
+bool Tavik_Quat::NormaliseAnySize() {
+    const float fLargest = std::fmax(std::fmax(std::fabs(x), std::fabs(y)), std::fmax(std::fabs(z), std::fabs(w)));
+    if (!(fLargest > 0.0f)) {
+        return false;
+    }
+    // Divided by its largest component first, it lies between 1 and 2 long, whatever it was.
+    x /= fLargest;
+    y /= fLargest;
+    z /= fLargest;
+    w /= fLargest;
+    Normalise();
+    return true;
+}
+
 Tavik_Vector_3 Tavik_Quat::Rotate(const Tavik_Vector_3& xV) const {
     const Tavik_Vector_3 xU(x, y, z);
     const Tavik_Vector_3 xT = xU.Cross(xV) * 2.0f;

@@ -46,6 +46,9 @@ public:
 
     // Scales to unit length and returns the old length; a zero quaternion stays as it is.
     float Normalise();
+    // Scales to unit length from any finite size, where Normalise would square a component near the
+    // float's limit past it. False, and left as it is, for the zero quaternion, which names no rotation.
+    bool NormaliseAnySize();
 
     // q v conj(q).
     Tavik_Vector_3 Rotate(const Tavik_Vector_3& xV) const;

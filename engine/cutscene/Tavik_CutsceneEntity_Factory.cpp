@@ -6,6 +6,8 @@
 #include "engine/cutscene/Tavik_ClientEntity_ServerCutsceneActorCamera.h"
 #include "engine/cutscene/Tavik_ClientEntity_ServerCutsceneActorHierarchy.h"
 #include "engine/cutscene/Tavik_ClientEntity_ServerCutsceneActorShape.h"
+#include "engine/cutscene/Tavik_Msg_CutsceneController.h"
+#include "engine/cutscene/Tavik_Msg_ServerCutsceneActorCommands.h"
 #include "engine/cutscene/Tavik_Msg_ServerCutsceneActorHierarchy.h"
 #include "engine/cutscene/Tavik_Msg_ServerCutsceneActorShape.h"
 #include "engine/cutscene/Tavik_ServerEntity_CutsceneController.h"
@@ -52,7 +54,8 @@ Tavik_Entity_Server* Tavik_CutsceneEntity_Factory::MakeServerEntity(uint32_t gui
 }
 
 bool Tavik_CutsceneEntity_Factory::ClientCreateEntity(Tavik_Message* message) {
-    // Allocation failure makes nothing; the message still counts as taken.
+    // Allocation failure makes nothing; the message still counts as taken. So does a message too short
+    // for what it makes, or refused: every twin is made only from a payload that read whole.
     switch (message->m_usID) {
         case MSG_CUTSCENE_NO_ENTITY:
         case MSG_CUTSCENE_ACTOR_NO_ENTITY:
@@ -61,12 +64,19 @@ bool Tavik_CutsceneEntity_Factory::ClientCreateEntity(Tavik_Message* message) {
             if (message->m_usClassification != kClassificationCutsceneCamera) {
                 return false;
             }
+            // A camera twin made from a pose it cannot read would put the game camera at the origin.
+            if (!Tavik_MessageData::ReadsWhole<Tavik_Msg_ServerCutsceneActorCamera>(message)) {
+                return true;
+            }
             if (auto* const camera = new (std::nothrow) Tavik_ClientEntity_ServerCutsceneActorCamera()) {
                 camera->HandleMessage(message);
             }
             return true;
         case MSG_CUTSCENE_CONTROLLER_A:
         case MSG_CUTSCENE_CONTROLLER_B:
+            if (!Tavik_MessageData::ReadsWhole<Tavik_Msg_CutsceneControllerStart>(message)) {
+                return true;
+            }
             if (auto* const controller = new (std::nothrow) Tavik_ClientEntity_CutsceneController()) {
                 controller->HandleMessage(message);
             }

@@ -8,6 +8,7 @@
 #include "engine/entities/Tavik_ClientEntity_PFX_Effect.h"
 #include "engine/entities/Tavik_ClientEntity_SoundController.h"
 #include "engine/entities/Tavik_ClientEntity_Tannoy.h"
+#include "engine/entities/Tavik_Msg_LookAtTrigger.h"
 #include "engine/entities/Tavik_ServerEntity_ClientVolumeTrigger.h"
 #include "engine/entities/Tavik_ServerEntity_ClockTrigger.h"
 #include "engine/entities/Tavik_ServerEntity_CountedTrigger.h"
@@ -33,6 +34,7 @@
 #include "engine/entities/Tavik_ServerNode_Spline.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_NetMsg_System.h"
 #include "engine/physics/Tavik_Module_System.h"
 #include "engine/entities/Tavik_ServerEntity_PhysicalObject.h"
@@ -176,6 +178,10 @@ bool Tavik_EngineEntity_Factory::ClientCreateEntity(Tavik_Message* message) {
     switch (message->m_usID) {
         case MSG_CLIENT_UPDATE:
             if (message->m_usClassification == CLASSIFICATION_LOOK_AT_TRIGGER) {
+                // Made only from an update that reads whole: one too short or refused makes nothing.
+                if (!Tavik_MessageData::ReadsWhole<Tavik_Msg_LookAtActive>(message)) {
+                    return true;
+                }
                 if (auto* const trigger = Tavik_ClientEntity_LookAtTrigger::Create(message->m_uSource)) {
                     trigger->HandleMessage(message);
                 }

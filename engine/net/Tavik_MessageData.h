@@ -5,7 +5,8 @@
 // A message comes from another half, and on a second console from another machine: a float of it that is
 // not a number or infinite is refused here, with the whole payload, whichever handler reads it. No message
 // carries such a value on purpose (the markers for "none" are finite numbers), so every handler, including
-// one written tomorrow, gets only finite floats or nothing.
+// one written tomorrow, gets only finite floats or nothing. A quaternion of a payload is a rotation: it is
+// taken at unit length, and one of no length is refused the same way.
 #pragma once
 
 #include "engine/core/Tavik_DataReader.h"
@@ -20,10 +21,12 @@
 template <class Payload>
 const char* Tavik_MessageKindName();
 
-// What reading a message's payload came to. It counts as true only when the payload was read; a handler
-// that acts on a message without its data (a death without its record) asks IsRefused first, since a
-// refused message leaves its receiver as it was. The message remembers its refusal (m_bRefused), so it
-// is reported once however many handlers read it.
+// What reading a message's payload came to. It counts as true only when the payload was read. A refused
+// message leaves its receiver as it was, unless the message's kind acts without its payload too (a death
+// still takes the health away, a respawn still brings the actor back): such a handler takes that path
+// for a refused payload, so that the two halves go on agreeing on what happened, and acts on none of
+// its values. The message remembers its refusal (m_bRefused), so it is reported once however many
+// handlers read it.
 class [[nodiscard]] Tavik_MessageRead {
 public:
     enum Outcome : uint8_t { READ, NOT_READ, REFUSED };
@@ -31,7 +34,8 @@ public:
     constexpr Tavik_MessageRead(Outcome outcome) : m_eOutcome(outcome) {}
 
     constexpr operator bool() const { return m_eOutcome == READ; }
-    // The data was there but a float of it was not finite: nothing of the message is to be acted on.
+    // The data was there but a float of it was not finite (or a rotation of it had no length): nothing of
+    // the message is to be acted on.
     constexpr bool IsRefused() const { return m_eOutcome == REFUSED; }
     constexpr Outcome GetOutcome() const { return m_eOutcome; }
 
@@ -77,11 +81,19 @@ public:
     }
 
     // Whether the message's data, read as the payload, is refused: for a handler that acts on a message
-    // before it reads it, or without its data, and must leave its receiver as it was when it is refused.
+    // before it reads it and must leave its receiver as it was when it is refused.
     template <class Payload>
     static bool IsRefused(const Tavik_Message& message) {
         Payload payload;
         return Read(message, payload).IsRefused();
+    }
+
+    // Whether the message (null: none) reads whole as the payload: what a create asks before it makes
+    // anything, so that a message too short for its payload, or refused (and reported), makes nothing.
+    template <class Payload>
+    static bool ReadsWhole(const Tavik_Message* message) {
+        Payload payload;
+        return message != nullptr && Read(*message, payload);
     }
 
     // False when the message was made too small for the payload.

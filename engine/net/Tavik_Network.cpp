@@ -568,13 +568,18 @@ void Tavik_Network::StartGame() {
     Platform_StartGame();
 }
 
+bool Tavik_Network::IsPeerTimeStampAcceptable(float time) {
+    return std::isfinite(time) && time <= Tavik_Timers::s_fServerAbsoluteTime + kMaxPeerClockLead;
+}
+
 void Tavik_Network::QueueReceivedMessage(Tavik_Message* message, bool fromServerMachine) {
     if (message == nullptr) {
         return;
     }
     // The time stamp comes from another machine, as the packed header's does when one was read: one that is
-    // not a number or infinite would reach the server clock and the pose interpolators.
-    if (!std::isfinite(message->m_fTime)) {
+    // not a number or infinite would reach the server clock and the pose interpolators, and one from far
+    // ahead would hold back every receiver that keeps the newest stamp it saw.
+    if (!IsPeerTimeStampAcceptable(message->m_fTime)) {
         Tavik_MessageData::Report(
             {message->m_usID, message->m_usClassification, message->m_uSource, "message time stamp"});
         DestroyMessage(message);

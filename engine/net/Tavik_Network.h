@@ -191,8 +191,17 @@ public:
     static void SetServerLANReporting(bool report);
     // A transport hands over a received message; the caller holds the queue lock. Messages from a
     // client machine are kept from creating client entities; one whose time stamp is not finite is
-    // dropped (and reported), as a packed header with such a time is unreadable.
+    // dropped (and reported), as a packed header with such a time is unreadable, and so is one stamped
+    // further ahead of this machine's clock than kMaxPeerClockLead.
     static void QueueReceivedMessage(Tavik_Message* message, bool fromServerMachine);
+    // How far ahead of this machine's server clock another machine's stamp may honestly be. Every
+    // machine's clock restarts with the level and a client's follows the server's, so an honest stamp
+    // is ahead by no more than the machines' level starts and the message's travel lie apart; a minute
+    // covers a slow disc's load. A later stamp would be the newest every receiver kept (an actor's last
+    // update, a physical object's health time, an interpolator's sample), and every honest message
+    // after it would count as old for as long as it lies ahead.
+    static constexpr float kMaxPeerClockLead = 60.0f;
+    static bool IsPeerTimeStampAcceptable(float time);
 
     // ---- Entity callbacks ---------------------------------------------------------------------------
     // Kept across Initialise and Shutdown: they belong to whoever installed them, not to one session.

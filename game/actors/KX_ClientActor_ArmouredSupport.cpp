@@ -157,7 +157,8 @@ bool KX_ClientActor_ArmouredSupport::HandleMessage(const Tavik_Message* message)
             return handled;
         }
         case KX_Msg_Actor_Death::kMessageID:
-            if (IsActorDead() || Tavik_MessageData::IsRefused<KX_Msg_Actor_Death>(*message)) {
+            // A death whose record is refused kills as one without a record: no death sound.
+            if (IsActorDead()) {
                 return true;
             }
             UpdateHealth(0.0f, message->m_fTime);

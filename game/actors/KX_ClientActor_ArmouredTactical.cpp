@@ -108,12 +108,8 @@ bool KX_ClientActor_ArmouredTactical::HandleMessage(const Tavik_Message* message
                 return true;
             }
             KX_Msg_Actor_Death death;
-            const Tavik_MessageRead read = Tavik_MessageData::Read(*message, death);
-            if (read.IsRefused()) {
-                return true;
-            }
-            if (!read) {
-                // A death without its record only takes the health away.
+            if (!Tavik_MessageData::Read(*message, death)) {
+                // A death without its record (or with a refused one) only takes the health away.
                 UpdateHealth(0.0f, message->m_fTime);
                 return true;
             }

@@ -124,8 +124,7 @@ void KX_ClientActor_Dovure::UpdateAnimation() {
 }
 
 bool KX_ClientActor_Dovure::HandleMessage(const Tavik_Message* message) {
-    if (message != nullptr && message->m_usID == KX_Msg_Actor_Death::kMessageID &&
-        !Tavik_MessageData::IsRefused<KX_Msg_Actor_Death>(*message)) {
+    if (message != nullptr && message->m_usID == KX_Msg_Actor_Death::kMessageID) {
         PlayShield(kShieldRestAnim, true, false);
     }
     return KX_ClientActor_Rivu::HandleMessage(message);

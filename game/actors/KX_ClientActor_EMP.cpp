@@ -137,7 +137,7 @@ bool KX_ClientActor_EMP::HandleMessage(const Tavik_Message* message) {
     }
     switch (message->m_usID) {
         case KX_Msg_Actor_Death::kMessageID:
-            if (TestActorFlag(kFlagDead) || Tavik_MessageData::IsRefused<KX_Msg_Actor_Death>(*message)) {
+            if (TestActorFlag(kFlagDead)) {
                 return true;
             }
             KX_ClientActor_Human::HandleMessage(message);

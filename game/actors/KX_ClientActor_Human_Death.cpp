@@ -116,11 +116,14 @@ bool KX_ClientActor_Human::HandleMessage(const Tavik_Message* message) {
     switch (message->m_usID) {
         case KX_Msg_Actor_Death::kMessageID: {
             KX_Msg_Actor_Death death;
-            // A short payload is no payload: the death is consumed and changes nothing.
-            if (IsActorDead() || !Tavik_MessageData::Read(*message, death)) {
+            const Tavik_MessageRead read = Tavik_MessageData::Read(*message, death);
+            // A short payload is no payload: the death is consumed and changes nothing. A refused one is
+            // still a death (the server's actor is dead, and its client half must not stand on): it
+            // falls as one without a record, none of its values used.
+            if (IsActorDead() || !(read || read.IsRefused())) {
                 return true;
             }
-            if (death.m_uWeapon == kDamageSourceDropship) {
+            if (read && death.m_uWeapon == kDamageSourceDropship) {
                 Tavik_AnimationAttachment* seat = nullptr;
                 FindCarryingDropship(death.m_uKillerGuid, GetGuid(), &seat);
                 Tavik_Vector_3 position;
@@ -131,7 +134,7 @@ bool KX_ClientActor_Human::HandleMessage(const Tavik_Message* message) {
             }
             KX_ClientEntity_Actor::HandleMessage(message);
             if (KX_Ragdoll::DoesSkinSupportRagdoll(m_uSkinInUse)) {
-                CreateRagdoll(&death);
+                CreateRagdoll(read ? &death : nullptr);
                 ResetSFX(true);
                 SetInvisibleFlag(true);
             }

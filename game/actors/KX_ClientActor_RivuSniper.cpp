@@ -81,8 +81,7 @@ bool KX_ClientActor_RivuSniper::HandleMessage(const Tavik_Message* message) {
         }
         return true;
     }
-    if (message != nullptr && message->m_usID == KX_Msg_Actor_Death::kMessageID &&
-        !Tavik_MessageData::IsRefused<KX_Msg_Actor_Death>(*message)) {
+    if (message != nullptr && message->m_usID == KX_Msg_Actor_Death::kMessageID) {
         FreeBeams();
     }
     return KX_ClientActor_Rivu::HandleMessage(message);

@@ -103,8 +103,7 @@ void KX_ClientActor_RivuZovadazman::Update() {
 
 bool KX_ClientActor_RivuZovadazman::HandleMessage(const Tavik_Message* message) {
     // The looping tone is left to the sound set's own handling of the death.
-    if (message != nullptr && message->m_usID == KX_Msg_Actor_Death::kMessageID &&
-        !Tavik_MessageData::IsRefused<KX_Msg_Actor_Death>(*message)) {
+    if (message != nullptr && message->m_usID == KX_Msg_Actor_Death::kMessageID) {
         m_bAlarmOn = false;
     }
     return KX_ClientActor_Rivu::HandleMessage(message);

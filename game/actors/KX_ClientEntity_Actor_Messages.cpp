@@ -185,12 +185,11 @@ void KX_ClientEntity_Actor::UpdateHurtSoundsFromMessage() {
 // ---- Respawn and death ----------------------------------------------------------------------------------
 
 void KX_ClientEntity_Actor::HandleRespawn(const Tavik_Message* message) {
+    // A respawn brings the actor back with or without its record. One whose record is refused is still a
+    // respawn (the server's actor is back): it goes on as one without a record, none of its values used,
+    // and the next update places the actor and shows it.
     KX_Msg_Actor_Respawn respawn;
-    const Tavik_MessageRead read = Tavik_MessageData::Read(*message, respawn);
-    if (read.IsRefused()) {
-        return;
-    }
-    if (read) {
+    if (Tavik_MessageData::Read(*message, respawn)) {
         m_xBodyOrientation = FromEuler(Tavik_Euler_3(respawn.m_xEuler.x, respawn.m_xEuler.y, respawn.m_xEuler.z));
         TeleportTo(respawn.m_xPosition, m_xBodyOrientation);
         UpdateHealth(respawn.m_fHealth, message->m_fTime);
@@ -227,9 +226,11 @@ bool KX_ClientEntity_Actor::KillMoveDeathCallback(uint32_t /*hash*/, Tavik_Cutsc
 }
 
 void KX_ClientEntity_Actor::HandleDeath(const Tavik_Message* message) {
+    // A death kills with or without its record. One whose record is refused is still a death (the
+    // server's actor is dead): it goes on as one without a record, none of its values used.
     KX_Msg_Actor_Death death;
     const Tavik_MessageRead read = Tavik_MessageData::Read(*message, death);
-    if (IsActorDead() || read.IsRefused()) {
+    if (IsActorDead()) {
         return;
     }
     UpdateHealth(0.0f, message->m_fTime);

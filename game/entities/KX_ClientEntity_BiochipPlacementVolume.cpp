@@ -37,7 +37,11 @@ KX_ClientEntity_BiochipPlacementVolume::KX_ClientEntity_BiochipPlacementVolume(c
 KX_ClientEntity_BiochipPlacementVolume::~KX_ClientEntity_BiochipPlacementVolume() { s_xList.Remove(this); }
 
 KX_ClientEntity_BiochipPlacementVolume* KX_ClientEntity_BiochipPlacementVolume::Create(const Tavik_Message* message) {
-    return message != nullptr ? new (std::nothrow) KX_ClientEntity_BiochipPlacementVolume(*message) : nullptr;
+    // Made only from a create message that reads whole: one too short or refused makes nothing.
+    if (!Tavik_MessageData::ReadsWhole<KX_Msg_BiochipVolume_Create>(message)) {
+        return nullptr;
+    }
+    return new (std::nothrow) KX_ClientEntity_BiochipPlacementVolume(*message);
 }
 
 bool KX_ClientEntity_BiochipPlacementVolume::HandleMessage(const Tavik_Message* message) {

@@ -3,6 +3,8 @@
 #include <new>
 
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
+#include "game/entities/KX_Msg_StaticObject_ClientUpdate.h"
 
 Tavik_Hashed_List<KX_ClientEntity_Corpse> KX_ClientEntity_Corpse::s_xList(16);
 
@@ -18,7 +20,11 @@ KX_ClientEntity_Corpse::~KX_ClientEntity_Corpse() {
 }
 
 KX_ClientEntity_Corpse* KX_ClientEntity_Corpse::Create(const Tavik_Message* message) {
-    KX_ClientEntity_Corpse* const object = message != nullptr ? new (std::nothrow) KX_ClientEntity_Corpse(*message) : nullptr;
+    // Made only from an update that reads whole: one too short or refused makes nothing.
+    if (!Tavik_MessageData::ReadsWhole<KX_Msg_StaticObject_ClientUpdate>(message)) {
+        return nullptr;
+    }
+    KX_ClientEntity_Corpse* const object = new (std::nothrow) KX_ClientEntity_Corpse(*message);
     if (object != nullptr) {
         object->HandleMessage(message);
     }

@@ -37,7 +37,11 @@ KX_ClientEntity_DestructibleJigsawObject::~KX_ClientEntity_DestructibleJigsawObj
 
 KX_ClientEntity_DestructibleJigsawObject* KX_ClientEntity_DestructibleJigsawObject::CreateFromMsg(
     const Tavik_Message* message) {
-    if (message == nullptr) {
+    // Made only from an update that reads whole, a status byte for every piece it names: one too short
+    // or refused makes nothing.
+    KX_Msg_DestructibleJigsaw_ClientUpdate update;
+    if (message == nullptr || !Tavik_MessageData::Read(*message, update) ||
+        update.m_uStatusCount < update.m_uNumPieces) {
         return nullptr;
     }
     auto* const object = new (std::nothrow) KX_ClientEntity_DestructibleJigsawObject();
@@ -65,7 +69,7 @@ bool KX_ClientEntity_DestructibleJigsawObject::HandleMessage(const Tavik_Message
     if (!update || IsDestroyed()) {
         return handled;
     }
-    const uint8_t* const status = fixed.m_aucStatus;
+    const uint8_t* const status = fixed.m_pucStatus;
     if (!m_bHasPieces) {
         // The first update tells how things stand: pieces already broken are broken, without a burst.
         uint8_t* const copy = fixed.m_uNumPieces != 0 ? new (std::nothrow) uint8_t[fixed.m_uNumPieces] : nullptr;

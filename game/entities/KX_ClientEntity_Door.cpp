@@ -4,6 +4,7 @@
 
 #include "engine/animation/Tavik_Animation.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
 #include "engine/physics/Tavik_CollisionMesh.h"
 #include "engine/physics/Tavik_Collision_Box.h"
@@ -40,7 +41,8 @@ KX_ClientEntity_Door::KX_ClientEntity_Door() {
 KX_ClientEntity_Door::~KX_ClientEntity_Door() = default;
 
 KX_ClientEntity_Door* KX_ClientEntity_Door::Create(const Tavik_Message* message) {
-    if (message == nullptr) {
+    // Made only from a create message that reads whole: one too short or refused makes nothing.
+    if (!Tavik_MessageData::ReadsWhole<Tavik_Msg_DoorCreate>(message)) {
         return nullptr;
     }
     KX_ClientEntity_Door* const door = new (std::nothrow) KX_ClientEntity_Door();

@@ -49,7 +49,11 @@ KX_ClientEntity_MP_Pickup::KX_ClientEntity_MP_Pickup(const Tavik_Message& messag
 KX_ClientEntity_MP_Pickup::~KX_ClientEntity_MP_Pickup() { KX_HUD_Radar::RemoveFromRadarList(this); }
 
 KX_ClientEntity_MP_Pickup* KX_ClientEntity_MP_Pickup::Create(const Tavik_Message* message) {
-    return message != nullptr ? new (std::nothrow) KX_ClientEntity_MP_Pickup(*message) : nullptr;
+    // Made only from a create message that reads whole: one too short or refused makes nothing.
+    if (!Tavik_MessageData::ReadsWhole<KX_Msg_MP_Pickup_Create>(message)) {
+        return nullptr;
+    }
+    return new (std::nothrow) KX_ClientEntity_MP_Pickup(*message);
 }
 
 bool KX_ClientEntity_MP_Pickup::HandleMessage(const Tavik_Message* message) {

@@ -33,7 +33,8 @@ KX_ClientEntity_MarkerPoint::~KX_ClientEntity_MarkerPoint() {
 }
 
 KX_ClientEntity_MarkerPoint* KX_ClientEntity_MarkerPoint::Create(const Tavik_Message* message) {
-    if (message == nullptr || message->m_pData == nullptr || message->m_uSize == 0) {
+    // Made only from an update that reads whole: one too short or refused makes nothing.
+    if (!Tavik_MessageData::ReadsWhole<KX_Msg_MarkerPoint_Update>(message)) {
         return nullptr;
     }
     KX_ClientEntity_MarkerPoint* const marker = new (std::nothrow) KX_ClientEntity_MarkerPoint();

@@ -3,7 +3,9 @@
 #include <new>
 
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
 #include "engine/text/Tavik_LocalisedText.h"
+#include "game/entities/KX_Msg_UsableStaticObject_Create.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_Player_Dazidi.h"
 
@@ -18,7 +20,11 @@ KX_ClientEntity_MicroMinePlacementVolume::~KX_ClientEntity_MicroMinePlacementVol
 
 KX_ClientEntity_MicroMinePlacementVolume* KX_ClientEntity_MicroMinePlacementVolume::Create(
     const Tavik_Message* message) {
-    return message != nullptr ? new (std::nothrow) KX_ClientEntity_MicroMinePlacementVolume(*message) : nullptr;
+    // Made only from a create message that reads whole: one too short or refused makes nothing.
+    if (!Tavik_MessageData::ReadsWhole<KX_Msg_UsableStaticObject_Create>(message)) {
+        return nullptr;
+    }
+    return new (std::nothrow) KX_ClientEntity_MicroMinePlacementVolume(*message);
 }
 
 bool KX_ClientEntity_MicroMinePlacementVolume::CanUse(uint32_t userGuid) const {

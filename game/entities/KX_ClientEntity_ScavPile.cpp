@@ -63,7 +63,11 @@ KX_ClientEntity_ScavPile::~KX_ClientEntity_ScavPile() {
 }
 
 KX_ClientEntity_ScavPile* KX_ClientEntity_ScavPile::Create(const Tavik_Message* message) {
-    return message != nullptr ? new (std::nothrow) KX_ClientEntity_ScavPile(*message) : nullptr;
+    // Made only from a create message that reads whole: one too short or refused makes nothing.
+    if (!Tavik_MessageData::ReadsWhole<KX_Msg_ScavPile_Create>(message)) {
+        return nullptr;
+    }
+    return new (std::nothrow) KX_ClientEntity_ScavPile(*message);
 }
 
 void KX_ClientEntity_ScavPile::MakeFlies() {

@@ -4,6 +4,8 @@
 
 #include "engine/entities/Tavik_ClientEntity_PFX_Effect.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
+#include "game/entities/KX_Msg_StaticObject_ClientUpdate.h"
 
 KX_ClientEntity_Shield::KX_ClientEntity_Shield(bool interpolate) : KX_ClientEntity_StaticObject(interpolate) {
     m_usClassification = kClassification;
@@ -12,7 +14,8 @@ KX_ClientEntity_Shield::KX_ClientEntity_Shield(bool interpolate) : KX_ClientEnti
 KX_ClientEntity_Shield::~KX_ClientEntity_Shield() = default;
 
 KX_ClientEntity_Shield* KX_ClientEntity_Shield::Create(const Tavik_Message* message) {
-    if (message == nullptr) {
+    // Made only from an update that reads whole: one too short or refused makes nothing.
+    if (!Tavik_MessageData::ReadsWhole<KX_Msg_StaticObject_ClientUpdate>(message)) {
         return nullptr;
     }
     KX_ClientEntity_Shield* const object = new (std::nothrow) KX_ClientEntity_Shield(false);

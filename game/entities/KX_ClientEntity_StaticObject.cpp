@@ -29,7 +29,8 @@ KX_ClientEntity_StaticObject::~KX_ClientEntity_StaticObject() {
 }
 
 KX_ClientEntity_StaticObject* KX_ClientEntity_StaticObject::Create(const Tavik_Message* message) {
-    if (message == nullptr) {
+    // Made only from an update that reads whole: one too short or refused makes nothing.
+    if (!Tavik_MessageData::ReadsWhole<KX_Msg_StaticObject_ClientUpdate>(message)) {
         return nullptr;
     }
     KX_ClientEntity_StaticObject* const object = new (std::nothrow) KX_ClientEntity_StaticObject(false);

@@ -27,7 +27,11 @@ KX_ClientEntity_UsableStaticObject::KX_ClientEntity_UsableStaticObject(const Tav
 KX_ClientEntity_UsableStaticObject::~KX_ClientEntity_UsableStaticObject() { s_xList.Remove(this); }
 
 KX_ClientEntity_UsableStaticObject* KX_ClientEntity_UsableStaticObject::Create(const Tavik_Message* message) {
-    return message != nullptr ? new (std::nothrow) KX_ClientEntity_UsableStaticObject(*message) : nullptr;
+    // Made only from a create message that reads whole: one too short or refused makes nothing.
+    if (!Tavik_MessageData::ReadsWhole<KX_Msg_UsableStaticObject_Create>(message)) {
+        return nullptr;
+    }
+    return new (std::nothrow) KX_ClientEntity_UsableStaticObject(*message);
 }
 
 bool KX_ClientEntity_UsableStaticObject::HandleMessage(const Tavik_Message* message) {

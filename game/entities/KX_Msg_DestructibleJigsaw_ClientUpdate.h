@@ -16,9 +16,11 @@ struct KX_Msg_DestructibleJigsaw_ClientUpdate : Tavik_FieldRecord<KX_Msg_Destruc
     uint32_t m_uNumPieces = 0;
     uint32_t m_uFragmentSet = 0;
     uint32_t m_uBreakEffect = 0;
-    // The status bytes the data holds (read: every byte behind the fixed part, at most kMaxPieces).
+    // The status bytes (read: every byte behind the fixed part, at most kMaxPieces). Read, they are the
+    // message's own bytes, taken where they lie: plain bytes need no judging, and a copy of the longest
+    // run a message can hold would be made and cleared for every update. Valid while the message is.
     uint32_t m_uStatusCount = 0;
-    uint8_t m_aucStatus[kMaxPieces] = {};
+    const uint8_t* m_pucStatus = nullptr;
 
     template <class Archive>
     void Fields(Archive& archive) {
@@ -26,9 +28,12 @@ struct KX_Msg_DestructibleJigsaw_ClientUpdate : Tavik_FieldRecord<KX_Msg_Destruc
         if constexpr (Archive::kReading) {
             const uint32_t left = archive.BytesLeft();
             m_uStatusCount = left < kMaxPieces ? left : kMaxPieces;
-        }
-        for (uint32_t piece = 0; piece < m_uStatusCount && piece < kMaxPieces; ++piece) {
-            archive(m_aucStatus[piece]);
+            m_pucStatus = archive.Current();
+            archive.Pad(m_uStatusCount);
+        } else {
+            for (uint32_t piece = 0; piece < m_uStatusCount && m_pucStatus != nullptr; ++piece) {
+                archive(m_pucStatus[piece]);
+            }
         }
     }
 };

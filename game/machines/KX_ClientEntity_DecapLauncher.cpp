@@ -166,7 +166,8 @@ KX_ClientEntity_DecapLauncher::~KX_ClientEntity_DecapLauncher() {
 }
 
 KX_ClientEntity_DecapLauncher* KX_ClientEntity_DecapLauncher::Create(const Tavik_Message* message) {
-    if (message == nullptr) {
+    // Made only from an update that reads whole: one too short or refused makes nothing.
+    if (!Tavik_MessageData::ReadsWhole<KX_Msg_DecapLauncher_ClientUpdate>(message)) {
         return nullptr;
     }
     KX_ClientEntity_DecapLauncher* const launcher = new (std::nothrow) KX_ClientEntity_DecapLauncher();

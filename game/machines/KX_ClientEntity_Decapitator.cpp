@@ -62,7 +62,8 @@ KX_ClientEntity_Decapitator::~KX_ClientEntity_Decapitator() {
 }
 
 KX_ClientEntity_Decapitator* KX_ClientEntity_Decapitator::Create(const Tavik_Message* message) {
-    if (message == nullptr) {
+    // Made only from an update that reads whole: one too short or refused makes nothing.
+    if (!Tavik_MessageData::ReadsWhole<KX_Msg_Decapitator_ClientUpdate>(message)) {
         return nullptr;
     }
     KX_ClientEntity_Decapitator* const drone = new (std::nothrow) KX_ClientEntity_Decapitator();

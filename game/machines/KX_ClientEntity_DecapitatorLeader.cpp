@@ -8,6 +8,7 @@
 #include "engine/sound/Tavik_Sound_System.h"
 #include "engine/text/Tavik_LocalisedText.h"
 #include "game/fx/KX_ElectricArc_System.h"
+#include "game/machines/KX_Msg_Decapitator_ClientUpdate.h"
 #include "game/machines/KX_ServerEntity_DecapitatorLeader.h"
 
 KX_ClientEntity_DecapitatorLeader::KX_ClientEntity_DecapitatorLeader() { m_usClassification = kClassification; }
@@ -19,7 +20,8 @@ KX_ClientEntity_DecapitatorLeader::~KX_ClientEntity_DecapitatorLeader() {
 }
 
 KX_ClientEntity_DecapitatorLeader* KX_ClientEntity_DecapitatorLeader::Create(const Tavik_Message* message) {
-    if (message == nullptr) {
+    // Made only from an update that reads whole: one too short or refused makes nothing.
+    if (!Tavik_MessageData::ReadsWhole<KX_Msg_Decapitator_ClientUpdate>(message)) {
         return nullptr;
     }
     // A lead drone carries no coronas.

@@ -32,7 +32,8 @@ KX_ClientEntity_DecapitatorTeam::~KX_ClientEntity_DecapitatorTeam() {
 }
 
 KX_ClientEntity_DecapitatorTeam* KX_ClientEntity_DecapitatorTeam::Create(const Tavik_Message* message) {
-    if (message == nullptr) {
+    // Made only from a create message that reads whole: one too short or refused makes nothing.
+    if (!Tavik_MessageData::ReadsWhole<KX_Msg_DecapitatorTeam_Create>(message)) {
         return nullptr;
     }
     KX_ClientEntity_DecapitatorTeam* const team = new (std::nothrow) KX_ClientEntity_DecapitatorTeam(*message);

@@ -100,7 +100,11 @@ KX_ClientEntity_FlakCannonEmplacement::~KX_ClientEntity_FlakCannonEmplacement() 
 }
 
 KX_ClientEntity_FlakCannonEmplacement* KX_ClientEntity_FlakCannonEmplacement::Create(const Tavik_Message* message) {
-    return message != nullptr ? new (std::nothrow) KX_ClientEntity_FlakCannonEmplacement(*message) : nullptr;
+    // Made only from a create message that reads whole: one too short or refused makes nothing.
+    if (!Tavik_MessageData::ReadsWhole<KX_Msg_GunEmplacement_Create>(message)) {
+        return nullptr;
+    }
+    return new (std::nothrow) KX_ClientEntity_FlakCannonEmplacement(*message);
 }
 
 // ---- Parts and frames ---------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Maths.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
 #include "engine/physics/Tavik_Dynamic_Extents.h"
 #include "engine/physics/Tavik_Dynamic_Object.h"
 #include "engine/physics/Tavik_LOS_InputData.h"
@@ -20,6 +21,7 @@
 #include "game/core/KX_Game_Core.h"
 #include "game/core/KX_Settings.h"
 #include "game/machines/KX_EmplacementOrientation.h"
+#include "game/machines/KX_Msg_GunEmplacement.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_ClientActor_Tolvo.h"
 #include "game/player/KX_GameCamera.h"
@@ -97,7 +99,11 @@ KX_ClientEntity_HeavyMachineGunEmplacement::~KX_ClientEntity_HeavyMachineGunEmpl
 
 KX_ClientEntity_HeavyMachineGunEmplacement* KX_ClientEntity_HeavyMachineGunEmplacement::Create(
     const Tavik_Message* message) {
-    return message != nullptr ? new (std::nothrow) KX_ClientEntity_HeavyMachineGunEmplacement(*message) : nullptr;
+    // Made only from a create message that reads whole: one too short or refused makes nothing.
+    if (!Tavik_MessageData::ReadsWhole<KX_Msg_GunEmplacement_Create>(message)) {
+        return nullptr;
+    }
+    return new (std::nothrow) KX_ClientEntity_HeavyMachineGunEmplacement(*message);
 }
 
 // ---- Model --------------------------------------------------------------------------------------------

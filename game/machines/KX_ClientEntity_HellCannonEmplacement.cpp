@@ -8,12 +8,14 @@
 #include "engine/core/Tavik_Bounding_Box.h"
 #include "engine/core/Tavik_Maths.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
 #include "engine/physics/Tavik_LOS_InputData.h"
 #include "engine/physics/Tavik_LOS_OutputData.h"
 #include "engine/sound/Tavik_Sound_System.h"
 #include "game/core/KX_Game_Core.h"
 #include "game/machines/KX_EmplacementOrientation.h"
 #include "game/machines/KX_EmplacementTurningSound.h"
+#include "game/machines/KX_Msg_GunEmplacement.h"
 #include "game/weapons/KX_Weapon.h"
 #include "game/weapons/KX_Weapon_HellCannon.h"
 
@@ -47,7 +49,11 @@ KX_ClientEntity_HellCannonEmplacement::~KX_ClientEntity_HellCannonEmplacement() 
 }
 
 KX_ClientEntity_HellCannonEmplacement* KX_ClientEntity_HellCannonEmplacement::Create(const Tavik_Message* message) {
-    return message != nullptr ? new (std::nothrow) KX_ClientEntity_HellCannonEmplacement(*message) : nullptr;
+    // Made only from a create message that reads whole: one too short or refused makes nothing.
+    if (!Tavik_MessageData::ReadsWhole<KX_Msg_GunEmplacement_Create>(message)) {
+        return nullptr;
+    }
+    return new (std::nothrow) KX_ClientEntity_HellCannonEmplacement(*message);
 }
 
 bool KX_ClientEntity_HellCannonEmplacement::HandleMessage(const Tavik_Message* message) {

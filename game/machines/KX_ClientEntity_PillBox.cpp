@@ -94,7 +94,8 @@ KX_ClientEntity_PillBox::~KX_ClientEntity_PillBox() {
 }
 
 KX_ClientEntity_PillBox* KX_ClientEntity_PillBox::Create(const Tavik_Message* message) {
-    if (message == nullptr) {
+    // Made only from an update that reads whole: one too short or refused makes nothing.
+    if (!Tavik_MessageData::ReadsWhole<KX_Msg_AutomatedTurret_ClientUpdate>(message)) {
         return nullptr;
     }
     KX_ClientEntity_PillBox* const pillBox = new (std::nothrow) KX_ClientEntity_PillBox();

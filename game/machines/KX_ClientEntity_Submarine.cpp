@@ -7,6 +7,7 @@
 #include "engine/core/Tavik_Round.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/entities/Tavik_Msg_PhysicalObject.h"
+#include "engine/entity/Tavik_Message_PhysicalObject_ClientUpdate.h"
 #include "engine/fx/Tavik_PFX_Entity_Effect.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
@@ -53,7 +54,8 @@ KX_ClientEntity_Submarine::~KX_ClientEntity_Submarine() {
 }
 
 KX_ClientEntity_Submarine* KX_ClientEntity_Submarine::Create(const Tavik_Message* message) {
-    if (message == nullptr) {
+    // Made only from an update that reads whole: one too short or refused makes nothing.
+    if (!Tavik_MessageData::ReadsWhole<Tavik_Message_PhysicalObject_ClientUpdate>(message)) {
         return nullptr;
     }
     KX_ClientEntity_Submarine* const submarine = new (std::nothrow) KX_ClientEntity_Submarine();

@@ -12,6 +12,7 @@
 #include "engine/core/Tavik_Maths.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
 #include "engine/physics/Tavik_LOS_InputData.h"
 #include "engine/physics/Tavik_LOS_OutputData.h"
 #include "engine/sound/Tavik_Sound_System.h"
@@ -20,6 +21,7 @@
 #include "game/core/KX_PlayerProfile.h"
 #include "game/machines/KX_EmplacementOrientation.h"
 #include "game/machines/KX_EmplacementTurningSound.h"
+#include "game/machines/KX_Msg_GunEmplacement.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/vehicles/KX_AttachedModel.h"
 
@@ -75,7 +77,11 @@ KX_ClientEntity_TrainMachineGunEmplacement::~KX_ClientEntity_TrainMachineGunEmpl
 
 KX_ClientEntity_TrainMachineGunEmplacement* KX_ClientEntity_TrainMachineGunEmplacement::Create(
     const Tavik_Message* message) {
-    return message != nullptr ? new (std::nothrow) KX_ClientEntity_TrainMachineGunEmplacement(*message) : nullptr;
+    // Made only from a create message that reads whole: one too short or refused makes nothing.
+    if (!Tavik_MessageData::ReadsWhole<KX_Msg_GunEmplacement_Create>(message)) {
+        return nullptr;
+    }
+    return new (std::nothrow) KX_ClientEntity_TrainMachineGunEmplacement(*message);
 }
 
 // ---- Geometry -----------------------------------------------------------------------------------------

@@ -9,8 +9,10 @@
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
 #include "engine/sound/Tavik_Sound_System.h"
 #include "game/machines/KX_EmplacementOrientation.h"
+#include "game/machines/KX_Msg_GunEmplacement.h"
 #include "game/vehicles/KX_AttachedModel.h"
 #include "game/weapons/KX_Weapon.h"
 
@@ -86,7 +88,8 @@ KX_ClientEntity_VirudSideGunEmplacement::~KX_ClientEntity_VirudSideGunEmplacemen
 }
 
 KX_ClientEntity_VirudSideGunEmplacement* KX_ClientEntity_VirudSideGunEmplacement::Create(const Tavik_Message* message) {
-    if (message == nullptr) {
+    // Made only from a create message that reads whole: one too short or refused makes nothing.
+    if (!Tavik_MessageData::ReadsWhole<KX_Msg_GunEmplacement_Create>(message)) {
         return nullptr;
     }
     auto* const gun = new (std::nothrow) KX_ClientEntity_VirudSideGunEmplacement(*message);

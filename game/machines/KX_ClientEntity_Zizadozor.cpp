@@ -126,7 +126,8 @@ KX_ClientEntity_Zizadozor::~KX_ClientEntity_Zizadozor() {
 }
 
 KX_ClientEntity_Zizadozor* KX_ClientEntity_Zizadozor::Create(const Tavik_Message* message) {
-    if (message == nullptr) {
+    // Made only from an update that reads whole: one too short or refused makes nothing.
+    if (!Tavik_MessageData::ReadsWhole<KX_Msg_Zizadozor_ClientUpdate>(message)) {
         return nullptr;
     }
     KX_ClientEntity_Zizadozor* const machine = new (std::nothrow) KX_ClientEntity_Zizadozor();

@@ -11,6 +11,7 @@
 #include "engine/core/Tavik_Timers.h"
 #include "engine/entity/Tavik_Hashed_List.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
 #include "engine/physics/Tavik_LOS_InputData.h"
 #include "engine/physics/Tavik_LOS_OutputData.h"
 #include "engine/render/Tavik_Camera.h"
@@ -20,6 +21,7 @@
 #include "game/core/KX_PlayerProfile.h"
 #include "game/hud/KX_HUD.h"
 #include "game/machines/KX_EmplacementOrientation.h"
+#include "game/machines/KX_Msg_GunEmplacement.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_GameCamera.h"
 #include "game/weapons/KX_Weapon.h"
@@ -82,7 +84,11 @@ KX_ClientEntity_ZovadazEmplacement::~KX_ClientEntity_ZovadazEmplacement() {
 }
 
 KX_ClientEntity_ZovadazEmplacement* KX_ClientEntity_ZovadazEmplacement::Create(const Tavik_Message* message) {
-    return message != nullptr ? new (std::nothrow) KX_ClientEntity_ZovadazEmplacement(*message) : nullptr;
+    // Made only from a create message that reads whole: one too short or refused makes nothing.
+    if (!Tavik_MessageData::ReadsWhole<KX_Msg_GunEmplacement_Create>(message)) {
+        return nullptr;
+    }
+    return new (std::nothrow) KX_ClientEntity_ZovadazEmplacement(*message);
 }
 
 Tavik_Matrix_3x3 KX_ClientEntity_ZovadazEmplacement::GetHeadingFrame() const {

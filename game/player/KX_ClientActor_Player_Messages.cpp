@@ -536,9 +536,9 @@ void KX_ClientActor_Player::HandlePlayerOnlyUpdate(const Tavik_Message* message)
 // ---- Death and respawn ---------------------------------------------------------------------------------------
 
 void KX_ClientActor_Player::HandlePlayerDeath(const Tavik_Message* message) {
-    // A player out of play (waiting to spawn, forced dead, or dead already) cannot die again; a death whose
-    // record is refused is no death.
-    if (IsActorDead() || Tavik_MessageData::IsRefused<KX_Msg_Actor_Death>(*message)) {
+    // A player out of play (waiting to spawn, forced dead, or dead already) cannot die again. Nothing of
+    // the record is read here, so a death whose record is refused kills him all the same.
+    if (IsActorDead()) {
         return;
     }
     m_fScreenOverlayTime = kDeathOverlayTime;
@@ -584,7 +584,15 @@ void KX_ClientActor_Player::HandleBeginRespawn(const Tavik_Message* message) {
 
 void KX_ClientActor_Player::HandlePlayerRespawn(const Tavik_Message* message) {
     KX_Msg_Actor_Respawn respawn;
-    if (!Tavik_MessageData::Read(*message, respawn)) {
+    const Tavik_MessageRead read = Tavik_MessageData::Read(*message, respawn);
+    if (read.IsRefused()) {
+        // Still a respawn (the server's player is back in play), but with no place of its own: the
+        // player starts afresh, unplaced (Reset), and the server's next update places him where it has him.
+        Reset();
+        PassMessageOn(message);
+        return;
+    }
+    if (!read) {
         return;
     }
     Reset();

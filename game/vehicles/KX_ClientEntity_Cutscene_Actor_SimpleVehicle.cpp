@@ -69,7 +69,8 @@ KX_ClientEntity_Cutscene_Actor_SimpleVehicle::~KX_ClientEntity_Cutscene_Actor_Si
 
 KX_ClientEntity_Cutscene_Actor_SimpleVehicle* KX_ClientEntity_Cutscene_Actor_SimpleVehicle::Create(
     const Tavik_Message* message) {
-    if (message == nullptr) {
+    // Made only from an update that reads whole: one too short or refused makes nothing.
+    if (!Tavik_MessageData::ReadsWhole<KX_Msg_SimpleVehicle_ClientUpdate>(message)) {
         return nullptr;
     }
     auto* const vehicle = new (std::nothrow) KX_ClientEntity_Cutscene_Actor_SimpleVehicle(*message);

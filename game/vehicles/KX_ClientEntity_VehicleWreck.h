@@ -10,7 +10,9 @@
 #include "engine/core/Tavik_Vector_3.h"
 #include "engine/entity/Tavik_Hashed_List.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
 #include "game/weapons/KX_ClientEntity_Projectile.h"
+#include "game/weapons/KX_Msg_Projectile_ClientUpdate.h"
 
 class KX_ClientEntity_VehicleWreck : public KX_ClientEntity_Projectile {
 public:
@@ -57,13 +59,14 @@ private:
 
 template <class T, class... Args>
 T* KX_ClientEntity_VehicleWreck::MakeFromUpdate(const Tavik_Message* message, Args... args) {
-    if (message == nullptr || message->m_usID != kMessageProjectileUpdate) {
+    // Made only from an update that reads whole: one too short or refused makes nothing.
+    if (message == nullptr || message->m_usID != kMessageProjectileUpdate ||
+        !Tavik_MessageData::ReadsWhole<KX_Msg_Projectile_ClientUpdate>(message)) {
         return nullptr;
     }
     T* const wreck = new (std::nothrow) T(*message, args...);
-    if (wreck != nullptr && !wreck->StartFromMessage(*message)) {
-        // Too short to place the wreck: it waits for the next update.
-        wreck->HandleMessage(message);
+    if (wreck != nullptr) {
+        wreck->StartFromMessage(*message);
     }
     return wreck;
 }

@@ -174,8 +174,7 @@ void KX_ClientVehicle_PatrolBoat::UpdateWakeEffects() {
 // ---- Messages and queries -------------------------------------------------------------------------------
 
 bool KX_ClientVehicle_PatrolBoat::HandleMessage(const Tavik_Message* message) {
-    if (message != nullptr && message->m_usID == kMessageDeath &&
-        !Tavik_MessageData::IsRefused<KX_Msg_Actor_Death>(*message)) {
+    if (message != nullptr && message->m_usID == kMessageDeath) {
         if (m_pxAnimation != nullptr) {
             m_pxAnimation->Update(GetCurrentPosition(), GetCurrentOrientation(), -1.0f, kDeathPoseFlags);
         }

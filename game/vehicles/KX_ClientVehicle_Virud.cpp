@@ -635,9 +635,6 @@ bool KX_ClientVehicle_Virud::HandleMessage(const Tavik_Message* message) {
             return true;
         }
         case kMessageDeath: {
-            if (Tavik_MessageData::IsRefused<KX_Msg_Actor_Death>(*message)) {
-                return true;
-            }
             ShakeCameras(false);
             StopSoundsAndEffects();
             if (Tavik_PFX_Entity_Effect* const damage = Effect(m_uDamageEffect)) {

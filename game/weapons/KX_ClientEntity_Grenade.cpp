@@ -52,7 +52,8 @@ bool KX_ClientEntity_Grenade::StartGrenadeFromMessage(const Tavik_Message& messa
 }
 
 KX_ClientEntity_Grenade* KX_ClientEntity_Grenade::Create(const Tavik_Message* message) {
-    if (message == nullptr) {
+    // Made only from an update that reads whole: one too short or refused makes nothing.
+    if (!Tavik_MessageData::ReadsWhole<KX_Msg_Projectile_ClientUpdate>(message)) {
         return nullptr;
     }
     KX_ClientEntity_Grenade* const grenade = new (std::nothrow) KX_ClientEntity_Grenade(*message);

@@ -22,6 +22,7 @@
 #include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_ClientActor_Human.h"
 #include "game/actors/KX_ClientEntity_Actor.h"
+#include "game/weapons/KX_Msg_Projectile_ClientUpdate.h"
 #include "game/weapons/KX_ServerEntity_StickyGrenade.h"
 
 namespace {
@@ -48,7 +49,12 @@ KX_ClientEntity_StickyGrenade::~KX_ClientEntity_StickyGrenade() {
 }
 
 KX_ClientEntity_StickyGrenade* KX_ClientEntity_StickyGrenade::Create(const Tavik_Message* message) {
-    if (message == nullptr) {
+    // Made only from a message that reads whole as what it is (a flight's update, or where the grenade
+    // sticks): one too short or refused makes nothing.
+    const bool stuck = message != nullptr && message->m_usID == KX_Msg_StickyGrenade_Attach::kMessageID;
+    const bool whole = stuck ? Tavik_MessageData::ReadsWhole<KX_Msg_StickyGrenade_Attach>(message)
+                             : Tavik_MessageData::ReadsWhole<KX_Msg_Projectile_ClientUpdate>(message);
+    if (!whole) {
         return nullptr;
     }
     KX_ClientEntity_StickyGrenade* const grenade = new (std::nothrow) KX_ClientEntity_StickyGrenade(*message);

@@ -6,7 +6,9 @@
 #include "engine/fx/Tavik_PFX_Entity_Effect.h"
 #include "engine/fx/Tavik_PFX_System.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
 #include "engine/sound/Tavik_Sound_System.h"
+#include "game/weapons/KX_Msg_Projectile_ClientUpdate.h"
 
 KX_ClientEntity_Vizaz::KX_ClientEntity_Vizaz(const Tavik_Message& message)
     : KX_ClientEntity_Projectile(message, kClassification) {}
@@ -23,7 +25,8 @@ KX_ClientEntity_Vizaz::~KX_ClientEntity_Vizaz() {
 }
 
 KX_ClientEntity_Vizaz* KX_ClientEntity_Vizaz::Create(const Tavik_Message* message) {
-    if (message == nullptr) {
+    // Made only from an update that reads whole: one too short or refused makes nothing.
+    if (!Tavik_MessageData::ReadsWhole<KX_Msg_Projectile_ClientUpdate>(message)) {
         return nullptr;
     }
     KX_ClientEntity_Vizaz* const vizaz = new (std::nothrow) KX_ClientEntity_Vizaz(*message);

@@ -943,6 +943,9 @@ const CycleCase kCycleCases[] = {{"BoneLink", 134}, {"BoneRelativeLink", 135}, {
 Bytes LinkPayload(uint16_t id, uint32_t parent) {
     Bytes data(id == 134 ? 8 : id == 135 ? 36 : 24, 0);
     Tavik_BigEndian::WriteU32(data.data(), parent);
+    if (id == 135) {
+        Tavik_BigEndian::WriteFloat(data.data() + 32, 1.0f);  // the rotation's w: the identity
+    }
     return data;
 }
 

@@ -374,18 +374,16 @@ TEST_F(EntitySystem, AnEntityMadeToBeHandedTheMessageIsHandedIt) {
     EXPECT_TRUE(trigger->IsActive()) << "the update it was made from set its active flag";
 }
 
-TEST_F(EntitySystem, AControllerMadeFromAShortStartIsMadeButBindsNothing) {
+TEST_F(EntitySystem, AShortStartMakesNoController) {
     // Malformed on purpose: the controller's start cut to 4 of its 16 bytes.
     std::vector<uint8_t> data = AsSent<Tavik_Msg_CutsceneControllerStart>();
     data.resize(4);
     Tavik_Message message = MessageFrom(200604, Tavik_Msg_CutsceneControllerStart::kMessageStart);
     message.m_uSize = static_cast<uint32_t>(data.size());
     message.m_pData = data.data();
-    ASSERT_TRUE(Tavik_Entity_System::DeliverMessageToClientEntity(&message));
-    auto* const controller =
-        dynamic_cast<Tavik_ClientEntity_CutsceneController*>(Tavik_Entity_Client::s_xList.FindObject(200604));
-    ASSERT_NE(controller, nullptr);
-    EXPECT_FALSE(controller->IsBound()) << "a start short of its 16 bytes binds nothing";
+    EXPECT_TRUE(Tavik_Entity_System::DeliverMessageToClientEntity(&message)) << "the message is taken";
+    EXPECT_EQ(Tavik_Entity_Client::s_xList.FindObject(200604), nullptr)
+        << "a start short of its 16 bytes makes nothing";
 }
 
 // Pairs the engine has no layout for (the physical-object update under another classification, another

@@ -448,9 +448,10 @@ TEST_F(ActorMessages, ShortPayloadsCarryNothing) {
     EXPECT_FALSE(m_pxActor->TestActorFlag(KX_ClientEntity_Actor::kFlagKilledBySalvageSource));
 }
 
-// A respawn whose place, angles or health is not a number is refused whole: the actor stays where it was
-// with its health, and nothing else of the respawn happens either.
-TEST_F(ActorMessages, ARespawnWithNumbersThatAreNotNumbersIsRefusedWhole) {
+// A respawn whose place, angles or health is not a number is refused whole: none of its values is used (the
+// actor stays where it was, with its health), but it is still a respawn, as one without a record is: the
+// actor is back and unseen until the next update.
+TEST_F(ActorMessages, ARespawnWithNumbersThatAreNotNumbersIsRefusedWholeButStillBringsTheActorBack) {
     SendUpdate(Update(Tavik_Vector_3(1.0f, 0.0f, 0.0f), 100.0f, kActive), 1.0f);
     KX_Msg_Actor_Respawn place;
     place.m_xPosition = Tavik_Vector_3(std::nanf(""), 0.0f, 0.0f);
@@ -466,11 +467,13 @@ TEST_F(ActorMessages, ARespawnWithNumbersThatAreNotNumbersIsRefusedWhole) {
     float time = 2.0f;
     for (const KX_Msg_Actor_Respawn& respawn : {place, angles, health}) {
         m_pxActor->SetInvisibleFlag(false);
+        m_pxActor->SetActorFlag(KX_ClientEntity_Actor::kFlagDead, true);
         EXPECT_TRUE(Deliver(KX_Msg_Actor_Respawn::kMessageID, Encode(respawn), time));
         time += 1.0f;
         EXPECT_EQ(m_pxActor->GetCurrentPosition(), before) << "not moved";
         EXPECT_FLOAT_EQ(m_pxActor->GetHealth(), 100.0f);
-        EXPECT_FALSE(m_pxActor->IsInvisible()) << "nothing of the respawn happens";
+        EXPECT_FALSE(m_pxActor->IsActorDead()) << "back, as the server's actor is";
+        EXPECT_TRUE(m_pxActor->IsInvisible()) << "and unseen until the next update";
     }
 }
 

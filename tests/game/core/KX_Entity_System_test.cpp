@@ -35,7 +35,6 @@
 #include "game/entities/KX_ClientEntity_Corpse.h"
 #include "game/entities/KX_ClientEntity_DestructibleJigsawObject.h"
 #include "game/entities/KX_ClientEntity_Door.h"
-#include "game/entities/KX_ClientEntity_MarkerPoint.h"
 #include "game/entities/KX_ClientEntity_MP_Pickup.h"
 #include "game/entities/KX_ClientEntity_StaticObject.h"
 #include "game/entities/KX_ClientEntity_UsableStaticObject.h"
@@ -234,13 +233,6 @@ INSTANTIATE_TEST_SUITE_P(
                     IsA<KX_ClientEntity_DrillProbe>, 0x8049}),
     [](const ::testing::TestParamInfo<MessageKind>& info) { return std::string(info.param.name); });
 
-TEST_F(ClientFactory, AMarkersFirstUpdateMakesItEvenWhenTooShortToTake) {
-    auto* const marker = dynamic_cast<KX_ClientEntity_MarkerPoint*>(Deliver(84, 0x8006, Bytes(8, 0x11)));
-    ASSERT_NE(marker, nullptr);
-    EXPECT_EQ(marker->GetState(), 0u) << "a short update is no update";
-    EXPECT_EQ(marker->GetFollowedGuid(), 999u);
-}
-
 // ---- Messages that make nothing here ------------------------------------------------------------------
 
 struct NothingMade {
@@ -276,7 +268,9 @@ INSTANTIATE_TEST_SUITE_P(
                       NothingMade{"VirudCreateWithoutData", 0x807D, 0x8024, NoData, true},
                       NothingMade{"DrillProbeCreateWithoutData", 0x8099, 0x8049, NoData, true},
                       NothingMade{"ShortDrillProbeCreateTaken", 0x8099, 0x8049, CutShort<KX_Msg_DrillProbe_Create, 1>,
-                                  true}),
+                                  true},
+                      // A marker's first update too short to take makes no marker.
+                      NothingMade{"ShortMarkerUpdateTaken", 84, 0x8006, [] { return Bytes(8, 0x11); }, true}),
     [](const ::testing::TestParamInfo<NothingMade>& info) { return std::string(info.param.name); });
 
 TEST_F(ClientFactory, TwinsMadeFromTheirCreateMessageAskTheServerForIt) {

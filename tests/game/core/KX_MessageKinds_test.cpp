@@ -40,9 +40,11 @@ template <>
 struct HasSample<KX_Msg_DestructibleJigsaw_ClientUpdate> : std::true_type {};
 template <>
 KX_Msg_DestructibleJigsaw_ClientUpdate Sample<KX_Msg_DestructibleJigsaw_ClientUpdate>() {
+    static const uint8_t kStatus[5] = {};
     KX_Msg_DestructibleJigsaw_ClientUpdate update;
     update.m_uNumPieces = 5;
     update.m_uStatusCount = 5;
+    update.m_pucStatus = kStatus;
     return update;
 }
 

@@ -4,18 +4,28 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "engine/core/Tavik_BigEndian.h"
+#include "engine/core/Tavik_Timers.h"
 #include "engine/cutscene/Tavik_ClientEntity_ServerCutsceneActorCamera.h"
 #include "engine/cutscene/Tavik_ClientEntity_ServerCutsceneActorHierarchy.h"
+#include "engine/cutscene/Tavik_ClientEntity_ServerCutsceneActorShape.h"
+#include "engine/cutscene/Tavik_Msg_CutsceneController.h"
 #include "engine/cutscene/Tavik_Msg_ServerCutsceneActorCommands.h"
 #include "engine/cutscene/Tavik_Msg_ServerCutsceneActorHierarchy.h"
+#include "engine/cutscene/Tavik_Msg_ServerCutsceneActorShape.h"
 #include "engine/entities/Tavik_ClientEntity_PhysicsObject.h"
+#include "engine/entities/Tavik_Msg_LookAtTrigger.h"
 #include "engine/entity/Tavik_Entity_Client.h"
 #include "engine/entity/Tavik_Entity_System.h"
+#include "engine/entity/Tavik_Message_AdvancedLight_ClientUpdate.h"
+#include "engine/entity/Tavik_Message_DestructibleLight_ClientUpdate.h"
+#include "engine/entity/Tavik_Message_Door_ClientUpdate.h"
 #include "engine/entity/Tavik_Message_PhysicalObject_ClientUpdate.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
@@ -23,16 +33,39 @@
 #include "engine/net/Tavik_Network.h"
 #include "game/actors/KX_ClientEntity_Actor.h"
 #include "game/actors/KX_Message_Actor_ClientUpdate.h"
+#include "game/actors/KX_Msg_ActorEvents.h"
 #include "game/actors/KX_Msg_Actor_Create.h"
+#include "game/actors/KX_Msg_DummyTolvo.h"
+#include "game/actors/KX_ServerActor_NPC.h"
+#include "game/core/KX_Msg_Damage.h"
+#include "game/entities/KX_Msg_BiochipVolume_Create.h"
+#include "game/entities/KX_Msg_DestructibleJigsaw_ClientUpdate.h"
+#include "game/entities/KX_Msg_MP_Pickup_Create.h"
+#include "game/entities/KX_Msg_MarkerPoint_Update.h"
+#include "game/entities/KX_Msg_ScavPile_Create.h"
 #include "game/entities/KX_Msg_StaticObject_ClientUpdate.h"
+#include "game/entities/KX_Msg_UsableStaticObject_Create.h"
 #include "game/entities/KX_ServerEntity_PhysicalObject.h"
+#include "game/machines/KX_Msg_AutomatedTurret_ClientUpdate.h"
+#include "game/machines/KX_Msg_DecapitatorTeam.h"
+#include "game/machines/KX_Msg_Decapitator_ClientUpdate.h"
+#include "game/machines/KX_Msg_DrillProbe.h"
 #include "game/machines/KX_Msg_GunEmplacement.h"
+#include "game/machines/KX_Msg_Zizadozor_ClientUpdate.h"
+#include "game/machines/KX_ServerEntity_DecapLauncher.h"
+#include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_GameCamera.h"
 #include "game/player/KX_Msg_PlayerEvents.h"
 #include "game/player/KX_Msg_Player_Commands.h"
 #include "game/player/KX_Msg_ServerPlayer.h"
+#include "game/player/KX_ServerActor_Player.h"
+#include "game/vehicles/KX_ClientEntity_WaveNPC.h"
 #include "game/vehicles/KX_ClientVehicle_Virud.h"
 #include "game/vehicles/KX_Msg_Virud.h"
+#include "game/vehicles/KX_Msg_WaveNPC_ClientUpdateStandard.h"
+#include "game/vehicles/KX_ServerEntity_Cutscene_Actor_SimpleVehicle.h"
+#include "game/weapons/KX_Msg_Projectile_ClientUpdate.h"
+#include "game/weapons/KX_ServerEntity_StickyGrenade.h"
 #include "tests/engine/net/MessageKindWalk.h"
 #include "tests/game/machines/EmplacementTestSupport.h"
 
@@ -493,6 +526,545 @@ TEST_P(RealReceiver, KeepsItsPlaceOrientationAndTimersAndReportsTheRefusalOnce) 
 
 INSTANTIATE_TEST_SUITE_P(Receivers, RealReceiver, testing::ValuesIn(kReceivers),
                          [](const testing::TestParamInfo<ReceiverRow>& info) { return std::string(info.param.name); });
+
+// ---- Creates: a client entity is made only from a payload that reads whole -----------------------------
+
+constexpr uint32_t kMadeGuid = 7500;
+constexpr uint32_t kFirstUnmadeGuid = 7600;
+
+// A create message's payload as its sender writes it, where its floats lie, and how much of it a reader
+// cannot do without.
+struct CreatePayload {
+    Bytes bytes;
+    std::vector<uint32_t> floats;
+    uint32_t required = 0;
+};
+template <class Kind>
+CreatePayload PayloadOf(Kind record) {
+    message_kind_walk::FloatOffsets offsets;
+    record.Fields(offsets);
+    return {Written(record), offsets.m_auOffsets, Tavik_FieldList::GetRequiredSize(record)};
+}
+
+// One way a message makes a client entity; the variant picks a character type where one create message
+// serves many classes.
+struct CreateRow {
+    std::string name;
+    uint16_t id;
+    uint16_t classification;
+    CreatePayload (*payload)(int32_t variant);
+    int32_t variant = 0;
+};
+void PrintTo(const CreateRow& row, std::ostream* out) { *out << row.name; }
+
+CreatePayload StaticObjectUpdate(int32_t /*variant*/) {
+    KX_Msg_StaticObject_ClientUpdate update;
+    update.m_xPhysical = PhysicalUpdate({4.0f, 0.0f, 1.0f});
+    return PayloadOf(update);
+}
+CreatePayload UsableCreate(int32_t /*variant*/) { return PayloadOf(KX_Msg_UsableStaticObject_Create{}); }
+CreatePayload GunEmplacementCreate(int32_t /*variant*/) {
+    KX_Msg_GunEmplacement_Create create;
+    create.m_fMinYaw = -1.0f;
+    create.m_fMaxYaw = 1.0f;
+    create.m_fMinPitch = -0.5f;
+    create.m_fMaxPitch = 0.5f;
+    return PayloadOf(create);
+}
+CreatePayload DroneUpdate(int32_t /*variant*/) { return PayloadOf(KX_Msg_Decapitator_ClientUpdate{}); }
+CreatePayload ProjectileUpdate(int32_t /*variant*/) {
+    KX_Msg_Projectile_ClientUpdate update;
+    update.m_xPhysical = PhysicalUpdate({1.0f, -2.0f, 3.0f});
+    update.m_xVelocity = Tavik_Vector_3(0.0f, 0.0f, 5.0f);
+    return PayloadOf(update);
+}
+CreatePayload ActorCreate(int32_t characterType) {
+    if (characterType == KX_Msg_DummyTolvo_Create::kCharacterType) {
+        KX_Msg_DummyTolvo_Create create;
+        create.m_xPosition = Tavik_Vector_3(1.0f, 0.0f, 2.0f);
+        create.m_fHealth = 100.0f;
+        return PayloadOf(create);
+    }
+    KX_Msg_Actor_Create create;
+    create.m_xPosition = Tavik_Vector_3(1.0f, 0.0f, 2.0f);
+    create.m_fHealth = 100.0f;
+    create.m_iCharacterType = characterType;
+    return PayloadOf(create);
+}
+
+std::string Hex(uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%X", value);
+    return text;
+}
+
+std::vector<CreateRow> CreateRows() {
+    std::vector<CreateRow> rows = {
+        {"CutsceneCameraTwin", Tavik_Msg_ServerCutsceneActorCamera::kMessageID, kCameraTwinClassification,
+         [](int32_t) {
+             Tavik_Msg_ServerCutsceneActorCamera pose;
+             pose.m_xPosition = Tavik_Vector_3(5.0f, 0.0f, 0.0f);
+             pose.m_fFieldOfView = 1.0f;
+             return PayloadOf(pose);
+         }},
+        {"CutsceneSkinnedTwin", Tavik_Msg_ServerCutsceneActorHierarchy::kMessageID, 0,
+         [](int32_t) { return PayloadOf(TwinPose()); }},
+        {"CutsceneShapeTwin", Tavik_Msg_ServerCutsceneActorShape::kMessageID, 0,
+         [](int32_t) { return PayloadOf(Tavik_Msg_ServerCutsceneActorShape{}); }},
+        {"CutsceneController", Tavik_Msg_CutsceneControllerStart::kMessageStart, 3,
+         [](int32_t) { return PayloadOf(Tavik_Msg_CutsceneControllerStart{}); }},
+        {"LookAtTrigger", Tavik_Msg_LookAtActive::kMessageID, 35,
+         [](int32_t) { return PayloadOf(Tavik_Msg_LookAtActive{}); }},
+        {"StaticObject", 84, kPropClassification, StaticObjectUpdate},
+        {"DestructibleLight", 84, 9,
+         [](int32_t) {
+             Tavik_Message_DestructibleLight_ClientUpdate update;
+             update.m_xPhysical = PhysicalUpdate({0.0f, -3.0f, 0.0f});
+             return PayloadOf(update);
+         }},
+        {"ObjectiveMarker", 84, 0x8006, [](int32_t) { return PayloadOf(KX_Msg_MarkerPoint_Update{}); }},
+        {"Drone", 84, 0x8016, DroneUpdate},
+        {"Corpse", 84, 0x801A, StaticObjectUpdate},
+        {"CutsceneSimpleVehicle", 84, 0x801D, [](int32_t) { return PayloadOf(KX_Msg_SimpleVehicle_ClientUpdate{}); }},
+        {"PillBox", 84, 0x8028, [](int32_t) { return PayloadOf(KX_Msg_AutomatedTurret_ClientUpdate{}); }},
+        {"LeadDrone", 84, 0x8033, DroneUpdate},
+        {"DroneLauncher", 84, 0x803D, [](int32_t) { return PayloadOf(KX_Msg_DecapLauncher_ClientUpdate{}); }},
+        {"Submarine", 84, 0x8043,
+         [](int32_t) { return PayloadOf(PhysicalUpdate({0.0f, 2.0f, 40.0f})); }},
+        {"TwinTurretMachine", 84, 0x8047, [](int32_t) { return PayloadOf(KX_Msg_Zizadozor_ClientUpdate{}); }},
+        {"Shield", 84, 0x804F, StaticObjectUpdate},
+        {"JigsawObject", 84, 0x8053,
+         [](int32_t) {
+             static const uint8_t kIntact[2] = {1, 1};
+             KX_Msg_DestructibleJigsaw_ClientUpdate update;
+             update.m_xStatic.m_xPhysical = PhysicalUpdate({2.0f, 0.0f, 2.0f});
+             update.m_uNumPieces = 2;
+             update.m_uStatusCount = 2;
+             update.m_pucStatus = kIntact;
+             return PayloadOf(update);
+         }},
+        {"AdvancedLight", Tavik_Msg_AdvancedLightCreate::kMessageID, 17,
+         [](int32_t) { return PayloadOf(Tavik_Msg_AdvancedLightCreate{}); }},
+        {"Door", Tavik_Msg_DoorCreate::kMessageID, 19, [](int32_t) { return PayloadOf(Tavik_Msg_DoorCreate{}); }},
+        {"MultiplayerPickup", KX_Msg_MP_Pickup_Create::kMessageID, 0x800E,
+         [](int32_t) { return PayloadOf(KX_Msg_MP_Pickup_Create{}); }},
+        {"BiochipVolume", KX_Msg_BiochipVolume_Create::kMessageID, 0x8013,
+         [](int32_t) { return PayloadOf(KX_Msg_BiochipVolume_Create{}); }},
+        {"UsableObject", KX_Msg_GunEmplacement_Create::kMessageID, 0x8008, UsableCreate},
+        {"MicroMineVolume", KX_Msg_GunEmplacement_Create::kMessageID, 0x801B, UsableCreate},
+        {"SalvagePile", KX_Msg_ScavPile_Create::kMessageID, 0x8021,
+         [](int32_t) { return PayloadOf(KX_Msg_ScavPile_Create{}); }},
+        {"DroneTeam", KX_Msg_DecapitatorTeam_Create::kMessageID, 0x8066,
+         [](int32_t) { return PayloadOf(KX_Msg_DecapitatorTeam_Create{}); }},
+        {"TroopDropship", kVirudCreate, 0,
+         [](int32_t) {
+             KX_Msg_Virud_Create create;
+             create.m_xPosition = Tavik_Vector_3(0.0f, -20.0f, 3.0f);
+             create.m_fHealth = 200.0f;
+             return PayloadOf(create);
+         }},
+        {"StuckGrenade", KX_Msg_StickyGrenade_Attach::kMessageID, 0x802F,
+         [](int32_t) { return PayloadOf(KX_Msg_StickyGrenade_Attach{}); }},
+        {"DrillProbe", KX_Msg_DrillProbe_Create::kMessageID, 0x8049,
+         [](int32_t) { return PayloadOf(KX_Msg_DrillProbe_Create{}); }},
+    };
+    for (const uint16_t classification : {0x8019, 0x800B, 0x8026, 0x8031, 0x8035, 0x8039}) {
+        rows.push_back({"GunEmplacement" + Hex(classification), KX_Msg_GunEmplacement_Create::kMessageID,
+                        classification, GunEmplacementCreate});
+    }
+    // Every kind of wave NPC its standard update makes.
+    for (const int32_t kind :
+         {KX_ClientEntity_WaveNPC::kKindSandR, KX_ClientEntity_WaveNPC::kKindZovadazMan,
+          KX_ClientEntity_WaveNPC::kKindSunLegion, KX_ClientEntity_WaveNPC::kKindDuzarerRiderDismounted,
+          KX_ClientEntity_WaveNPC::kKindFlakCannon, KX_ClientEntity_WaveNPC::kKindHeavyArmouredRivu,
+          KX_ClientEntity_WaveNPC::kKindAttackVirud, KX_ClientEntity_WaveNPC::kKindTraitorGeneralVirud}) {
+        rows.push_back({"WaveNPCOfKind" + std::to_string(kind), KX_Msg_WaveNPC_ClientUpdateStandard::kMessageID, 0,
+                        [](int32_t variant) {
+                            KX_Msg_WaveNPC_ClientUpdateStandard update;
+                            update.m_xPosition = Tavik_Vector_3(3.0f, 0.0f, 3.0f);
+                            update.m_iKind = variant;
+                            return PayloadOf(update);
+                        },
+                        kind});
+    }
+    // Every character type the actor create message makes a client actor of.
+    for (const int32_t type : {3, 4, 5, 8, 9, 11, 12, 13, 15, 16, 17, 18, 19, 20, 21, 22, 24, 25, 27, 28, 29, 30, 31,
+                               32, 33, 34, 35, 36, 37}) {
+        rows.push_back({"ActorOfType" + std::to_string(type), KX_Msg_Actor_Create::kMessageID, kNPCClassification,
+                        ActorCreate, type});
+    }
+    // Every projectile classification the projectile update makes a twin of, and one it makes a plain
+    // projectile of.
+    for (const uint16_t classification :
+         {0x8002, 0x801C, 0x801E, 0x801F, 0x8020, 0x8027, 0x8030, 0x8042, 0x802D, 0x803C, 0x802E, 0x802F, 0x8038,
+          0x8045, 0x803A, 0x803E, 0x803F, 0x8044, 0x8048, 0x804B, 0x804C, 0x8051, 0x804D, 0x8050, 0x8052, 0x8014}) {
+        rows.push_back({"Projectile" + Hex(classification), KX_Msg_Projectile_ClientUpdate::kMessageID, classification,
+                        ProjectileUpdate});
+    }
+    return rows;
+}
+
+bool Made(uint32_t guid) { return Tavik_Entity_Client::s_xList.FindObject(guid) != nullptr; }
+
+class ClientCreate : public RefusalWorld, public testing::WithParamInterface<CreateRow> {};
+
+// The whole message makes the entity; the same message with its first or its last float not finite, or
+// too short for what the entity reads, makes nothing, and a refused one is reported once.
+TEST_P(ClientCreate, MakesItsEntityOnlyFromAPayloadThatReadsWhole) {
+    const CreateRow& row = GetParam();
+    message_kind_walk::RefusalRecorder refusals;
+    const CreatePayload payload = row.payload(row.variant);
+    RefusalWorld::ToClientEntity(kMadeGuid, row.id, row.classification, payload.bytes, 1.0f);
+    ASSERT_TRUE(Made(kMadeGuid)) << "the whole message makes its entity";
+    EXPECT_TRUE(refusals.m_axRefusals.empty());
+
+    uint32_t guid = kFirstUnmadeGuid;
+    std::vector<uint32_t> refusedFloats;
+    if (!payload.floats.empty()) {
+        refusedFloats = {payload.floats.front(), payload.floats.back()};
+    }
+    for (const uint32_t offset : refusedFloats) {
+        for (const float value : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                  -std::numeric_limits<float>::infinity()}) {
+            SCOPED_TRACE(testing::Message() << "float at byte " << offset << " set to " << value);
+            Bytes bytes = payload.bytes;
+            Tavik_BigEndian::WriteFloat(bytes.data() + offset, value);
+            refusals.m_axRefusals.clear();
+            RefusalWorld::ToClientEntity(guid, row.id, row.classification, bytes, 1.0f);
+            EXPECT_FALSE(Made(guid)) << "a refused payload makes nothing";
+            EXPECT_EQ(refusals.m_axRefusals.size(), 1u) << "the refusal is reported once";
+            ++guid;
+        }
+    }
+    ASSERT_GT(payload.required, 0u);
+    const Bytes cut(payload.bytes.begin(), payload.bytes.begin() + (payload.required - 1));
+    refusals.m_axRefusals.clear();
+    RefusalWorld::ToClientEntity(guid, row.id, row.classification, cut, 1.0f);
+    EXPECT_FALSE(Made(guid)) << "a payload too short for its reader makes nothing";
+    EXPECT_TRUE(refusals.m_axRefusals.empty()) << "a short payload is no refusal";
+}
+
+INSTANTIATE_TEST_SUITE_P(Creates, ClientCreate, testing::ValuesIn(CreateRows()),
+                         [](const testing::TestParamInfo<CreateRow>& info) { return info.param.name; });
+
+// ---- A refused death or respawn: the two halves agree after it -----------------------------------------
+
+constexpr uint32_t kServerNPC = 7700;
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+// What the server sends to its client halves meets, for one kind of message, a float made not a number
+// on the way, as a line between two machines could deliver it.
+class LineNoise {
+public:
+    LineNoise(uint16_t id, uint32_t offset) : m_xSaved(Tavik_Network::s_xEntityDelivery) {
+        s_xDelivery = m_xSaved;
+        s_usID = id;
+        s_uOffset = offset;
+        Tavik_Network::s_xEntityDelivery.m_pfnDeliverToClientEntity = &ToClientEntity;
+        Tavik_Network::s_xEntityDelivery.m_pfnDeliverToPlayerEntity = &ToPlayerEntity;
+    }
+    ~LineNoise() { Tavik_Network::s_xEntityDelivery = m_xSaved; }
+    LineNoise(const LineNoise&) = delete;
+    LineNoise& operator=(const LineNoise&) = delete;
+
+private:
+    static void Spoil(Tavik_Message* message) {
+        if (message != nullptr && message->m_usID == s_usID && message->m_pData != nullptr &&
+            message->m_uSize >= s_uOffset + 4) {
+            Tavik_BigEndian::WriteFloat(message->m_pData + s_uOffset, kNaN);
+        }
+    }
+    static bool ToClientEntity(Tavik_Message* message) {
+        Spoil(message);
+        return s_xDelivery.m_pfnDeliverToClientEntity(message);
+    }
+    static bool ToPlayerEntity(Tavik_Message* message) {
+        Spoil(message);
+        return s_xDelivery.m_pfnDeliverToPlayerEntity(message);
+    }
+
+    static inline Tavik_Network_EntityDelivery s_xDelivery;
+    static inline uint16_t s_usID = 0;
+    static inline uint32_t s_uOffset = 0;
+    Tavik_Network_EntityDelivery m_xSaved;
+};
+
+// Each side's life as the other must see it: dead or not, and the health.
+std::vector<float> LifeOf(const KX_ServerEntity_Actor& server) {
+    return {server.GetHealth() <= 0.0f ? 1.0f : 0.0f, server.GetHealth()};
+}
+std::vector<float> LifeOf(const KX_ClientEntity_Actor& client) {
+    return {client.IsActorDead() ? 1.0f : 0.0f, client.GetHealth()};
+}
+
+// A death whose record carries a shot direction that is not a number (the server's own record, made
+// from the damage that killed it).
+KX_Msg_Damage DamageWithoutADirection() {
+    KX_Msg_Damage damage;
+    damage.m_xDirection = Tavik_Vector_3(kNaN, 0.0f, 0.0f);
+    damage.m_fTotalDamage = 150.0f;
+    damage.m_uWeapon = 1;
+    return damage;
+}
+
+class LifeOfBothHalves : public RefusalWorld {
+protected:
+    void SetUp() override {
+        RefusalWorld::SetUp();
+        m_fSavedClock = Tavik_Timers::s_fServerAbsoluteTime;
+        Tavik_Timers::s_fServerAbsoluteTime = 1.0f;
+        Tavik_Timers::s_fLocalScaledTime = 1.0f;
+    }
+    void TearDown() override {
+        RefusalWorld::TearDown();
+        Tavik_Timers::s_fServerAbsoluteTime = m_fSavedClock;
+    }
+    // The server's frames go by: each message it sends (its updates on the server clock, its deaths on the
+    // local one) is newer than the last.
+    static void NextFrame() {
+        Tavik_Timers::s_fServerAbsoluteTime += 0.1f;
+        Tavik_Timers::s_fLocalScaledTime += 0.1f;
+    }
+
+    // A server NPC, its client twin made by its own create message, and its first update.
+    KX_ServerActor_NPC* MakeNPCPair() {
+        auto* const npc = new KX_ServerActor_NPC(kServerNPC);
+        npc->SetCharType(kRivuInfantryman);
+        npc->SetPosition(Tavik_Vector_3(1.0f, 0.0f, 2.0f));
+        npc->SetHealth(100.0f);
+        npc->MakeCreateMessage();
+        NextFrame();
+        npc->MakeClientUpdateMessage();
+        return npc;
+    }
+    static KX_ClientEntity_Actor* TwinOf(uint32_t guid) { return KX_ClientEntity_Actor::s_xList.FindObject(guid); }
+
+    // The server player and the local player under his GUID, after the server's first update.
+    struct PlayerPair {
+        KX_ServerActor_Player* server = nullptr;
+        emplacement_test::GunPlayer* player = nullptr;
+    };
+    PlayerPair MakePlayerPair() {
+        PlayerPair pair{MakeServerPlayer(), MakeClientPlayer()};
+        if (pair.server != nullptr) {
+            NextFrame();
+            pair.server->MakeClientUpdateMessage();
+        }
+        return pair;
+    }
+
+    // An ordinary death on the server, its record whole.
+    static void KillOnTheServer(KX_ServerEntity_Actor& server) {
+        KX_Msg_Damage damage;
+        damage.m_fTotalDamage = 150.0f;
+        NextFrame();
+        server.MakeDeadByMessage(&damage);
+    }
+
+    float m_fSavedClock = 0.0f;
+};
+
+TEST_F(LifeOfBothHalves, ARefusedDeathStillKillsTheNPCsClientHalf) {
+    KX_ServerActor_NPC* const npc = MakeNPCPair();
+    KX_ClientEntity_Actor* const twin = TwinOf(kServerNPC);
+    ASSERT_NE(twin, nullptr);
+    ASSERT_EQ(LifeOf(*twin), LifeOf(*npc)) << "both halves start alive";
+    message_kind_walk::RefusalRecorder refusals;
+    const KX_Msg_Damage damage = DamageWithoutADirection();
+    NextFrame();
+    npc->MakeDeadByMessage(&damage);
+    EXPECT_EQ(refusals.m_axRefusals.size(), 1u) << "the death's record is refused, and reported once";
+    EXPECT_EQ(LifeOf(*twin), LifeOf(*npc)) << "the client half is dead as the server's is";
+    EXPECT_EQ(LifeOf(*twin), (std::vector<float>{1.0f, 0.0f}));
+}
+
+TEST_F(LifeOfBothHalves, ARefusedRespawnStillBringsTheNPCsClientHalfBack) {
+    KX_ServerActor_NPC* const npc = MakeNPCPair();
+    KX_ClientEntity_Actor* const twin = TwinOf(kServerNPC);
+    ASSERT_NE(twin, nullptr);
+    KillOnTheServer(*npc);
+    ASSERT_TRUE(twin->IsActorDead());
+    message_kind_walk::RefusalRecorder refusals;
+    {
+        // The respawn's place is spoilt on the way.
+        LineNoise noise(KX_Msg_Actor_Respawn::kMessageID, 0);
+        const Tavik_Vector_3 place(6.0f, 0.0f, 7.0f);
+        const Tavik_Euler_3 facing(0.0f, 0.5f, 0.0f);
+        NextFrame();
+        npc->Respawn(&place, &facing);
+    }
+    EXPECT_EQ(refusals.m_axRefusals.size(), 1u);
+    // The server's respawn sends its update at once: it brings the health across and shows the actor.
+    EXPECT_EQ(LifeOf(*twin), LifeOf(*npc)) << "the client half is back as the server's is";
+    EXPECT_EQ(LifeOf(*twin), (std::vector<float>{0.0f, 100.0f}));
+    EXPECT_FALSE(twin->IsInvisible());
+    NextFrame();
+    npc->MakeClientUpdateMessage();
+    EXPECT_EQ(LifeOf(*twin), LifeOf(*npc)) << "and stays so";
+}
+
+TEST_F(LifeOfBothHalves, ARefusedDeathStillKillsTheLocalPlayer) {
+    const auto [server, player] = MakePlayerPair();
+    ASSERT_NE(server, nullptr);
+    ASSERT_NE(player, nullptr);
+    ASSERT_EQ(LifeOf(*player), LifeOf(*server)) << "both halves start alive";
+    message_kind_walk::RefusalRecorder refusals;
+    const KX_Msg_Damage damage = DamageWithoutADirection();
+    NextFrame();
+    server->MakeDeadByMessage(&damage);
+    EXPECT_EQ(refusals.m_axRefusals.size(), 1u);
+    EXPECT_EQ(LifeOf(*player), LifeOf(*server)) << "the local player is dead as his server half is";
+    EXPECT_EQ(player->GetPlayerState(), KX_PLAYER_STATE_DEAD);
+}
+
+TEST_F(LifeOfBothHalves, ARefusedRespawnLeavesTheLocalPlayerForTheServersNextUpdateToPlace) {
+    const auto [server, player] = MakePlayerPair();
+    ASSERT_NE(server, nullptr);
+    ASSERT_NE(player, nullptr);
+    KillOnTheServer(*server);
+    ASSERT_TRUE(player->IsActorDead());
+    message_kind_walk::RefusalRecorder refusals;
+    const Tavik_Vector_3 place(6.0f, 0.0f, 7.0f);
+    {
+        LineNoise noise(KX_Msg_Actor_Respawn::kMessageID, 0);
+        const Tavik_Euler_3 facing(0.0f, 0.5f, 0.0f);
+        NextFrame();
+        server->Respawn(&place, &facing);
+    }
+    EXPECT_EQ(refusals.m_axRefusals.size(), 1u);
+    EXPECT_FALSE(player->IsActorDead()) << "the respawn brings the player back without its record";
+    EXPECT_EQ(player->GetPlayerState(), KX_PLAYER_STATE_NORMAL) << "in play again";
+    NextFrame();
+    server->MakeClientUpdateMessage();
+    EXPECT_EQ(LifeOf(*player), LifeOf(*server)) << "the next update brings the server's health across";
+    EXPECT_EQ(LifeOf(*player), (std::vector<float>{0.0f, 100.0f}));
+    const Tavik_Vector_3 where = player->GetCurrentPosition();
+    EXPECT_EQ((std::vector<float>{where.x, where.y, where.z}), (std::vector<float>{place.x, place.y, place.z}))
+        << "and places him where the server has him";
+}
+
+// ---- One finite value does not throw a receiver off ----------------------------------------------------
+
+class FiniteExtremes : public RefusalWorld {};
+
+// A peer's update stamped further ahead of this machine's clock than a peer can honestly be is refused
+// where it is received; the ordinary updates after it apply as if it had never come.
+TEST_F(FiniteExtremes, AnUpdateStampedFarAheadIsRefusedAndTheOrdinaryOnesAfterItApply) {
+    KX_MessageRefusal_test_scope::MakeNPC(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    BecomeClientOfARemoteServer();
+    const KX_ClientEntity_Actor* const npc = KX_ClientEntity_Actor::s_xList.FindObject(kNPC);
+    ASSERT_NE(npc, nullptr);
+    message_kind_walk::RefusalRecorder refusals;
+    float stamp = 3.0f;
+    float health = 90.0f;
+    for (const float far : {1.0e9f, 1.0e30f, std::numeric_limits<float>::max()}) {
+        SCOPED_TRACE(far);
+        KX_Message_Actor_ClientUpdate update = ActorUpdate();
+        update.m_fHealth = 5.0f;
+        refusals.m_axRefusals.clear();
+        RefusalWorld::FromPeer(Tavik_Network::ROUTE_CLIENT_ENTITY, kNPC, KX_Message_Actor_ClientUpdate::kMessageID,
+                               kNPCClassification, Written(update), far);
+        EXPECT_EQ(refusals.m_axRefusals.size(), 1u) << "the stamp is refused, and reported once";
+        EXPECT_NE(npc->GetHealth(), 5.0f);
+        for (uint32_t next = 0; next < 2; ++next) {
+            update.m_fHealth = health;
+            RefusalWorld::FromPeer(Tavik_Network::ROUTE_CLIENT_ENTITY, kNPC, KX_Message_Actor_ClientUpdate::kMessageID,
+                                   kNPCClassification, Written(update), stamp);
+            EXPECT_EQ(npc->GetHealth(), health) << "an ordinary update after it applies";
+            stamp += 0.1f;
+            health -= 1.0f;
+        }
+    }
+}
+
+// A pose's quaternion is taken at unit length, whatever its size: the receiver's orientation stays a
+// rotation. Each row poses one receiver from a quaternion and reads its orientation back.
+struct PoseRow {
+    const char* name;
+    void (*make)(RefusalWorld& world);
+    void (*pose)(const Tavik_Quat& orientation);
+    uint32_t guid;
+};
+void PrintTo(const PoseRow& row, std::ostream* out) { *out << row.name; }
+
+// The skinned twin's pose, turned as given, to the twin of the GUID.
+void SendTwinPose(uint32_t guid, const Tavik_Quat& orientation, float time) {
+    Tavik_Msg_ServerCutsceneActorHierarchy pose = TwinPose();
+    pose.m_xOrientation = orientation;
+    pose.m_fCutsceneTime += time;
+    RefusalWorld::ToClientEntity(guid, Tavik_Msg_ServerCutsceneActorHierarchy::kMessageID, 0, Written(pose), time);
+}
+
+const PoseRow kPoses[] = {
+    {"SkinnedTwin", [](RefusalWorld&) { SendTwinPose(kTwin, Tavik_Quat(), 1.0f); },
+     [](const Tavik_Quat& orientation) { SendTwinPose(kTwin, orientation, 2.0f); }, kTwin},
+    {"SkinnedTwinFirstPose", [](RefusalWorld&) {},
+     [](const Tavik_Quat& orientation) { SendTwinPose(kNewTwin, orientation, 1.0f); }, kNewTwin},
+    {"CameraTwinFirstPose", [](RefusalWorld&) {},
+     [](const Tavik_Quat& orientation) {
+         Tavik_Msg_ServerCutsceneActorCamera pose;
+         pose.m_xOrientation = orientation;
+         pose.m_fFieldOfView = 1.0f;
+         RefusalWorld::ToClientEntity(kCameraTwin, Tavik_Msg_ServerCutsceneActorCamera::kMessageID,
+                                      kCameraTwinClassification, Written(pose), 1.0f);
+     },
+     kCameraTwin},
+    {"ObjectUpdate", MakeProp,
+     [](const Tavik_Quat& orientation) {
+         KX_Msg_StaticObject_ClientUpdate update;
+         update.m_xPhysical = PhysicalUpdate({4.0f, 0.0f, 1.0f});
+         update.m_xPhysical.m_xOrientation = orientation;
+         RefusalWorld::ToClientEntity(kProp, KX_Msg_StaticObject_ClientUpdate::kMessageID, kPropClassification,
+                                      Written(update), 2.0f);
+     },
+     kProp},
+};
+
+class HugeQuaternion : public RefusalWorld, public testing::WithParamInterface<PoseRow> {};
+
+TEST_P(HugeQuaternion, TurnsTheReceiverByTheRotationItNames) {
+    const PoseRow& row = GetParam();
+    row.make(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    // (h, 0, 0, 1) for a huge h names, to a float's precision, the half turn about x.
+    const Tavik_Matrix_3x3 halfTurn = Tavik_Quat(1.0f, 0.0f, 0.0f, 0.0f).ToMatrix();
+    for (const float huge : {1.0e30f, std::numeric_limits<float>::max()}) {
+        SCOPED_TRACE(huge);
+        row.pose(Tavik_Quat(huge, 0.0f, 0.0f, 1.0f));
+        auto* const entity = dynamic_cast<Tavik_Entity_Renderable*>(Tavik_Entity_Client::s_xList.FindObject(row.guid));
+        ASSERT_NE(entity, nullptr);
+        const Tavik_Matrix_3x3 orientation = entity->GetCurrentOrientation();
+        for (uint32_t rowIndex = 0; rowIndex < 3; ++rowIndex) {
+            for (uint32_t column = 0; column < 3; ++column) {
+                EXPECT_NEAR(orientation.m[rowIndex][column], halfTurn.m[rowIndex][column], 1.0e-6f)
+                    << rowIndex << ", " << column;
+            }
+        }
+        // Back to the rest pose for the next size.
+        row.pose(Tavik_Quat(0.0f, 0.0f, 0.0f, 1.0f));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Poses, HugeQuaternion, testing::ValuesIn(kPoses),
+                         [](const testing::TestParamInfo<PoseRow>& info) { return std::string(info.param.name); });
+
+// A quaternion of no length names no rotation: the pose is refused whole, and reported once, and a twin
+// that would be made from it is not.
+TEST_F(FiniteExtremes, AQuaternionOfNoLengthIsRefused) {
+    message_kind_walk::RefusalRecorder refusals;
+    const Tavik_Quat none(0.0f, 0.0f, 0.0f, 0.0f);
+    SendTwinPose(kNewTwin, none, 1.0f);
+    EXPECT_EQ(TwinState(kNewTwin), std::vector<float>{0.0f}) << "no twin is made from it";
+    EXPECT_EQ(refusals.m_axRefusals.size(), 1u);
+
+    SendTwinPose(kTwin, Tavik_Quat(), 1.0f);
+    const std::vector<float> before = TwinState(kTwin);
+    refusals.m_axRefusals.clear();
+    SendTwinPose(kTwin, none, 2.0f);
+    EXPECT_EQ(TwinState(kTwin), before) << "a twin that has a pose keeps it";
+    EXPECT_EQ(refusals.m_axRefusals.size(), 1u);
+}
 
 }  // namespace KX_MessageRefusal_test_scope
 }  // namespace

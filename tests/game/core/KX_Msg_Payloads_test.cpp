@@ -68,7 +68,7 @@ Tavik_Msg_ServerCutsceneActorHierarchy Hierarchy() {
     hierarchy.m_fAnimationStart = 0.25f;
     hierarchy.m_uFlags = 0x2;
     hierarchy.m_xPosition = Tavik_Vector_3(4.0f, -1.0f, 7.0f);
-    hierarchy.m_xOrientation = Tavik_Quat(0.1f, 0.2f, 0.3f, 0.9f);
+    hierarchy.m_xOrientation = Tavik_Quat(0.5f, -0.5f, 0.5f, 0.5f);  // a rotation: read at unit length
     hierarchy.m_fTrackSpeed = 1.5f;
     hierarchy.m_fCutsceneTime = 12.0f;
     hierarchy.m_uTextureHash = 0xBEEFu;
@@ -116,10 +116,10 @@ KX_Msg_WaveNPC_ClientUpdateStandard WaveNPC() {
     update.m_fAnimationStart = 1.5f;
     update.m_uFlags = 0x1;
     update.m_xPosition = Tavik_Vector_3(10.0f, -4.0f, 22.0f);
-    update.m_xOrientation = Tavik_Quat(0.0f, 1.0f, 0.0f, 0.5f);
+    update.m_xOrientation = Tavik_Quat(0.0f, 0.6f, 0.0f, 0.8f);  // rotations: read at unit length
     update.m_fTrackSpeed = 2.0f;
     update.m_fCutsceneTime = 8.0f;
-    update.m_xWeaponOrientation = Tavik_Quat(0.25f, 0.0f, 0.5f, 1.0f);
+    update.m_xWeaponOrientation = Tavik_Quat(0.25f, 0.0f, 0.5f, 0.8291562f);
     update.m_ucWeaponFiring = 1;
     update.m_iKind = 7;
     return update;

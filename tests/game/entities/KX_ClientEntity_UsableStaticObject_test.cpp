@@ -117,13 +117,10 @@ TEST_F(UsableStaticObjectClient, TheCreateMessageGivesTheUseDataAndPlacesTheObje
     EXPECT_EQ(client->GetAutoTargetMarker(0), 0u);
 }
 
-TEST_F(UsableStaticObjectClient, AShortCreateMessageMakesTheObjectWithoutItsData) {
+TEST_F(UsableStaticObjectClient, AShortCreateMessageMakesNoObject) {
     Bytes data = Encode(CreatePayload());
     data.pop_back();
-    KX_ClientEntity_UsableStaticObject* const client = MakeFromCreate(data);
-    ASSERT_NE(client, nullptr);
-    EXPECT_EQ(client->GetUsableFlags(), 0u);
-    EXPECT_EQ(client->Use(999), 0u) << "no use anim was taken from 147 bytes";
+    EXPECT_EQ(MakeFromCreate(data), nullptr) << "147 bytes of a 148-byte create make nothing";
 }
 
 TEST_F(UsableStaticObjectClient, UpdatesCarryTheUsableFlagsAndTheRidingBit) {

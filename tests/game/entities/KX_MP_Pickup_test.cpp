@@ -218,12 +218,9 @@ TEST_F(PickupTest, TheClientHalfIsMadeFromTheCreateMessage) {
     EXPECT_NE(KX_HUD_Radar::s_xRadarList.FindObject(kPickupGuid), nullptr);
 }
 
-TEST_F(PickupTest, AShortCreateMessageIsTakenAsNone) {
+TEST_F(PickupTest, AShortCreateMessageMakesNoPickup) {
     SendToClient(kPickupGuid, KX_Msg_MP_Pickup_Create::kMessageID, Bytes(151, 0x11));
-    KX_ClientEntity_MP_Pickup* const client = ClientHalf();
-    ASSERT_NE(client, nullptr);
-    EXPECT_EQ(client->GetPickupType(), 11u);
-    EXPECT_FALSE(client->IsUsableActive()) << "nothing of the short payload was applied";
+    EXPECT_EQ(ClientHalf(), nullptr) << "a create one byte short of its record makes nothing";
 }
 
 TEST_F(PickupTest, AnOutOfRangeTypeFromTheServerMakesAnInertClient) {

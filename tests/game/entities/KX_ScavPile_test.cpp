@@ -172,13 +172,10 @@ TEST_F(ScavPileTest, AnEmptyPileOffersNothingAndShowsNoFlies) {
     EXPECT_FALSE(client->AreFliesShown());
 }
 
-TEST_F(ScavPileTest, AShortCreateMessageIsTakenAsNone) {
+TEST_F(ScavPileTest, AShortCreateMessageMakesNoPile) {
     SendToClient(kPileGuid, KX_Msg_ScavPile_Create::kMessageID, Bytes(151, 0x22));
-    KX_ClientEntity_ScavPile* const client = ClientHalf();
-    ASSERT_NE(client, nullptr);
-    EXPECT_EQ(client->GetSalvage(), 0u);
-    EXPECT_FALSE(client->AreFliesShown());
-    EXPECT_NE(KX_HUD_Radar::s_xRadarList.FindObject(kPileGuid), nullptr);
+    EXPECT_EQ(ClientHalf(), nullptr) << "a create one byte short of its record makes nothing";
+    EXPECT_EQ(KX_HUD_Radar::s_xRadarList.FindObject(kPileGuid), nullptr);
 }
 
 TEST_F(ScavPileTest, OnlyALocalPlayerNeedsTheDazidiChip) {

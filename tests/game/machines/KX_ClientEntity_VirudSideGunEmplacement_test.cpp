@@ -8,9 +8,11 @@
 
 #include "engine/animation/Tavik_Animation.h"
 #include "engine/animation/Tavik_Hierarchy_Anim.h"
+#include "engine/core/Tavik_DataWriter.h"
 #include "engine/render/Tavik_Camera.h"
 #include "game/machines/KX_ClientEntity_VirudSideGunEmplacement.h"
 #include "game/machines/KX_EmplacementOrientation.h"
+#include "game/machines/KX_Msg_GunEmplacement.h"
 #include "game/machines/KX_ServerEntity_VirudSideGunEmplacement.h"
 #include "game/player/KX_GameCamera.h"
 #include "tests/game/actors/ActorWorldSupport.h"
@@ -155,13 +157,29 @@ TEST_F(SideGunAlone, TheSentryCameraTurnsWithTheCarrier) {
 }
 
 TEST_F(SideGunAlone, ItsFactoryCountsTheCarriersAnglesAtCreationAsThePreviousOnes) {
+    KX_Msg_GunEmplacement_Create record;
+    record.m_fMinYaw = -1.0f;
+    record.m_fMaxYaw = 1.0f;
+    record.m_xRest = Tavik_Euler_3(0.0f, 0.7f, 0.0f);
+    uint8_t data[KX_Msg_GunEmplacement_Create::kDataSize] = {};
+    Tavik_DataWriter writer(data, sizeof data);
+    ASSERT_TRUE(record.Write(writer));
     Tavik_Message create{};
+    create.m_usID = KX_Msg_GunEmplacement_Create::kMessageID;
     create.m_usClassification = kSideGunType;
+    create.m_pData = data;
+    create.m_uSize = sizeof data;
     Tavik_Entity_System::NextClientGuid = kGun + 1;
     SideGun* const gun = SideGun::Create(&create);
     ASSERT_NE(gun, nullptr);
     EXPECT_EQ(gun->GetPreviousBaseAngles().y, Angles::SplitEuler(gun->GetBaseOrientation()).y);
     EXPECT_EQ(SideGun::Create(nullptr), nullptr);
+    // A create message without its record makes nothing.
+    Tavik_Message empty{};
+    empty.m_usID = KX_Msg_GunEmplacement_Create::kMessageID;
+    empty.m_usClassification = kSideGunType;
+    Tavik_Entity_System::NextClientGuid = kGun + 2;
+    EXPECT_EQ(SideGun::Create(&empty), nullptr);
 }
 
 // ---- Holding it ------------------------------------------------------------------------------------------

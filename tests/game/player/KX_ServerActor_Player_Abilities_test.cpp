@@ -206,7 +206,6 @@ TEST_F(KillMoves, BadRequestsAreRefusedAndMissingOrTakenVictimsIgnored) {
     } refused[] = {
         {"type 7", 7, {0, 0, 0, 1}},
         {"type past every list", 0xFFFFFFFFu, {0, 0, 0, 1}},
-        {"zero quaternion", 0, {0, 0, 0, 0}},
     };
     for (const Case& row : refused) {
         Outbox().clear();
@@ -218,9 +217,12 @@ TEST_F(KillMoves, BadRequestsAreRefusedAndMissingOrTakenVictimsIgnored) {
     Outbox().clear();
     Request(*player, 4242, 0);
     EXPECT_TRUE(Refusals().empty()) << "no such victim: no reply";
-    // A request with a number that is not finite is refused as it is read: nothing is tried, no reply.
+    // A request with a number that is not finite, or an orientation of no length (no rotation), is refused
+    // as it is read: nothing is tried, no reply.
     Request(*player, victim->GetGuid(), 0, {std::nanf(""), 0, 0, 1});
     EXPECT_TRUE(Refusals().empty()) << "quaternion not a number";
+    Request(*player, victim->GetGuid(), 0, {0, 0, 0, 0});
+    EXPECT_TRUE(Refusals().empty()) << "zero quaternion";
     EXPECT_TRUE(Tried().empty());
 
     // A victim already in a running kill move gets no reply either.

@@ -29,7 +29,7 @@ protected:
     void TearDown() override { actor_world::StopEntityWorld(); }
 };
 
-TEST_F(WreckTwins, OnlyAProjectileUpdateMakesOneAndAWholeOnePlacesIt) {
+TEST_F(WreckTwins, OnlyAWholeProjectileUpdateMakesOneAndPlacesIt) {
     EXPECT_EQ(Wreck::Create(kTrail, 0, nullptr), nullptr);
     Update foreign = MakeUpdate(0x804C, {1.0f, -20.0f, 3.0f}, 80, 0x8043);
     EXPECT_EQ(Wreck::Create(kTrail, 0, &foreign.message), nullptr);
@@ -47,12 +47,9 @@ TEST_F(WreckTwins, OnlyAProjectileUpdateMakesOneAndAWholeOnePlacesIt) {
     delete wreck;
     EXPECT_EQ(Wreck::s_xList.FindObject(kSource), nullptr) << "it leaves the list";
 
-    // A short update still makes the wreck, which waits for a whole one to be placed.
+    // A short update makes no wreck: there is no place to put it.
     Update cut = MakeUpdate(0x804D, {9.0f, 9.0f, 9.0f}, 79);
-    Wreck* const waiting = Wreck::Create(0, 0, &cut.message);
-    ASSERT_NE(waiting, nullptr);
-    EXPECT_GT((waiting->GetCurrentPosition() - Tavik_Vector_3(9.0f, 9.0f, 9.0f)).Length(), 1.0f);
-    delete waiting;
+    EXPECT_EQ(Wreck::Create(0, 0, &cut.message), nullptr);
 
     Update attack = MakeUpdate(0x8044);
     AttackWreck* const attackWreck = AttackWreck::Create(&attack.message);

@@ -190,12 +190,18 @@ TEST_P(StickToSkeleton, OnlyABoneOfTheVictimsSkeletonSticks) {
     const StickCase& row = GetParam();
     client_actor_test::LayerActor* const victim = MakeActor();
     ASSERT_NE(victim, nullptr);
+    // Made from a stick message that names no victim: the grenade is met loose.
+    std::vector<uint8_t> loose(KX_Msg_StickyGrenade_Attach::kDataSize);
     Tavik_Message create;
     create.m_usID = KX_Msg_StickyGrenade_Attach::kMessageID;
     create.m_usClassification = 0x802F;
+    create.m_uSize = static_cast<uint32_t>(loose.size());
+    create.m_pData = loose.data();
+    ASSERT_TRUE(Tavik_MessageData::Write(KX_Msg_StickyGrenade_Attach{}, create));
     Tavik_Entity_System::NextClientGuid = kSource;
     KX_ClientEntity_StickyGrenade* const grenade = KX_ClientEntity_StickyGrenade::Create(&create);
     ASSERT_NE(grenade, nullptr);
+    ASSERT_EQ(grenade->GetStuckTo(), 999u);
     KX_Msg_StickyGrenade_Attach payload;
     payload.m_uGuid = victim->GetGuid();
     payload.m_iBone = row.bone;
