@@ -246,6 +246,8 @@ TEST_F(SharedBehaviours, PatrolStartsOnTheNearestPointOrReturnsToIt) {
     behaviour->Update();
     EXPECT_EQ(behaviour->GetPhase(), 3);
     EXPECT_EQ(m_pxAI->GetAction(0)->GetId(), KX_AI_ACTION_RETURN_TO_PATROL);
+    // The behaviour clears the guard's current point when it goes: it goes while the guard still lives.
+    m_pxAI->DeleteAllBehaviours();
     guard.m_pxPatrolPoints = nullptr;
 }
 
