@@ -1,0 +1,346 @@
+// An infantryman's attack, set off by his goal and run by his AI frame by frame on a waypoint grid: the
+// opening grenade; what a threat's distance, sight and movement make him do (stand and fight, back off,
+// hold); the crouch or run to cover under a player's blind fire; the choices of a fresh decision (a gun,
+// cover, a dodge when asked out of the way, a grenade, a dodge or a crouch); the round of cover, stepping
+// out to shoot or throw and back; the advance after a spell out of cover; the dodges; the gun emplacement
+// walked to, manned and left; and what he lets go of when his goal ends the attack.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/ai/KX_AI_Action.h"
+#include "game/ai/goals/KX_AI_Behaviour_IM_AttackEnemies.h"
+#include "game/ai/goals/KX_AI_Behaviour_IM_Investigate.h"
+#include "tests/game/ai/goals/InfantryFightSupport.h"
+
+namespace {
+namespace KX_AI_Behaviour_IM_AttackEnemies_test_scope {
+
+using Attack = KX_AI_Behaviour_IM_AttackEnemies;
+using infantry_fight::kEnemyGuid;
+using infantry_fight::kFighterGuid;
+using infantry_fight::kGunGuid;
+constexpr uint32_t kMateGuid = 6602;
+
+class AttackFight : public infantry_fight::InfantryFight {
+protected:
+    Attack* Start() { return SetOn<Attack>(KX_AI_STATE_ATTACK); }
+    std::function<int32_t()> StateOf() const {
+        return [this] {
+            const auto* const attack = dynamic_cast<const Attack*>(m_pxAI->GetBehaviour(0));
+            return attack != nullptr ? attack->GetState() : -1;
+        };
+    }
+    bool Reach(int32_t state, float limit = 30.0f) { return InfantryFight::Reach(StateOf(), state, limit); }
+    float Stay(float limit = 30.0f) { return InfantryFight::Stay(StateOf(), limit); }
+    // His health low enough to count as injured: deciding in the open he then always crouches where he is.
+    void Injure() { m_pxNPC->SetHealth(20.0f); }
+    // An attacking team-mate 2 m to his side asks him out of his line of fire: at his next decision he
+    // dodges, sideways since the mate is so near.
+    void AskOutOfTheWay() {
+        MakeNPC(kMateGuid, 4, {2, 0, 0});
+        m_pxTeam->SetCharType(kMateGuid, 4);
+        m_pxTeam->UpdateMemberState(kMateGuid, KX_AI_STATE_ATTACK, m_uThreatGuid);
+        m_pxTeam->AddOOTWEntry(kFighterGuid);
+    }
+};
+
+// ---- The opening grenade -------------------------------------------------------------------------------
+
+struct OpeningCase {
+    const char* name;
+    float distance;
+    bool markerLive;    // a team-mate threw one lately
+    bool mateNearThreat;
+    int32_t state;
+};
+
+class Opening : public AttackFight, public ::testing::WithParamInterface<OpeningCase> {};
+
+TEST_P(Opening, AGrenadeOnlyBetween15And40MetresWhenNoneWasThrownLatelyAndNoMateIsNear) {
+    const OpeningCase& row = GetParam();
+    Injure();
+    m_pxAI->GetTacticalSystem().SetGrenadeProbability(1.0f);
+    Enemy({0, 0, row.distance});
+    if (row.markerLive) {
+        m_pxTeam->AddGTEntry();
+    }
+    if (row.mateNearThreat) {
+        MakeNPC(kMateGuid, 4, {3, 0, row.distance});
+    }
+    Attack* const attack = Start();
+    ASSERT_NE(attack, nullptr);
+    EXPECT_TRUE(m_pxAI->GetCurrentAnimRequests().CheckFlag(Attack::kAnimAttackStart)) << "the attack's first request";
+    EXPECT_EQ(attack->GetState(), row.state);
+    EXPECT_EQ(WeaponCommandRunning(), row.state == Attack::STATE_THROWING);
+    EXPECT_EQ(attack->GetMayShoot(), row.state != Attack::STATE_THROWING);
+    if (row.state == Attack::STATE_THROWING) {
+        EXPECT_TRUE(m_pxTeam->IsMarkerActive(KX_ServerEntity_AITeam::MARKER_GT));
+        EXPECT_EQ(LastLine(), Attack::kLineGrenade) << "no leader to talk it over with";
+        // The throw runs its course in the weapon manager; then he decides.
+        ASSERT_TRUE(Reach(Attack::STATE_DECIDING, 5.0f));
+        EXPECT_EQ(m_pxAI->GetWeaponManager().GetLastGrenadeVelocity().z > 0.0f, true) << "thrown at the threat";
+        EXPECT_TRUE(attack->GetMayShoot());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Opening,
+    ::testing::Values(OpeningCase{"At20Metres", 20.0f, false, false, Attack::STATE_THROWING},
+                      OpeningCase{"At40MetresNone", 40.0f, false, false, Attack::STATE_DECIDING},
+                      OpeningCase{"At10MetresNone", 10.0f, false, false, Attack::STATE_DECIDING},
+                      OpeningCase{"ThrownLatelyNone", 20.0f, true, false, Attack::STATE_DECIDING},
+                      OpeningCase{"MateNearTheThreatNone", 20.0f, false, true, Attack::STATE_DECIDING}),
+    [](const ::testing::TestParamInfo<OpeningCase>& info) { return std::string(info.param.name); });
+
+// With a leader in the team, one throw in ten is talked over: the leader's order and pause, then this
+// soldier's answer, in the team's conversation; the others are announced by the thrower alone.
+TEST_F(AttackFight, AGrenadeIsSometimesTalkedOverWithTheLeader) {
+    MakeNPC(kMateGuid, 4, {0, 0, -10});
+    m_pxTeam->SetAsLeader(kMateGuid);
+    m_pxAI->GetTacticalSystem().SetGrenadeProbability(1.0f);
+    Enemy({0, 0, 20});
+    KX_AI_TM_SwitchState message;
+    message.m_eState = KX_AI_STATE_ATTACK;
+    message.m_uTargetGuid = kEnemyGuid;
+    message.m_xPosition = {0, 0, 20};
+    message.m_eAlertSource = KX_AI_ALERT_SIGHTING;
+    int alone = 0;
+    std::vector<std::string> talk;
+    for (int throwCount = 0; throwCount < 200 && talk.empty(); ++throwCount) {
+        // The grenade marker lapses between throws.
+        Tavik_Timers::s_fLocalScaledTime += 11.0f;
+        m_pxTeam->Update();
+        const uint32_t before = SpeechCount();
+        Attack attack(m_pxAI, &message);
+        ASSERT_EQ(attack.GetState(), Attack::STATE_THROWING);
+        talk = Lines();
+        if (talk.empty()) {
+            EXPECT_EQ(SpeechCount(), before + 1);
+            EXPECT_EQ(LastLine(), Attack::kLineGrenade);
+            ++alone;
+        } else {
+            EXPECT_EQ(SpeechCount(), before) << "talked over, not announced";
+        }
+        m_pxAI->GetWeaponManager().AbortAllCommands();
+    }
+    const std::string leader = std::to_string(kMateGuid) + ":";
+    const std::string self = std::to_string(kFighterGuid) + ":";
+    EXPECT_EQ(talk, (std::vector<std::string>{leader + "24", leader + "38", self + "0"}));
+    EXPECT_GT(alone, 2) << "most throws are announced alone";
+}
+
+// ---- Distance, sight and movement ------------------------------------------------------------------
+
+struct NeedCase {
+    const char* name;
+    float distance;
+    float threatSpeed;  // along z: negative comes on, positive draws away
+    bool seen;
+    int32_t state;
+    int32_t movementMode;  // a decision in the open crouches him, and a crouch runs crouching
+};
+
+class Needs : public AttackFight, public ::testing::WithParamInterface<NeedCase> {};
+
+// Injured, so that a decision in the open always ends crouching where he is.
+TEST_P(Needs, MakeHimFightBackOffOrHold) {
+    const NeedCase& row = GetParam();
+    Injure();
+    Enemy({0, 0, row.distance})->SetLinVelocity({0, 0, row.threatSpeed});
+    Attack* const attack = Start();
+    ASSERT_NE(attack, nullptr);
+    m_bThreatSeen = row.seen;
+    for (float time = 0.0f; time < 0.25f; time += Tavik_Timers::s_fGameTime) {
+        PutThreat({0, 0, row.distance});
+        m_pxNPC->SetPosition({0, 0, 0});
+        Frame();
+    }
+    EXPECT_EQ(attack->GetState(), row.state);
+    EXPECT_EQ(Movement().GetMovementMode(), row.movementMode);
+    EXPECT_EQ(Action(), nullptr);
+    EXPECT_FALSE(FacesTravel()) << "he faces the threat";
+    if (row.state == Attack::STATE_BACKING_AWAY) {
+        EXPECT_TRUE(attack->GetKeepFiring()) << "bursts back to back as he goes";
+        EXPECT_LT(Closing(), -1.0f) << "away from the threat";
+    } else {
+        EXPECT_EQ(Velocity(), Tavik_Vector_3());
+    }
+}
+
+using A = Attack;
+INSTANTIATE_TEST_SUITE_P(
+    Table, Needs,
+    ::testing::Values(NeedCase{"Within3MetresFights", 2.5f, 0.0f, true, A::STATE_STAND_AND_FIGHT, KX_AI_MOVE_RUN},
+                      NeedCase{"UnseenWithin3MetresFights", 2.5f, 0.0f, false, A::STATE_STAND_AND_FIGHT,
+                               KX_AI_MOVE_RUN},
+                      NeedCase{"SeenCloseBacksOff", 4.0f, 0.0f, true, A::STATE_BACKING_AWAY, KX_AI_MOVE_SPRINT},
+                      NeedCase{"UnseenCloseHolds", 4.0f, 0.0f, false, A::STATE_DECIDING, KX_AI_MOVE_CROUCH_RUN},
+                      NeedCase{"SeenNearComingOnBacksOff", 6.5f, -3.0f, true, A::STATE_BACKING_AWAY, KX_AI_MOVE_SPRINT},
+                      NeedCase{"SeenNearStandingHolds", 6.5f, 0.0f, true, A::STATE_DECIDING, KX_AI_MOVE_CROUCH_RUN},
+                      NeedCase{"SeenNearDrawingAwayHolds", 6.5f, 3.0f, true, A::STATE_DECIDING, KX_AI_MOVE_CROUCH_RUN}),
+    [](const ::testing::TestParamInfo<NeedCase>& info) { return std::string(info.param.name); });
+
+// Backing away he runs from the threat, firing, until it is out of the two nearest bands (8.125 m for an
+// infantryman); then he stands and decides after a second.
+TEST_F(AttackFight, ABackingSoldierRunsUntilOutOfTheNearBandsThenStandsToDecide) {
+    Injure();
+    Enemy({0, 0, 4});
+    Attack* const attack = Start();
+    ASSERT_NE(attack, nullptr);
+    ASSERT_TRUE(Reach(Attack::STATE_BACKING_AWAY, 0.5f));
+    while (attack->GetState() == Attack::STATE_BACKING_AWAY && Position().DistanceTo({0, 0, 4}) < 12.0f) {
+        EXPECT_LE(Closing(), 0.0f) << "never towards the threat";
+        Frame();
+    }
+    ASSERT_EQ(attack->GetState(), Attack::STATE_DECIDING);
+    EXPECT_GE(Position().DistanceTo({0, 0, 4}), 8.125f);
+    EXPECT_EQ(Velocity(), Tavik_Vector_3()) << "he stands";
+    EXPECT_FALSE(attack->GetKeepFiring());
+    EXPECT_NEAR(attack->GetStateTimer(), 1.0f, 2.0f * Slice());
+}
+
+struct RetreatCallCase {
+    const char* name;
+    int32_t charType;
+    bool cornered;  // at the edge of the waypoints: he cannot get away, and his own speed stays nil
+    size_t calls;
+};
+
+class RetreatCall : public AttackFight, public ::testing::WithParamInterface<RetreatCallCase> {};
+
+// A Norther backing away for over a second at speed calls his retreat, once in ten seconds.
+TEST_P(RetreatCall, OnlyANortherOnTheMoveCallsHisRetreat) {
+    const RetreatCallCase& row = GetParam();
+    m_pxNPC->SetCharType(row.charType);
+    Injure();
+    // The last waypoint's edge is 24 m behind the origin.
+    const Tavik_Vector_3 start = row.cornered ? Tavik_Vector_3(0, 0, -23.95f) : Tavik_Vector_3();
+    m_pxNPC->SetPosition(start);
+    KX_ServerActor_NPC* const enemy = Enemy(start + Tavik_Vector_3(0, 0, 3.5f));
+    Attack* const attack = Start();
+    ASSERT_NE(attack, nullptr);
+    ASSERT_TRUE(Reach(Attack::STATE_BACKING_AWAY, 0.5f));
+    // The threat keeps 3.5 m behind him for twelve seconds.
+    for (float time = 0.0f; time < 12.0f; time += Tavik_Timers::s_fGameTime) {
+        enemy->SetPosition(Position() + Tavik_Vector_3(0, 0, 3.5f));
+        Frame();
+        ASSERT_EQ(attack->GetState(), Attack::STATE_BACKING_AWAY);
+    }
+    EXPECT_EQ(Said(Attack::kLineRetreatA) + Said(Attack::kLineRetreatB), row.calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RetreatCall,
+                         ::testing::Values(RetreatCallCase{"Norther", 4, false, 2},
+                                           RetreatCallCase{"NortherCornered", 4, true, 0},
+                                           RetreatCallCase{"NotANorther", 21, false, 0}),
+                         [](const ::testing::TestParamInfo<RetreatCallCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A threat that comes within 3 m takes him out of his cover to stand and fight; once it is further off
+// he decides afresh.
+TEST_F(AttackFight, AThreatWithinThreeMetresTakesHimOutOfCoverToFightThenHeDecides) {
+    RoomForCover(1, 0);
+    behaviour_test::PlaceCover(0, {5, 0, 5}, {0, 0, 20});
+    KX_ServerActor_NPC* const enemy = Enemy({0, 0, 20});
+    Attack* const attack = Start();
+    ASSERT_NE(attack, nullptr);
+    ASSERT_TRUE(Reach(Attack::STATE_IN_COVER));
+    ASSERT_TRUE(Cover(0).IsOccupied());
+    enemy->SetPosition(Position() + Tavik_Vector_3(0, 0, 2.5f));
+    Frame();
+    EXPECT_EQ(attack->GetState(), Attack::STATE_STAND_AND_FIGHT);
+    EXPECT_FALSE(Cover(0).IsOccupied()) << "the cover is let go";
+    EXPECT_EQ(attack->GetCoverpointIndex(), -1);
+    EXPECT_TRUE(attack->GetMayShoot());
+    EXPECT_EQ(Velocity(), Tavik_Vector_3());
+    Run(1.0f);
+    EXPECT_EQ(attack->GetState(), Attack::STATE_STAND_AND_FIGHT);
+    enemy->SetPosition(Position() + Tavik_Vector_3(0, 0, 12.0f));
+    Frame();
+    EXPECT_EQ(attack->GetState(), Attack::STATE_DECIDING);
+    EXPECT_EQ(attack->GetStateTimer(), 0.0f) << "he decides at his next update";
+}
+
+// ---- Blind fire ----------------------------------------------------------------------------------------
+
+// A player 20 m ahead (or where the case puts him) blind-fires at the soldier once he is in the state the
+// case brings about; a cover 5 m off to the side hides from him when the case wants one.
+struct BlindFireCase {
+    const char* name;
+    float distance;
+    bool cover;
+    bool injured;
+    void (*bringAbout)(AttackFight& fight);  // sets the scene; null when the start is the state
+    int32_t stateBefore;
+    int32_t stateUnderFire;
+};
+
+class UnderBlindFire : public AttackFight, public ::testing::WithParamInterface<BlindFireCase> {
+public:
+    static void AskedOutOfTheWay(AttackFight& fight) { static_cast<UnderBlindFire&>(fight).AskOutOfTheWay(); }
+};
+
+TEST_P(UnderBlindFire, CrouchesHimOrSendsHimToCoverInTheOpenStatesOnly) {
+    const BlindFireCase& row = GetParam();
+    RoomForCover(1, 0);
+    behaviour_test::PlaceCover(0, {5, 0, 0}, {0, 0, row.distance}).m_ucEnabled = row.cover ? 1 : 0;
+    if (row.injured) {
+        Injure();
+    }
+    Player({0, 0, row.distance});
+    if (row.bringAbout != nullptr) {
+        row.bringAbout(*this);
+    }
+    Attack* const attack = Start();
+    ASSERT_NE(attack, nullptr);
+    ASSERT_TRUE(Reach(row.stateBefore, 3.0f)) << "got to " << attack->GetState();
+    const uint32_t speech = SpeechCount();
+    BlindFire(true);
+    Frame();
+    EXPECT_EQ(attack->GetState(), row.stateUnderFire);
+    if (row.stateUnderFire == Attack::STATE_CROUCHED_UNDER_FIRE) {
+        EXPECT_TRUE(Crouched());
+        EXPECT_EQ(Velocity(), Tavik_Vector_3());
+        EXPECT_EQ(Action(), nullptr);
+        EXPECT_TRUE(attack->GetMayShoot());
+        EXPECT_FALSE(m_pxTeam->IsMarkerActive(KX_ServerEntity_AITeam::MARKER_GIC));
+        // Once his senses have let the fire go (a couple of seconds after the last shot) he gets up to
+        // decide.
+        BlindFire(false);
+        float time = 0.0f;
+        while (time < 5.0f && attack->GetState() == Attack::STATE_CROUCHED_UNDER_FIRE) {
+            Frame();
+            time += Tavik_Timers::s_fGameTime;
+        }
+        EXPECT_GT(time, 1.5f);
+        EXPECT_LT(time, 3.5f);
+    } else if (row.stateUnderFire == Attack::STATE_RUNNING_TO_COVER && row.stateBefore != row.stateUnderFire) {
+        EXPECT_EQ(attack->GetCoverpointIndex(), 0);
+        EXPECT_TRUE(Cover(0).IsOccupied());
+        ASSERT_NE(Action(), nullptr);
+        EXPECT_EQ(Action()->GetId(), KX_AI_ACTION_GET_TO_POINT);
+        EXPECT_TRUE(m_pxTeam->IsMarkerActive(KX_ServerEntity_AITeam::MARKER_GIC));
+        EXPECT_EQ(SpeechCount(), speech + 1);
+        EXPECT_EQ(LastLine(), Attack::kLineTakingCover);
+        EXPECT_FALSE(DirectionalMoves());
+    }
+}
+
+using B = BlindFireCase;
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnderBlindFire,
+    ::testing::Values(
+        B{"DecidingInTheOpen", 20.0f, false, true, nullptr, A::STATE_DECIDING, A::STATE_CROUCHED_UNDER_FIRE},
+        B{"DecidingWithCoverNear", 20.0f, true, true, nullptr, A::STATE_DECIDING, A::STATE_RUNNING_TO_COVER},
+        B{"BackingAway", 4.0f, false, true, nullptr, A::STATE_BACKING_AWAY, A::STATE_CROUCHED_UNDER_FIRE},
+        B{"DodgingInTheOpen", 20.0f, false, false, &UnderBlindFire::AskedOutOfTheWay, A::STATE_DODGE_SIDEWAYS,
+          A::STATE_CROUCHED_UNDER_FIRE},
+        B{"StandingAndFighting", 2.5f, false, true, nullptr, A::STATE_STAND_AND_FIGHT, A::STATE_STAND_AND_FIGHT},
+        B{"RunningToCover", 20.0f, true, false, nullptr, A::STATE_RUNNING_TO_COVER, A::STATE_RUNNING_TO_COVER}),
+    [](const ::testing::TestParamInfo<BlindFireCase>& info) { return std::string(info.param.name); });
+
+}  // namespace KX_AI_Behaviour_IM_AttackEnemies_test_scope
+}  // namespace
