@@ -56,9 +56,9 @@ struct OpeningCase {
     int32_t state;
 };
 
-class Opening : public AttackFight, public ::testing::WithParamInterface<OpeningCase> {};
+class AttackOpening : public AttackFight, public ::testing::WithParamInterface<OpeningCase> {};
 
-TEST_P(Opening, AGrenadeOnlyBetween15And40MetresWhenNoneWasThrownLatelyAndNoMateIsNear) {
+TEST_P(AttackOpening, AGrenadeOnlyBetween15And40MetresWhenNoneWasThrownLatelyAndNoMateIsNear) {
     const OpeningCase& row = GetParam();
     Injure();
     m_pxAI->GetTacticalSystem().SetGrenadeProbability(1.0f);
@@ -86,7 +86,7 @@ TEST_P(Opening, AGrenadeOnlyBetween15And40MetresWhenNoneWasThrownLatelyAndNoMate
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, Opening,
+    Table, AttackOpening,
     ::testing::Values(OpeningCase{"At20Metres", 20.0f, false, false, Attack::STATE_THROWING},
                       OpeningCase{"At40MetresNone", 40.0f, false, false, Attack::STATE_DECIDING},
                       OpeningCase{"At10MetresNone", 10.0f, false, false, Attack::STATE_DECIDING},
@@ -142,10 +142,10 @@ struct NeedCase {
     int32_t movementMode;  // a decision in the open crouches him, and a crouch runs crouching
 };
 
-class Needs : public AttackFight, public ::testing::WithParamInterface<NeedCase> {};
+class AttackerNeeds : public AttackFight, public ::testing::WithParamInterface<NeedCase> {};
 
 // Injured, so that a decision in the open always ends crouching where he is.
-TEST_P(Needs, MakeHimFightBackOffOrHold) {
+TEST_P(AttackerNeeds, MakeHimFightBackOffOrHold) {
     const NeedCase& row = GetParam();
     Injure();
     Enemy({0, 0, row.distance})->SetLinVelocity({0, 0, row.threatSpeed});
@@ -171,7 +171,7 @@ TEST_P(Needs, MakeHimFightBackOffOrHold) {
 
 using A = Attack;
 INSTANTIATE_TEST_SUITE_P(
-    Table, Needs,
+    Table, AttackerNeeds,
     ::testing::Values(NeedCase{"Within3MetresFights", 2.5f, 0.0f, true, A::STATE_STAND_AND_FIGHT, KX_AI_MOVE_RUN},
                       NeedCase{"UnseenWithin3MetresFights", 2.5f, 0.0f, false, A::STATE_STAND_AND_FIGHT,
                                KX_AI_MOVE_RUN},
@@ -208,10 +208,10 @@ struct RetreatCallCase {
     size_t calls;
 };
 
-class RetreatCall : public AttackFight, public ::testing::WithParamInterface<RetreatCallCase> {};
+class AttackRetreatCall : public AttackFight, public ::testing::WithParamInterface<RetreatCallCase> {};
 
 // A Norther backing away for over a second at speed calls his retreat, once in ten seconds.
-TEST_P(RetreatCall, OnlyANortherOnTheMoveCallsHisRetreat) {
+TEST_P(AttackRetreatCall, OnlyANortherOnTheMoveCallsHisRetreat) {
     const RetreatCallCase& row = GetParam();
     m_pxNPC->SetCharType(row.charType);
     Injure();
@@ -231,7 +231,7 @@ TEST_P(RetreatCall, OnlyANortherOnTheMoveCallsHisRetreat) {
     EXPECT_EQ(Said(Attack::kLineRetreatA) + Said(Attack::kLineRetreatB), row.calls);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RetreatCall,
+INSTANTIATE_TEST_SUITE_P(Table, AttackRetreatCall,
                          ::testing::Values(RetreatCallCase{"Norther", 4, false, 2},
                                            RetreatCallCase{"NortherCornered", 4, true, 0},
                                            RetreatCallCase{"NotANorther", 21, false, 0}),
@@ -278,12 +278,12 @@ struct BlindFireCase {
     int32_t stateUnderFire;
 };
 
-class UnderBlindFire : public AttackFight, public ::testing::WithParamInterface<BlindFireCase> {
+class AttackUnderBlindFire : public AttackFight, public ::testing::WithParamInterface<BlindFireCase> {
 public:
-    static void AskedOutOfTheWay(AttackFight& fight) { static_cast<UnderBlindFire&>(fight).AskOutOfTheWay(); }
+    static void AskedOutOfTheWay(AttackFight& fight) { static_cast<AttackUnderBlindFire&>(fight).AskOutOfTheWay(); }
 };
 
-TEST_P(UnderBlindFire, CrouchesHimOrSendsHimToCoverInTheOpenStatesOnly) {
+TEST_P(AttackUnderBlindFire, CrouchesHimOrSendsHimToCoverInTheOpenStatesOnly) {
     const BlindFireCase& row = GetParam();
     RoomForCover(1, 0);
     behaviour_test::PlaceCover(0, {5, 0, 0}, {0, 0, row.distance}).m_ucEnabled = row.cover ? 1 : 0;
@@ -331,16 +331,167 @@ TEST_P(UnderBlindFire, CrouchesHimOrSendsHimToCoverInTheOpenStatesOnly) {
 
 using B = BlindFireCase;
 INSTANTIATE_TEST_SUITE_P(
-    Table, UnderBlindFire,
+    Table, AttackUnderBlindFire,
     ::testing::Values(
         B{"DecidingInTheOpen", 20.0f, false, true, nullptr, A::STATE_DECIDING, A::STATE_CROUCHED_UNDER_FIRE},
         B{"DecidingWithCoverNear", 20.0f, true, true, nullptr, A::STATE_DECIDING, A::STATE_RUNNING_TO_COVER},
         B{"BackingAway", 4.0f, false, true, nullptr, A::STATE_BACKING_AWAY, A::STATE_CROUCHED_UNDER_FIRE},
-        B{"DodgingInTheOpen", 20.0f, false, false, &UnderBlindFire::AskedOutOfTheWay, A::STATE_DODGE_SIDEWAYS,
+        B{"DodgingInTheOpen", 20.0f, false, false, &AttackUnderBlindFire::AskedOutOfTheWay, A::STATE_DODGE_SIDEWAYS,
           A::STATE_CROUCHED_UNDER_FIRE},
         B{"StandingAndFighting", 2.5f, false, true, nullptr, A::STATE_STAND_AND_FIGHT, A::STATE_STAND_AND_FIGHT},
         B{"RunningToCover", 20.0f, true, false, nullptr, A::STATE_RUNNING_TO_COVER, A::STATE_RUNNING_TO_COVER}),
     [](const ::testing::TestParamInfo<BlindFireCase>& info) { return std::string(info.param.name); });
+
+// ---- A fresh decision ------------------------------------------------------------------------------------
+
+// What he does when he decides afresh, in the order he tries it; injured, so that with nothing else to
+// do he crouches where he stands.
+struct DecisionCase {
+    const char* name;
+    float distance;     // of the threat, straight ahead
+    int32_t cover;  // 0 none; 1 a high cover 5 m off with a clear run; 2 a low one; 3 one reached only past the threat
+    bool presetGun;
+    bool askedOutOfTheWay;
+    bool grenades;
+    int32_t state;
+};
+
+class AttackDecisions : public AttackFight, public ::testing::WithParamInterface<DecisionCase> {};
+
+TEST_P(AttackDecisions, TryAGunThenCoverThenADodgeWhenAskedThenAGrenade) {
+    const DecisionCase& row = GetParam();
+    Injure();
+    const Tavik_Vector_3 threat{0, 0, row.distance};
+    RoomForCover(1, 1);
+    KX_AI_Location_System::s_pxEmergePoints[0].m_xPosition = {10, 0, 0};
+    switch (row.cover) {
+        case 1: behaviour_test::PlaceCover(0, {5, 0, 0}, threat, 0); break;
+        case 2: behaviour_test::PlaceCover(0, {5, 0, 0}, threat); break;
+        case 3: {
+            // The only way there turns 4 m beside the threat.
+            tools::NavigationGraph graph;
+            graph.waypoints = {ai_test::At(0, 0, 0, 2.0f), ai_test::At(4, 0, row.distance, 2.0f),
+                               ai_test::At(0, 0, row.distance + 8.0f, 2.0f)};
+            tools::NavigationWriter::Connect(graph, 0, 1);
+            tools::NavigationWriter::Connect(graph, 1, 2);
+            ai_test::LoadGraph(graph);
+            behaviour_test::PlaceCover(0, {0, 0, row.distance + 8.0f}, threat);
+            break;
+        }
+        default: Cover(0).m_ucEnabled = 0; break;
+    }
+    KX_ServerEntity_GunEmplacement* const gun =
+        row.presetGun ? Gun({0, 0, 5}, {0, 0, 1}) : nullptr;
+    if (gun != nullptr) {
+        m_pxAI->GetGuardParameters().m_uPresetEmplacementGuid = kGunGuid;
+    }
+    if (row.askedOutOfTheWay) {
+        AskOutOfTheWay();
+    }
+    Enemy(threat);
+    Attack* const attack = Start();
+    ASSERT_NE(attack, nullptr);
+    ASSERT_EQ(attack->GetState(), Attack::STATE_DECIDING);
+    m_pxAI->GetTacticalSystem().SetGrenadeProbability(row.grenades ? 1.0f : 0.0f);
+    Frame();
+    EXPECT_EQ(attack->GetState(), row.state);
+    const KX_AI_Action* const action = Action();
+    switch (row.state) {
+        case Attack::STATE_GOING_TO_EMPLACEMENT:
+            EXPECT_EQ(attack->GetEmplacementGuid(), kGunGuid);
+            EXPECT_EQ(gun->GetPendingUserGuid(), kFighterGuid) << "reserved for him";
+            ASSERT_NE(action, nullptr);
+            EXPECT_EQ(action->GetId(), KX_AI_ACTION_GET_TO_POINT_ORIENT);
+            EXPECT_FALSE(attack->GetMayShoot());
+            EXPECT_EQ(Movement().GetMovementMode(), KX_AI_MOVE_RUN);
+            break;
+        case Attack::STATE_RUNNING_TO_COVER:
+            EXPECT_EQ(attack->GetCoverpointIndex(), 0);
+            EXPECT_TRUE(Cover(0).IsOccupied());
+            ASSERT_NE(action, nullptr);
+            EXPECT_EQ(action->GetId(), KX_AI_ACTION_GET_TO_POINT);
+            EXPECT_EQ(Movement().GetMovementMode(), row.cover == 2 ? KX_AI_MOVE_CROUCH_RUN : KX_AI_MOVE_RUN);
+            EXPECT_TRUE(attack->GetMayShoot());
+            EXPECT_TRUE(attack->GetKeepFiring()) << "firing on the run";
+            break;
+        case Attack::STATE_DODGE_SIDEWAYS:
+            EXPECT_EQ(m_pxTeam->GetOOTWEntry(kFighterGuid), nullptr) << "the request is taken";
+            EXPECT_TRUE(DirectionalMoves());
+            EXPECT_FALSE(Crouched());
+            break;
+        case Attack::STATE_THROWING:
+            EXPECT_TRUE(WeaponCommandRunning());
+            EXPECT_FALSE(attack->GetMayShoot());
+            break;
+        default:
+            EXPECT_TRUE(Crouched());
+            EXPECT_EQ(action, nullptr);
+            EXPECT_EQ(attack->GetCoverpointIndex(), -1);
+            EXPECT_FALSE(Cover(0).IsOccupied());
+            break;
+    }
+}
+
+using D = DecisionCase;
+INSTANTIATE_TEST_SUITE_P(
+    Table, AttackDecisions,
+    ::testing::Values(D{"PresetGun", 20.0f, 1, true, true, true, A::STATE_GOING_TO_EMPLACEMENT},
+                      D{"PresetGunThreatWithin15Metres", 12.0f, 0, true, false, false, A::STATE_DECIDING},
+                      D{"HighCover", 20.0f, 1, false, true, true, A::STATE_RUNNING_TO_COVER},
+                      D{"LowCover", 20.0f, 2, false, false, false, A::STATE_RUNNING_TO_COVER},
+                      D{"CoverOnlyPastTheThreat", 10.0f, 3, false, false, false, A::STATE_DECIDING},
+                      D{"AskedOutOfTheWay", 20.0f, 0, false, true, true, A::STATE_DODGE_SIDEWAYS},
+                      D{"GrenadeInRange", 20.0f, 0, false, false, true, A::STATE_THROWING},
+                      D{"GrenadeOutOfRange", 12.0f, 0, false, false, true, A::STATE_DECIDING},
+                      D{"NothingToDo", 20.0f, 0, false, false, false, A::STATE_DECIDING}),
+    [](const ::testing::TestParamInfo<DecisionCase>& info) { return std::string(info.param.name); });
+
+// Unhurt, with nothing else to do, he dodges three times in four and otherwise crouches to decide again
+// at his next update; a dodge ends standing, in a two-second pause before the next decision.
+TEST_F(AttackFight, UnhurtInTheOpenHeMostlyDodgesAndSometimesCrouches) {
+    Enemy({0, 0, 20});
+    Attack* const attack = Start();
+    ASSERT_NE(attack, nullptr);
+    int dodges = 0;
+    int crouches = 0;
+    float sinceDodge = -1.0f;
+    while (dodges + crouches < 60) {
+        const int32_t before = attack->GetState();
+        const float timerBefore = attack->GetStateTimer();
+        Frame();
+        ASSERT_FALSE(attack->IsFinished());
+        if (sinceDodge >= 0.0f) {
+            sinceDodge += Tavik_Timers::s_fGameTime;
+        }
+        const int32_t after = attack->GetState();
+        const bool dodged = after >= Attack::STATE_DODGE_SIDEWAYS && after <= Attack::STATE_DODGE_BACKWARDS;
+        // The behaviour runs on its own timescale: a decision is an update (the timer moved) that ran out.
+        const bool crouched = after == Attack::STATE_DECIDING && attack->GetStateTimer() != timerBefore &&
+                              attack->GetStateTimer() <= 0.0f;
+        if (before == Attack::STATE_DECIDING && (dodged || crouched)) {
+            if (sinceDodge >= 0.0f) {
+                EXPECT_NEAR(sinceDodge, 2.0f, 2.0f * Slice()) << "the pause after a dodge";
+                sinceDodge = -1.0f;
+            }
+            if (crouched) {
+                EXPECT_TRUE(Crouched());
+                ++crouches;
+            } else {
+                EXPECT_FALSE(Crouched()) << "a dodge is made standing";
+                ++dodges;
+            }
+        } else if (before != after) {
+            ASSERT_EQ(after, Attack::STATE_DECIDING) << "from " << before;
+            EXPECT_NEAR(attack->GetStateTimer(), 2.0f, Slice() + 1e-4f);
+            EXPECT_EQ(Velocity(), Tavik_Vector_3()) << "he stands after a dodge";
+            EXPECT_FALSE(DirectionalMoves());
+            sinceDodge = 0.0f;
+            m_pxNPC->SetPosition({0, 0, 0});
+        }
+    }
+    EXPECT_GT(crouches, 5);
+    EXPECT_GT(dodges, 2 * crouches);
+}
 
 }  // namespace KX_AI_Behaviour_IM_AttackEnemies_test_scope
 }  // namespace
