@@ -493,5 +493,212 @@ TEST_F(AttackFight, UnhurtInTheOpenHeMostlyDodgesAndSometimesCrouches) {
     EXPECT_GT(dodges, 2 * crouches);
 }
 
+// ---- The round of cover ------------------------------------------------------------------------------
+
+// A threat 20 m ahead and a cover 5 m to the side that hides from it: high with an emerge point 5 m
+// further out, or low without one.
+class AttackCover : public AttackFight {
+protected:
+    inline static const Tavik_Vector_3 kThreat{0, 0, 20};
+    inline static const Tavik_Vector_3 kCover{5, 0, 0};
+    inline static const Tavik_Vector_3 kEmerge{10, 0, 0};
+
+    Attack* TakeCover(bool high) {
+        RoomForCover(1, 1);
+        KX_AI_Location_System::s_pxEmergePoints[0].m_xPosition = kEmerge;
+        behaviour_test::PlaceCover(0, kCover, kThreat, high ? 0 : -1);
+        Enemy(kThreat);
+        return Start();
+    }
+};
+
+struct RoundCase {
+    const char* name;
+    bool high;
+    bool grenade;  // a grenade is in order once he is in cover
+    std::vector<int32_t> states;
+};
+
+class AttackCoverRound : public AttackCover, public ::testing::WithParamInterface<RoundCase> {};
+
+TEST_P(AttackCoverRound, FromCoverHeStepsOutOrStandsUpToShootOrThrowThenGoesBack) {
+    const RoundCase& row = GetParam();
+    Attack* const attack = TakeCover(row.high);
+    ASSERT_NE(attack, nullptr);
+    const auto check = [&](int32_t state) {
+        SCOPED_TRACE(testing::Message() << "entering " << state);
+        switch (state) {
+            case Attack::STATE_IN_COVER:
+                EXPECT_LT(Position().SqdDistanceTo(kCover), 1.0f);
+                EXPECT_FALSE(attack->GetMayShoot()) << "he holds his fire in cover";
+                EXPECT_FALSE(attack->GetExposed());
+                EXPECT_EQ(Action(), nullptr);
+                EXPECT_FALSE(DirectionalMoves());
+                if (row.grenade) {
+                    m_pxAI->GetTacticalSystem().SetGrenadeProbability(1.0f);
+                }
+                break;
+            case Attack::STATE_STEPPING_OUT_TO_SHOOT:
+            case Attack::STATE_STEPPING_OUT_TO_THROW:
+            case Attack::STATE_RETURNING_TO_COVER:
+                EXPECT_TRUE(DirectionalMoves()) << "he steps, facing the threat";
+                EXPECT_FALSE(attack->GetMayShoot());
+                break;
+            case Attack::STATE_SHOOTING_OUT:
+                EXPECT_TRUE(attack->GetMayShoot());
+                EXPECT_EQ(attack->GetExposed(), row.high);
+                EXPECT_FALSE(Crouched()) << "up to shoot";
+                EXPECT_FALSE(DirectionalMoves());
+                break;
+            case Attack::STATE_THROWING_OUT:
+                EXPECT_TRUE(WeaponCommandRunning()) << "a grenade";
+                EXPECT_FALSE(attack->GetMayShoot());
+                EXPECT_EQ(attack->GetExposed(), row.high);
+                EXPECT_FALSE(Crouched());
+                break;
+            default: break;
+        }
+        if (state == Attack::STATE_SHOOTING_OUT || state == Attack::STATE_THROWING_OUT) {
+            EXPECT_LT(Position().SqdDistanceTo(row.high ? kEmerge : kCover), 1.0f);
+        }
+    };
+    const std::vector<behaviour_test::StateChange> trace = Trace(StateOf(), row.states.size(), 40.0f, check);
+    ASSERT_EQ(behaviour_test::States(trace), row.states);
+    for (size_t index = 1; index + 1 < trace.size(); ++index) {
+        SCOPED_TRACE(testing::Message() << "stay in " << trace[index].state);
+        const float stay = trace[index + 1].time;
+        const float slice = Slice();
+        switch (trace[index].state) {
+            case Attack::STATE_IN_COVER:
+                // Four seconds, a tenth either way.
+                EXPECT_GT(stay, 3.6f - slice);
+                EXPECT_LT(stay, 4.4f + 2.0f * slice);
+                break;
+            case Attack::STATE_SHOOTING_OUT:
+                EXPECT_GT(stay, 2.7f - slice);
+                EXPECT_LT(stay, 3.3f + 2.0f * slice);
+                break;
+            case Attack::STATE_DECIDING_AFTER_COVER: EXPECT_LE(stay, slice + 1e-4f) << "one update"; break;
+            default: break;
+        }
+    }
+    EXPECT_EQ(Crouched(), !row.high) << "back in cover, crouched behind a low one";
+    EXPECT_EQ(attack->GetCoverpointIndex(), 0);
+    EXPECT_TRUE(Cover(0).IsOccupied());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AttackCoverRound,
+    ::testing::Values(RoundCase{"HighCoverStepOutToShoot", true, false,
+                                {A::STATE_DECIDING, A::STATE_RUNNING_TO_COVER, A::STATE_IN_COVER,
+                                 A::STATE_STEPPING_OUT_TO_SHOOT, A::STATE_SHOOTING_OUT, A::STATE_DECIDING_AFTER_COVER,
+                                 A::STATE_RETURNING_TO_COVER, A::STATE_IN_COVER}},
+                      RoundCase{"LowCoverStandUpToShoot", false, false,
+                                {A::STATE_DECIDING, A::STATE_RUNNING_TO_COVER, A::STATE_IN_COVER, A::STATE_SHOOTING_OUT,
+                                 A::STATE_DECIDING_AFTER_COVER, A::STATE_IN_COVER}},
+                      RoundCase{"HighCoverStepOutToThrow", true, true,
+                                {A::STATE_DECIDING, A::STATE_RUNNING_TO_COVER, A::STATE_IN_COVER,
+                                 A::STATE_STEPPING_OUT_TO_THROW, A::STATE_THROWING_OUT, A::STATE_DECIDING_AFTER_COVER,
+                                 A::STATE_RETURNING_TO_COVER, A::STATE_IN_COVER}},
+                      RoundCase{"LowCoverStandUpToThrow", false, true,
+                                {A::STATE_DECIDING, A::STATE_RUNNING_TO_COVER, A::STATE_IN_COVER, A::STATE_THROWING_OUT,
+                                 A::STATE_DECIDING_AFTER_COVER, A::STATE_IN_COVER}}),
+    [](const ::testing::TestParamInfo<RoundCase>& info) { return std::string(info.param.name); });
+
+// Running to a far cover he faces the threat and fires for the first three seconds, then just runs.
+TEST_F(AttackCover, OnALongRunToCoverHeFacesAndFiresForThreeSecondsThenJustRuns) {
+    RoomForCover(1, 0);
+    behaviour_test::PlaceCover(0, {-12, 0, 12}, {0, 0, 35});
+    Enemy({0, 0, 35});
+    Attack* const attack = Start();
+    ASSERT_NE(attack, nullptr);
+    ASSERT_TRUE(Reach(Attack::STATE_RUNNING_TO_COVER, 1.0f));
+    float time = 0.0f;
+    for (; time < 2.8f; time += Tavik_Timers::s_fGameTime) {
+        Frame();
+    }
+    ASSERT_EQ(attack->GetState(), Attack::STATE_RUNNING_TO_COVER) << "a run of more than three seconds";
+    EXPECT_FALSE(FacesTravel());
+    EXPECT_TRUE(attack->GetMayShoot());
+    EXPECT_TRUE(attack->GetKeepFiring());
+    for (; time < 3.3f; time += Tavik_Timers::s_fGameTime) {
+        Frame();
+    }
+    ASSERT_EQ(attack->GetState(), Attack::STATE_RUNNING_TO_COVER);
+    EXPECT_TRUE(FacesTravel());
+    EXPECT_FALSE(attack->GetMayShoot());
+    EXPECT_FALSE(attack->GetKeepFiring());
+}
+
+// Hit in cover (something felt) once he has sat there a second, he does not wait out his time.
+TEST_F(AttackCover, ShotInCoverHeActsBeforeHisTimeIsUp) {
+    Attack* const attack = TakeCover(true);
+    ASSERT_NE(attack, nullptr);
+    ASSERT_TRUE(Reach(Attack::STATE_IN_COVER));
+    float time = 0.0f;
+    while (time < 5.0f && attack->GetState() == Attack::STATE_IN_COVER) {
+        SeeThreat();
+        Know(*m_pxAI, KX_AI_KNOWLEDGE_FELT, kEnemyGuid, kThreat);
+        ai_test::ThinkFrame(*m_pxAI);
+        time += Tavik_Timers::s_fGameTime;
+    }
+    EXPECT_EQ(attack->GetState(), Attack::STATE_STEPPING_OUT_TO_SHOOT);
+    EXPECT_GT(time, 0.6f - Slice()) << "not before his time in cover less a second";
+    EXPECT_LT(time, 1.4f + 2.0f * Slice());
+}
+
+// Blind-fired in cover he stays there past his time; stepping out to shoot he turns back; and a cover that
+// went meanwhile (no longer valid) leaves him deciding afresh.
+TEST_F(AttackCover, BlindFireKeepsHimInCoverAndSendsHimBackIntoIt) {
+    RoomForCover(1, 1);
+    KX_AI_Location_System::s_pxEmergePoints[0].m_xPosition = kEmerge;
+    behaviour_test::PlaceCover(0, kCover, kThreat, 0);
+    Player(kThreat);
+    Attack* const attack = Start();
+    ASSERT_NE(attack, nullptr);
+    ASSERT_TRUE(Reach(Attack::STATE_IN_COVER));
+    BlindFire(true);
+    Run(6.0f);
+    EXPECT_EQ(attack->GetState(), Attack::STATE_IN_COVER) << "past his time in cover";
+    BlindFire(false);
+    ASSERT_TRUE(Reach(Attack::STATE_STEPPING_OUT_TO_SHOOT, 5.0f));
+    Frame();
+    BlindFire(true);
+    Frame();
+    EXPECT_EQ(attack->GetState(), Attack::STATE_RETURNING_TO_COVER);
+    EXPECT_FALSE(attack->GetMayShoot());
+    EXPECT_TRUE(DirectionalMoves());
+    ASSERT_TRUE(Reach(Attack::STATE_IN_COVER, 5.0f));
+    EXPECT_LT(Position().SqdDistanceTo(kCover), 1.0f);
+
+    BlindFire(false);
+    ASSERT_TRUE(Reach(Attack::STATE_STEPPING_OUT_TO_SHOOT, 10.0f));
+    Cover(0).m_ucEnabled = 0;
+    BlindFire(true);
+    Frame();
+    EXPECT_EQ(attack->GetState(), Attack::STATE_DECIDING) << "no cover to go back to";
+    EXPECT_EQ(attack->GetCoverpointIndex(), -1);
+    EXPECT_TRUE(attack->GetMayShoot());
+    EXPECT_FALSE(attack->GetExposed());
+    EXPECT_FALSE(DirectionalMoves());
+    Frame();
+    EXPECT_EQ(attack->GetState(), Attack::STATE_CROUCHED_UNDER_FIRE) << "then down under the fire";
+}
+
+// A cover that goes (no longer valid) while he waits in it: at the end of the wait he decides afresh.
+TEST_F(AttackCover, ACoverThatWentWhileHeWaitedLeavesHimDeciding) {
+    Injure();
+    Attack* const attack = TakeCover(true);
+    ASSERT_NE(attack, nullptr);
+    ASSERT_TRUE(Reach(Attack::STATE_IN_COVER));
+    Cover(0).m_ucEnabled = 0;
+    const float stay = Stay(6.0f);
+    EXPECT_GT(stay, 3.5f) << "he waits out his time";
+    EXPECT_EQ(attack->GetState(), Attack::STATE_DECIDING);
+    EXPECT_EQ(attack->GetCoverpointIndex(), -1);
+    EXPECT_TRUE(attack->GetMayShoot());
+    EXPECT_FALSE(attack->GetKeepFiring());
+}
+
 }  // namespace KX_AI_Behaviour_IM_AttackEnemies_test_scope
 }  // namespace
