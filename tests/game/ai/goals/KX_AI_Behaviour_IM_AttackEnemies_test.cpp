@@ -700,5 +700,147 @@ TEST_F(AttackCover, ACoverThatWentWhileHeWaitedLeavesHimDeciding) {
     EXPECT_FALSE(attack->GetKeepFiring());
 }
 
+// ---- After a spell out of cover ---------------------------------------------------------------------------
+
+// He has stood up from a low cover at (5, 0, 0) to shoot at a threat straight ahead; what changed while he
+// shot decides what he does when he is done.
+struct AfterCoverCase {
+    const char* name;
+    float threatZ;
+    bool secondCover;  // another cover about 10 m nearer the threat
+    float zoneRadius;  // his combat zone round the origin
+    bool hidden;       // the threat is no longer seen
+    bool movedBehind;  // the threat walks round behind his cover
+    bool presetGun;
+    int32_t state;
+};
+
+class AttackAfterCover : public AttackFight, public ::testing::WithParamInterface<AfterCoverCase> {};
+
+TEST_P(AttackAfterCover, HeAdvancesTakesANewCoverOrAGunOrGoesBackDown) {
+    const AfterCoverCase& row = GetParam();
+    const Tavik_Vector_3 threat{0, 0, row.threatZ};
+    m_pxAI->GetGuardParameters().m_xCombatZoneCentre = {0, 0, 0};
+    m_pxAI->GetGuardParameters().m_fCombatZoneRadius = row.zoneRadius;
+    RoomForCover(2, 0);
+    behaviour_test::PlaceCover(0, {5, 0, 0}, threat);
+    if (row.secondCover) {
+        behaviour_test::PlaceCover(1, {3, 0, 12}, threat);
+    } else {
+        Cover(1).m_ucEnabled = 0;
+    }
+    KX_ServerActor_NPC* const enemy = Enemy(threat);
+    Attack* const attack = Start();
+    ASSERT_NE(attack, nullptr);
+    ASSERT_TRUE(Reach(Attack::STATE_SHOOTING_OUT));
+    ASSERT_EQ(attack->GetCoverpointIndex(), 0);
+    m_bThreatSeen = !row.hidden;
+    if (row.movedBehind) {
+        enemy->SetPosition({5, 0, -12});
+    }
+    KX_ServerEntity_GunEmplacement* const gun = row.presetGun ? Gun({0, 0, 3}, {0, 0, 1}) : nullptr;
+    if (gun != nullptr) {
+        gun->SetUsePosition({1, 0, 2});
+        gun->SetUseOrientY(0.0f);
+        m_pxAI->GetGuardParameters().m_uPresetEmplacementGuid = kGunGuid;
+    }
+    ASSERT_TRUE(Reach(Attack::STATE_DECIDING_AFTER_COVER, 5.0f));
+    Frame();
+    ASSERT_EQ(attack->GetState(), row.state);
+    switch (row.state) {
+        case Attack::STATE_RUNNING_TO_COVER:
+            EXPECT_NE(attack->GetCoverpointIndex(), 0);
+            EXPECT_FALSE(Cover(0).IsOccupied()) << "the old cover is let go";
+            ASSERT_NE(Action(), nullptr);
+            EXPECT_EQ(Action()->GetId(), KX_AI_ACTION_GET_TO_POINT);
+            EXPECT_LT(Movement().GetFinalPoint().SqdDistanceTo(Cover(attack->GetCoverpointIndex()).m_xPosition), 1.0f);
+            break;
+        case Attack::STATE_ADVANCING:
+            EXPECT_EQ(attack->GetCoverpointIndex(), -1);
+            EXPECT_FALSE(Cover(0).IsOccupied());
+            EXPECT_TRUE(attack->GetMayShoot());
+            EXPECT_FALSE(attack->GetKeepFiring());
+            EXPECT_FALSE(DirectionalMoves());
+            ASSERT_NE(Action(), nullptr);
+            EXPECT_EQ(Action()->GetId(), KX_AI_ACTION_GET_TO_POINT);
+            EXPECT_LT(Movement().GetFinalPoint().SqdDistanceTo(threat), 25.0f) << "towards the threat";
+            break;
+        case Attack::STATE_GOING_TO_EMPLACEMENT:
+            EXPECT_EQ(attack->GetCoverpointIndex(), -1);
+            EXPECT_FALSE(Cover(0).IsOccupied());
+            ASSERT_NE(Action(), nullptr);
+            EXPECT_EQ(Action()->GetId(), KX_AI_ACTION_GET_TO_POINT_ORIENT);
+            EXPECT_LT(Movement().GetFinalPoint().SqdDistanceTo({1, 0, 2}), 1.0f) << "to the gun's use place";
+            break;
+        case Attack::STATE_IN_COVER:
+            EXPECT_TRUE(Crouched());
+            EXPECT_EQ(attack->GetCoverpointIndex(), 0);
+            EXPECT_FALSE(attack->GetMayShoot());
+            break;
+        case Attack::STATE_DECIDING:
+            EXPECT_EQ(attack->GetCoverpointIndex(), -1);
+            EXPECT_FALSE(Cover(0).IsOccupied());
+            EXPECT_TRUE(attack->GetMayShoot());
+            EXPECT_EQ(attack->GetStateTimer(), 0.0f);
+            break;
+        default: break;
+    }
+}
+
+using C = AfterCoverCase;
+INSTANTIATE_TEST_SUITE_P(
+    Table, AttackAfterCover,
+    ::testing::Values(C{"FarThreatAdvanceToCover", 30.0f, true, 45.0f, false, false, false, A::STATE_RUNNING_TO_COVER},
+                      C{"FarThreatAdvanceInTheOpen", 30.0f, false, 45.0f, false, false, false, A::STATE_ADVANCING},
+                      C{"CoverPastTheZoneAdvanceInTheOpen", 30.0f, true, 9.0f, false, false, false,
+                        A::STATE_ADVANCING},
+                      C{"FarThreatUnseenBackDown", 30.0f, false, 45.0f, true, false, false, A::STATE_IN_COVER},
+                      C{"MidThreatBackDown", 20.0f, true, 45.0f, false, false, false, A::STATE_IN_COVER},
+                      C{"ThreatBehindNoOtherCover", 20.0f, false, 45.0f, false, true, false, A::STATE_DECIDING},
+                      C{"PresetGun", 20.0f, false, 45.0f, false, false, true, A::STATE_GOING_TO_EMPLACEMENT}),
+    [](const ::testing::TestParamInfo<AfterCoverCase>& info) { return std::string(info.param.name); });
+
+// Advancing in the open he turns his walk to the threat again each second while he sees it, and stops to
+// decide once it is in the middle band; an advance that leaves his combat zone stops at its edge.
+TEST_F(AttackFight, AnAdvanceFollowsTheThreatEverySecondAndStopsInTheMiddleBand) {
+    RoomForCover(1, 0);
+    behaviour_test::PlaceCover(0, {5, 0, 0}, {0, 0, 32});
+    KX_ServerActor_NPC* const enemy = Enemy({0, 0, 32});
+    Attack* const attack = Start();
+    ASSERT_NE(attack, nullptr);
+    ASSERT_TRUE(Reach(Attack::STATE_ADVANCING));
+    // The threat steps aside; he is held where he is meanwhile.
+    enemy->SetPosition({10, 0, 32});
+    Hold(true);
+    float time = 0.0f;
+    while (time < 1.5f && Movement().GetFinalPoint().SqdDistanceTo(enemy->GetPosition()) > 4.0f) {
+        Frame();
+        time += Tavik_Timers::s_fGameTime;
+    }
+    EXPECT_LT(time, 1.0f + 2.0f * Slice()) << "re-aimed within the second";
+    EXPECT_EQ(attack->GetState(), Attack::STATE_ADVANCING);
+    EXPECT_FALSE(FacesTravel()) << "he faces the threat as he goes";
+    Hold(false);
+    ASSERT_TRUE(Reach(Attack::STATE_DECIDING, 10.0f));
+    const float distance = Position().DistanceTo(enemy->GetPosition());
+    EXPECT_GT(distance, 14.375f);
+    EXPECT_LT(distance, 20.625f);
+    EXPECT_NE(Action() != nullptr ? Action()->GetId() : KX_AI_ACTION_STAND_GUARD, KX_AI_ACTION_GET_TO_POINT);
+}
+
+TEST_F(AttackFight, AnAdvanceStopsAtTheEdgeOfHisCombatZone) {
+    m_pxAI->GetGuardParameters().m_xCombatZoneCentre = {0, 0, 0};
+    m_pxAI->GetGuardParameters().m_fCombatZoneRadius = 9.0f;
+    RoomForCover(1, 0);
+    behaviour_test::PlaceCover(0, {5, 0, 0}, {0, 0, 40});
+    Enemy({0, 0, 40});
+    Attack* const attack = Start();
+    ASSERT_NE(attack, nullptr);
+    ASSERT_TRUE(Reach(Attack::STATE_ADVANCING));
+    ASSERT_TRUE(Reach(Attack::STATE_DECIDING, 10.0f));
+    EXPECT_NEAR(Position().Length(), 9.0f, 0.5f);
+    EXPECT_NE(Action() != nullptr ? Action()->GetId() : KX_AI_ACTION_STAND_GUARD, KX_AI_ACTION_GET_TO_POINT);
+}
+
 }  // namespace KX_AI_Behaviour_IM_AttackEnemies_test_scope
 }  // namespace
