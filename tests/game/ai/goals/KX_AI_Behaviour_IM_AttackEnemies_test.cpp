@@ -842,5 +842,243 @@ TEST_F(AttackFight, AnAdvanceStopsAtTheEdgeOfHisCombatZone) {
     EXPECT_NE(Action() != nullptr ? Action()->GetId() : KX_AI_ACTION_STAND_GUARD, KX_AI_ACTION_GET_TO_POINT);
 }
 
+// ---- Dodges ---------------------------------------------------------------------------------------------
+
+struct DodgeCase {
+    const char* name;
+    float distance;
+    float forwardTime;   // how long a dodge towards the threat lasts
+    float backwardTime;  // and one away from it
+};
+
+class AttackDodges : public AttackFight, public ::testing::WithParamInterface<DodgeCase> {};
+
+// Unhurt in the open, with no team-mate near, he dodges any of four ways: to either side for a second,
+// towards the threat for 0.9 s, away from it for two thirds of a second; towards the threat he stops early
+// at the near band, away from it at the far band.
+TEST_P(AttackDodges, EachWayForItsTimeUnlessABandEndsIt) {
+    const DodgeCase& row = GetParam();
+    const Tavik_Vector_3 threat{0, 0, row.distance};
+    Enemy(threat);
+    Attack* const attack = Start();
+    ASSERT_NE(attack, nullptr);
+    int seen[4] = {};
+    for (int frame = 0; frame < 20000 && !(seen[0] && seen[1] && seen[2] && seen[3]); ++frame) {
+        Frame();
+        const int32_t state = attack->GetState();
+        if (state < Attack::STATE_DODGE_SIDEWAYS || state > Attack::STATE_DODGE_BACKWARDS) {
+            m_pxNPC->SetPosition({0, 0, 0});
+            continue;
+        }
+        const int32_t direction = attack->GetDodgeDirection();
+        SCOPED_TRACE(testing::Message() << "direction " << direction);
+        ++seen[direction];
+        EXPECT_EQ(state, direction < 2 ? Attack::STATE_DODGE_SIDEWAYS
+                                       : (direction == 2 ? Attack::STATE_DODGE_FORWARDS : Attack::STATE_DODGE_BACKWARDS));
+        EXPECT_TRUE(DirectionalMoves());
+        float time = Tavik_Timers::s_fGameTime;
+        float closing = 0.0f;
+        float across = 0.0f;
+        int moving = 0;
+        while (attack->GetState() == state && time < 3.0f) {
+            if (Velocity() != Tavik_Vector_3()) {
+                closing += Velocity().Dot((threat - Position()).Normalised());
+                across += Velocity().x;
+                ++moving;
+            }
+            Frame();
+            time += Tavik_Timers::s_fGameTime;
+        }
+        ASSERT_GT(moving, 0);
+        closing /= static_cast<float>(moving);
+        across /= static_cast<float>(moving);
+        // A step starts the update after the decision and a band is measured at the start of an update.
+        const float slack = 4.0f * Slice();
+        switch (direction) {
+            case 0:
+            case 1:
+                EXPECT_NEAR(time, 1.0f, slack);
+                EXPECT_NEAR(closing, 0.0f, 0.3f);
+                // Direction 1 goes along the line to the threat crossed with up, 0 the other way.
+                EXPECT_NEAR(across, direction == 1 ? infantry_fight::kStepSpeed : -infantry_fight::kStepSpeed, 0.3f);
+                break;
+            case 2:
+                EXPECT_NEAR(time, row.forwardTime, slack);
+                EXPECT_GT(closing, 1.5f);
+                break;
+            default:
+                EXPECT_NEAR(time, row.backwardTime, slack);
+                EXPECT_LT(closing, -1.5f);
+                break;
+        }
+        EXPECT_EQ(attack->GetState(), Attack::STATE_DECIDING);
+        m_pxNPC->SetPosition({0, 0, 0});
+    }
+    EXPECT_TRUE(seen[0] && seen[1] && seen[2] && seen[3]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AttackDodges,
+    ::testing::Values(DodgeCase{"Mid", 15.0f, 0.9f, 0.667f},
+                      // 0.875 m to the near band's edge at 2 m/s.
+                      DodgeCase{"JustBeyondTheNearBand", 9.0f, 0.4375f, 0.667f},
+                      // 0.625 m to the far band's edge.
+                      DodgeCase{"JustShortOfTheFarBand", 22.5f, 0.9f, 0.3125f}),
+    [](const ::testing::TestParamInfo<DodgeCase>& info) { return std::string(info.param.name); });
+
+// ---- Gun emplacements ----------------------------------------------------------------------------------
+
+// His preset gun 5 m ahead faces a threat 25 m further on.
+class AttackGun : public AttackFight {
+protected:
+    void SetUp() override {
+        AttackFight::SetUp();
+        m_pxGun = Gun({0, 0, 5}, {0, 0, 1});
+        m_pxAI->GetGuardParameters().m_uPresetEmplacementGuid = infantry_fight::kGunGuid;
+        m_pxEnemy = Enemy({0, 0, 30});
+    }
+    // He walks to the gun and takes it over.
+    Attack* ManTheGun() {
+        Attack* const attack = Start();
+        EXPECT_NE(attack, nullptr);
+        if (attack == nullptr) {
+            return nullptr;
+        }
+        EXPECT_TRUE(Reach(Attack::STATE_GOING_TO_EMPLACEMENT, 1.0f));
+        EXPECT_TRUE(Reach(Attack::STATE_ON_EMPLACEMENT, 10.0f));
+        return attack;
+    }
+    KX_ServerEntity_GunEmplacement* m_pxGun = nullptr;
+    KX_ServerActor_NPC* m_pxEnemy = nullptr;
+};
+
+TEST_F(AttackGun, HeWalksBehindTheGunTakesItOverAndStaysWhileItBears) {
+    Attack* const attack = ManTheGun();
+    ASSERT_NE(attack, nullptr);
+    EXPECT_LT(Position().SqdDistanceTo({0, 0, 3.5f}), 1.0f) << "behind the gun";
+    EXPECT_EQ(m_pxGun->GetTakeFocusGuid(), kFighterGuid);
+    EXPECT_EQ(m_pxGun->GetPendingUserGuid(), 999u);
+    ASSERT_NE(m_pxGun->GetWeapon(), nullptr);
+    EXPECT_EQ(m_pxAI->GetWeaponManager().GetWeapon(), m_pxGun->GetWeapon()) << "he fires the gun";
+    EXPECT_FALSE(Flag(KX_AI_Movement_System::FLAG_AVOIDANCE));
+    EXPECT_EQ(Action(), nullptr);
+    // The threat moves about within the gun's arc; he turns with it, and stays as long as the gun bears.
+    m_pxEnemy->SetPosition({8, 0, 30});
+    Run(25.0f);
+    EXPECT_EQ(attack->GetState(), Attack::STATE_ON_EMPLACEMENT);
+    EXPECT_EQ(attack->GetStateTimer(), 0.0f);
+    EXPECT_TRUE(attack->GetMayShoot());
+    const Tavik_Vector_3 facing = Movement().GetOrientation().GetColumn(2);
+    EXPECT_GT(facing.Dot((m_pxEnemy->GetPosition() - Position()).Normalised()), 0.99f);
+}
+
+TEST_F(AttackGun, AGunThatCannotBearIsLeftAfterTwentySeconds) {
+    Attack* const attack = ManTheGun();
+    ASSERT_NE(attack, nullptr);
+    // Off to the side, out of the gun's arc and too far to make him get off.
+    m_pxEnemy->SetPosition({25, 0, 5});
+    Frame();
+    float time = Tavik_Timers::s_fGameTime;
+    while (time < 25.0f && attack->GetState() == Attack::STATE_ON_EMPLACEMENT) {
+        EXPECT_FALSE(attack->GetMayShoot());
+        m_pxAI->GetWeaponManager().SetTargetGuid(kEnemyGuid);
+        Frame();
+        time += Tavik_Timers::s_fGameTime;
+        if (attack->GetState() == Attack::STATE_ON_EMPLACEMENT) {
+            EXPECT_EQ(m_pxAI->GetWeaponManager().GetTargetGuid(), 999u) << "the gun's target is dropped";
+        }
+    }
+    EXPECT_NEAR(time, 20.0f, 2.0f * Slice());
+    EXPECT_EQ(attack->GetState(), Attack::STATE_DECIDING);
+    EXPECT_NEAR(attack->GetStateTimer(), 1.0f, 1e-4f);
+    EXPECT_EQ(attack->GetEmplacementGuid(), 999u);
+    EXPECT_EQ(m_pxGun->GetTakeFocusGuid(), 999u) << "he gave it back";
+    EXPECT_NE(m_pxAI->GetWeaponManager().GetWeapon(), m_pxGun->GetWeapon());
+    EXPECT_TRUE(Flag(KX_AI_Movement_System::FLAG_AVOIDANCE));
+}
+
+// A threat that comes close in front makes him get off at once; he does not back off from it while he
+// holds the gun, only once he has left it.
+TEST_F(AttackGun, AThreatCloseInFrontMakesHimGetOffButNotBackOffFromTheGun) {
+    Attack* const attack = ManTheGun();
+    ASSERT_NE(attack, nullptr);
+    m_pxEnemy->SetPosition(Position() + Tavik_Vector_3(0, 0, 4.5f));
+    for (int frame = 0; frame < 60 && attack->GetState() == Attack::STATE_ON_EMPLACEMENT; ++frame) {
+        Frame();
+    }
+    EXPECT_EQ(attack->GetState(), Attack::STATE_DECIDING);
+    EXPECT_EQ(m_pxGun->GetTakeFocusGuid(), 999u);
+    ASSERT_TRUE(Reach(Attack::STATE_BACKING_AWAY, 1.0f));
+}
+
+struct LostGunCase {
+    const char* name;
+    bool destroyed;  // else another takes it over
+};
+
+class AttackLosesTheGun : public AttackGun, public ::testing::WithParamInterface<LostGunCase> {};
+
+TEST_P(AttackLosesTheGun, OnTheWayHeDecidesAgainAQuarterSecondLater) {
+    Attack* const attack = Start();
+    ASSERT_NE(attack, nullptr);
+    ASSERT_TRUE(Reach(Attack::STATE_GOING_TO_EMPLACEMENT, 1.0f));
+    Frame();
+    ASSERT_EQ(attack->GetState(), Attack::STATE_GOING_TO_EMPLACEMENT);
+    if (GetParam().destroyed) {
+        delete m_pxGun;
+        m_pxGun = nullptr;
+    } else {
+        MakeNPC(kMateGuid, 4, {0, 0, 4});
+        ASSERT_TRUE(m_pxGun->TakeFocus(kMateGuid));
+    }
+    Frame();
+    EXPECT_EQ(attack->GetState(), Attack::STATE_DECIDING);
+    EXPECT_NEAR(attack->GetStateTimer(), 0.25f, Slice() + 1e-4f);
+    EXPECT_EQ(attack->GetEmplacementGuid(), 999u);
+    EXPECT_EQ(Action(), nullptr);
+    if (m_pxGun != nullptr) {
+        EXPECT_EQ(m_pxGun->GetPendingUserGuid(), 999u);
+        EXPECT_EQ(m_pxGun->GetTakeFocusGuid(), kMateGuid) << "his to keep";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AttackLosesTheGun,
+                         ::testing::Values(LostGunCase{"Destroyed", true}, LostGunCase{"TakenOver", false}),
+                         [](const ::testing::TestParamInfo<LostGunCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// When the attack ends (its goal or the AI takes it down) he lets go of his gun and moves as he did
+// before it.
+TEST_F(AttackGun, WhenTheAttackEndsHeLetsGoOfTheGun) {
+    Attack* const attack = ManTheGun();
+    ASSERT_NE(attack, nullptr);
+    m_pxAI->DeleteAllBehaviours();
+    EXPECT_EQ(m_pxGun->GetTakeFocusGuid(), 999u);
+    EXPECT_EQ(m_pxGun->GetPendingUserGuid(), 999u);
+    EXPECT_NE(m_pxAI->GetWeaponManager().GetWeapon(), m_pxGun->GetWeapon());
+    EXPECT_TRUE(Flag(KX_AI_Movement_System::FLAG_AVOIDANCE));
+    EXPECT_TRUE(FacesTravel());
+    EXPECT_FALSE(DirectionalMoves());
+    EXPECT_EQ(Movement().GetMovementMode(), KX_AI_MOVE_WALK);
+    EXPECT_EQ(Action(), nullptr);
+    EXPECT_FALSE(WeaponCommandRunning());
+}
+
+TEST_F(AttackFight, WhenTheAttackEndsHeLetsGoOfHisCover) {
+    RoomForCover(1, 0);
+    behaviour_test::PlaceCover(0, {5, 0, 0}, {0, 0, 20});
+    Enemy({0, 0, 20});
+    Attack* const attack = Start();
+    ASSERT_NE(attack, nullptr);
+    ASSERT_TRUE(Reach(Attack::STATE_RUNNING_TO_COVER, 1.0f));
+    Frame();
+    ASSERT_NE(Action(), nullptr);
+    m_pxAI->DeleteAllBehaviours();
+    EXPECT_FALSE(Cover(0).IsOccupied());
+    EXPECT_EQ(Action(), nullptr);
+    EXPECT_FALSE(WeaponCommandRunning()) << "the burst on the run is stopped";
+}
+
 }  // namespace KX_AI_Behaviour_IM_AttackEnemies_test_scope
 }  // namespace
