@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/entity/Tavik_Entity_System.h"
 #include "game/ai/KX_AI_Location_System.h"
 #include "game/ai/goals/KX_AI_LTG_Infantryman.h"
 #include "game/machines/KX_ServerEntity_GunEmplacement.h"
@@ -109,14 +110,23 @@ protected:
             Know(*m_pxAI, KX_AI_KNOWLEDGE_SEEN, m_uThreatGuid, Threat()->GetPosition());
         }
     }
-    // One frame of the game: he sees the threat where it stands (unless hidden), his AI runs, his team
-    // clears its markers, and his body moves on (unless held).
+    // One frame of the game: he sees the threat where it stands (unless hidden), the entities update (his
+    // AI and his weapon with him), his team clears its markers, and, the dynamics not running, his body
+    // moves on by the velocity his AI left it (unless held).
     void Frame() {
         SeeThreat();
         if (m_bHeld) {
             m_pxNPC->SetPosition(m_xHeldAt);
         }
-        ai_test::ThinkFrame(*m_pxAI, !m_bHeld);
+        ++Tavik_Timers::s_uFrameNumber;
+        Tavik_Timers::s_fLocalScaledTime += Tavik_Timers::s_fGameTime;
+        KX_AI_UpdateScheduler::BeginFrame();
+        Tavik_Entity_System::Update();
+        KX_AI_UpdateScheduler::EndFrame();
+        if (!m_bHeld) {
+            Tavik_Dynamic_Object* const body = m_pxNPC->GetDynamicObject();
+            body->SetPosition(body->GetPosition() + body->GetLinVelocity() * Tavik_Timers::s_fGameTime);
+        }
         m_pxTeam->Update();
         Listen();
     }

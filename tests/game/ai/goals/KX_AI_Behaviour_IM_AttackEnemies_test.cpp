@@ -1080,5 +1080,133 @@ TEST_F(AttackFight, WhenTheAttackEndsHeLetsGoOfHisCover) {
     EXPECT_FALSE(WeaponCommandRunning()) << "the burst on the run is stopped";
 }
 
+// ---- A threat lost, dead or gone ---------------------------------------------------------------------------
+
+enum class Loss { kHidden, kHiddenInCover, kHiddenCalledLately, kMovedOff, kKilled, kKilledEnemyKilledLately, kDeleted };
+
+struct LossCase {
+    const char* name;
+    Loss loss;
+    float watched;        // game time watched after the loss
+    size_t lostCalls;     // "lost him" lines in that time
+    float givesUpAfter;   // the game time after the loss at which he gives up; 0: not in the time watched
+    size_t conversationLines;
+};
+
+class AttackLosesTheThreat : public AttackFight, public ::testing::WithParamInterface<LossCase> {};
+
+// His goal takes the behaviour's request to investigate at its own next update.
+TEST_P(AttackLosesTheThreat, HeCallsItLostAndGivesUpToInvestigate) {
+    const LossCase& row = GetParam();
+    Injure();
+    const bool inCover = row.loss == Loss::kHiddenInCover;
+    RoomForCover(1, 0);
+    behaviour_test::PlaceCover(0, {5, 0, 0}, {0, 0, 20}).m_ucEnabled = inCover ? 1 : 0;
+    // Long spells in cover: the call is not made from there.
+    m_pxTeam->SetTeamParameter(KX_ServerEntity_AITeam::PARAMETER_COVER, 3);
+    m_pxAI->GetTacticalSystem().ModifyFromTeamParameters();
+    KX_ServerActor_NPC* enemy = Enemy({0, 0, 20});
+    Attack* const attack = Start();
+    ASSERT_NE(attack, nullptr);
+    ASSERT_TRUE(Reach(inCover ? Attack::STATE_IN_COVER : Attack::STATE_DECIDING, 5.0f));
+    Frame();
+    m_bThreatSeen = false;
+    switch (row.loss) {
+        case Loss::kHiddenCalledLately: m_pxTeam->AddTPICEntry(); break;
+        case Loss::kKilledEnemyKilledLately: m_pxTeam->AddEKEntry(); [[fallthrough]];
+        case Loss::kKilled: enemy->SetHealth(0.0f); break;
+        case Loss::kDeleted:
+            delete enemy;
+            enemy = nullptr;
+            break;
+        default: break;
+    }
+    ClearLines();
+    float time = 0.0f;
+    float gaveUp = 0.0f;
+    for (; time < row.watched && gaveUp == 0.0f; time += Tavik_Timers::s_fGameTime) {
+        // Out of sight, it moves 12 m away from where he lost it.
+        if (row.loss == Loss::kMovedOff && time >= 1.0f) {
+            enemy->SetPosition({12, 0, 20});
+        }
+        Frame();
+        gaveUp = attack->IsFinished() ? time + Tavik_Timers::s_fGameTime : 0.0f;
+    }
+    EXPECT_EQ(Said(Attack::kLineLostTarget), row.lostCalls);
+    if (row.givesUpAfter == 0.0f) {
+        EXPECT_EQ(gaveUp, 0.0f);
+        EXPECT_EQ(m_pxGoal->GetState(), KX_AI_LTG_Soldier::STATE_ATTACK);
+    } else {
+        EXPECT_NEAR(gaveUp, row.givesUpAfter, 3.0f * Slice());
+        for (int frame = 0; frame < 300 && m_pxGoal->GetState() == KX_AI_LTG_Soldier::STATE_ATTACK; ++frame) {
+            Frame();
+        }
+        EXPECT_EQ(m_pxGoal->GetState(), KX_AI_LTG_Soldier::STATE_INVESTIGATE);
+        ASSERT_NE(m_pxAI->GetBehaviour(0), nullptr);
+        EXPECT_EQ(m_pxAI->GetBehaviour(0)->GetId(), KX_AI_BEHAVIOUR_IM_INVESTIGATE);
+    }
+    const std::vector<std::string> lines = Lines();
+    ASSERT_EQ(lines.size(), row.conversationLines);
+    if (!lines.empty()) {
+        const std::string self = std::to_string(kFighterGuid) + ":";
+        EXPECT_EQ(lines, (std::vector<std::string>{self + "38", self + "10"})) << "the enemy-killed lines";
+        EXPECT_TRUE(m_pxTeam->IsMarkerActive(KX_ServerEntity_AITeam::MARKER_EK));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AttackLosesTheThreat,
+    ::testing::Values(LossCase{"HiddenCalledOnceInSevenSeconds", Loss::kHidden, 7.0f, 1, 0.0f, 0},
+                      // Called again each time the marker lapses (7.5 s).
+                      LossCase{"HiddenGivesUpAfter45Seconds", Loss::kHidden, 46.0f, 6, 45.0f, 0},
+                      LossCase{"HiddenWhileInCoverNoCall", Loss::kHiddenInCover, 7.0f, 0, 0.0f, 0},
+                      LossCase{"HiddenCalledLatelyByAMate", Loss::kHiddenCalledLately, 7.0f, 0, 0.0f, 0},
+                      LossCase{"MovedOffGivesUpAfter10Seconds", Loss::kMovedOff, 12.0f, 0, 10.0f, 0},
+                      LossCase{"Killed", Loss::kKilled, 1.0f, 0, 0.0001f, 2},
+                      LossCase{"KilledWhenAMateSaidSoLately", Loss::kKilledEnemyKilledLately, 1.0f, 0, 0.0001f, 0},
+                      LossCase{"Deleted", Loss::kDeleted, 1.0f, 0, 0.0001f, 0}),
+    [](const ::testing::TestParamInfo<LossCase>& info) { return std::string(info.param.name); });
+
+// ---- After a burst --------------------------------------------------------------------------------------
+
+struct BurstLineCase {
+    const char* name;
+    int32_t threatCharType;
+    bool lines;
+};
+
+class AttackBurstLines : public AttackFight, public ::testing::WithParamInterface<BurstLineCase> {};
+
+// Now and then, when a burst ends, he says so; never at a creature.
+TEST_P(AttackBurstLines, NowAndThenAfterABurstButNotAtACreature) {
+    const BurstLineCase& row = GetParam();
+    Injure();
+    Enemy({0, 0, 12}, row.threatCharType);
+    Attack* const attack = Start();
+    ASSERT_NE(attack, nullptr);
+    int bursts = 0;
+    bool firing = false;
+    for (float time = 0.0f; time < 120.0f; time += Tavik_Timers::s_fGameTime) {
+        Frame();
+        ASSERT_EQ(attack->GetState(), Attack::STATE_DECIDING);
+        bursts += firing && !WeaponCommandRunning() ? 1 : 0;
+        firing = WeaponCommandRunning();
+    }
+    EXPECT_GT(bursts, 20);
+    if (row.lines) {
+        EXPECT_GT(Said(Attack::kLineAfterBurst), 0u);
+        EXPECT_LT(Said(Attack::kLineAfterBurst), static_cast<size_t>(bursts) / 3);
+    } else {
+        EXPECT_EQ(Said(Attack::kLineAfterBurst), 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AttackBurstLines,
+                         ::testing::Values(BurstLineCase{"AtASoldier", infantry_fight::kEnemyCharType, true},
+                                           BurstLineCase{"AtACreature", 19, false}),
+                         [](const ::testing::TestParamInfo<BurstLineCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 }  // namespace KX_AI_Behaviour_IM_AttackEnemies_test_scope
 }  // namespace
