@@ -281,6 +281,9 @@ struct BlindFireCase {
 class AttackUnderBlindFire : public AttackFight, public ::testing::WithParamInterface<BlindFireCase> {
 public:
     static void AskedOutOfTheWay(AttackFight& fight) { static_cast<AttackUnderBlindFire&>(fight).AskOutOfTheWay(); }
+    static void MateWentIntoCoverLately(AttackFight& fight) {
+        static_cast<AttackUnderBlindFire&>(fight).m_pxTeam->AddGICEntry();
+    }
 };
 
 TEST_P(AttackUnderBlindFire, CrouchesHimOrSendsHimToCoverInTheOpenStatesOnly) {
@@ -296,8 +299,9 @@ TEST_P(AttackUnderBlindFire, CrouchesHimOrSendsHimToCoverInTheOpenStatesOnly) {
     }
     Attack* const attack = Start();
     ASSERT_NE(attack, nullptr);
-    ASSERT_TRUE(Reach(row.stateBefore, 3.0f)) << "got to " << attack->GetState();
+    ASSERT_TRUE(Reach(row.stateBefore, 15.0f)) << "got to " << attack->GetState();
     const uint32_t speech = SpeechCount();
+    const bool markerWasLive = m_pxTeam->IsMarkerActive(KX_ServerEntity_AITeam::MARKER_GIC);
     BlindFire(true);
     Frame();
     EXPECT_EQ(attack->GetState(), row.stateUnderFire);
@@ -323,8 +327,12 @@ TEST_P(AttackUnderBlindFire, CrouchesHimOrSendsHimToCoverInTheOpenStatesOnly) {
         ASSERT_NE(Action(), nullptr);
         EXPECT_EQ(Action()->GetId(), KX_AI_ACTION_GET_TO_POINT);
         EXPECT_TRUE(m_pxTeam->IsMarkerActive(KX_ServerEntity_AITeam::MARKER_GIC));
-        EXPECT_EQ(SpeechCount(), speech + 1);
-        EXPECT_EQ(LastLine(), Attack::kLineTakingCover);
+        if (markerWasLive) {
+            EXPECT_EQ(SpeechCount(), speech) << "a mate said so lately";
+        } else {
+            EXPECT_EQ(SpeechCount(), speech + 1);
+            EXPECT_EQ(LastLine(), Attack::kLineTakingCover);
+        }
         EXPECT_FALSE(DirectionalMoves());
     }
 }
@@ -339,7 +347,11 @@ INSTANTIATE_TEST_SUITE_P(
         B{"DodgingInTheOpen", 20.0f, false, false, &AttackUnderBlindFire::AskedOutOfTheWay, A::STATE_DODGE_SIDEWAYS,
           A::STATE_CROUCHED_UNDER_FIRE},
         B{"StandingAndFighting", 2.5f, false, true, nullptr, A::STATE_STAND_AND_FIGHT, A::STATE_STAND_AND_FIGHT},
-        B{"RunningToCover", 20.0f, true, false, nullptr, A::STATE_RUNNING_TO_COVER, A::STATE_RUNNING_TO_COVER}),
+        B{"RunningToCover", 20.0f, true, false, nullptr, A::STATE_RUNNING_TO_COVER, A::STATE_RUNNING_TO_COVER},
+        // Out of his cover to shoot, he advances on a far threat in the open, and runs back to it.
+        B{"AdvancingInTheOpen", 32.0f, true, false, nullptr, A::STATE_ADVANCING, A::STATE_RUNNING_TO_COVER},
+        B{"DecidingWithCoverNearAMateSaidSoLately", 20.0f, true, true, &AttackUnderBlindFire::MateWentIntoCoverLately,
+          A::STATE_DECIDING, A::STATE_RUNNING_TO_COVER}),
     [](const ::testing::TestParamInfo<BlindFireCase>& info) { return std::string(info.param.name); });
 
 // ---- A fresh decision ------------------------------------------------------------------------------------
@@ -712,6 +724,7 @@ struct AfterCoverCase {
     bool hidden;       // the threat is no longer seen
     bool movedBehind;  // the threat walks round behind his cover
     bool presetGun;
+    bool coverGone;    // his cover is no longer valid
     int32_t state;
 };
 
@@ -725,7 +738,8 @@ TEST_P(AttackAfterCover, HeAdvancesTakesANewCoverOrAGunOrGoesBackDown) {
     RoomForCover(2, 0);
     behaviour_test::PlaceCover(0, {5, 0, 0}, threat);
     if (row.secondCover) {
-        behaviour_test::PlaceCover(1, {3, 0, 12}, threat);
+        behaviour_test::PlaceCover(1, row.movedBehind ? Tavik_Vector_3(-3, 0, 3) : Tavik_Vector_3(3, 0, 12),
+                                   row.movedBehind ? Tavik_Vector_3(5, 0, -12) : threat);
     } else {
         Cover(1).m_ucEnabled = 0;
     }
@@ -738,6 +752,7 @@ TEST_P(AttackAfterCover, HeAdvancesTakesANewCoverOrAGunOrGoesBackDown) {
     if (row.movedBehind) {
         enemy->SetPosition({5, 0, -12});
     }
+    Cover(0).m_ucEnabled = row.coverGone ? 0 : 1;
     KX_ServerEntity_GunEmplacement* const gun = row.presetGun ? Gun({0, 0, 3}, {0, 0, 1}) : nullptr;
     if (gun != nullptr) {
         gun->SetUsePosition({1, 0, 2});
@@ -749,7 +764,7 @@ TEST_P(AttackAfterCover, HeAdvancesTakesANewCoverOrAGunOrGoesBackDown) {
     ASSERT_EQ(attack->GetState(), row.state);
     switch (row.state) {
         case Attack::STATE_RUNNING_TO_COVER:
-            EXPECT_NE(attack->GetCoverpointIndex(), 0);
+            EXPECT_EQ(attack->GetCoverpointIndex(), 1);
             EXPECT_FALSE(Cover(0).IsOccupied()) << "the old cover is let go";
             ASSERT_NE(Action(), nullptr);
             EXPECT_EQ(Action()->GetId(), KX_AI_ACTION_GET_TO_POINT);
@@ -779,8 +794,8 @@ TEST_P(AttackAfterCover, HeAdvancesTakesANewCoverOrAGunOrGoesBackDown) {
             break;
         case Attack::STATE_DECIDING:
             EXPECT_EQ(attack->GetCoverpointIndex(), -1);
-            EXPECT_FALSE(Cover(0).IsOccupied());
             EXPECT_TRUE(attack->GetMayShoot());
+            EXPECT_FALSE(attack->GetExposed());
             EXPECT_EQ(attack->GetStateTimer(), 0.0f);
             break;
         default: break;
@@ -790,14 +805,16 @@ TEST_P(AttackAfterCover, HeAdvancesTakesANewCoverOrAGunOrGoesBackDown) {
 using C = AfterCoverCase;
 INSTANTIATE_TEST_SUITE_P(
     Table, AttackAfterCover,
-    ::testing::Values(C{"FarThreatAdvanceToCover", 30.0f, true, 45.0f, false, false, false, A::STATE_RUNNING_TO_COVER},
-                      C{"FarThreatAdvanceInTheOpen", 30.0f, false, 45.0f, false, false, false, A::STATE_ADVANCING},
-                      C{"CoverPastTheZoneAdvanceInTheOpen", 30.0f, true, 9.0f, false, false, false,
-                        A::STATE_ADVANCING},
-                      C{"FarThreatUnseenBackDown", 30.0f, false, 45.0f, true, false, false, A::STATE_IN_COVER},
-                      C{"MidThreatBackDown", 20.0f, true, 45.0f, false, false, false, A::STATE_IN_COVER},
-                      C{"ThreatBehindNoOtherCover", 20.0f, false, 45.0f, false, true, false, A::STATE_DECIDING},
-                      C{"PresetGun", 20.0f, false, 45.0f, false, false, true, A::STATE_GOING_TO_EMPLACEMENT}),
+    ::testing::Values(
+        C{"FarThreatAdvanceToCover", 30.0f, true, 45.0f, false, false, false, false, A::STATE_RUNNING_TO_COVER},
+        C{"FarThreatAdvanceInTheOpen", 30.0f, false, 45.0f, false, false, false, false, A::STATE_ADVANCING},
+        C{"CoverPastTheZoneAdvanceInTheOpen", 30.0f, true, 9.0f, false, false, false, false, A::STATE_ADVANCING},
+        C{"FarThreatUnseenBackDown", 30.0f, false, 45.0f, true, false, false, false, A::STATE_IN_COVER},
+        C{"MidThreatBackDown", 20.0f, true, 45.0f, false, false, false, false, A::STATE_IN_COVER},
+        C{"ThreatBehindNoOtherCover", 20.0f, false, 45.0f, false, true, false, false, A::STATE_DECIDING},
+        C{"ThreatBehindAnotherCover", 20.0f, true, 45.0f, false, true, false, false, A::STATE_RUNNING_TO_COVER},
+        C{"CoverGone", 20.0f, false, 45.0f, false, false, false, true, A::STATE_DECIDING},
+        C{"PresetGun", 20.0f, false, 45.0f, false, false, true, false, A::STATE_GOING_TO_EMPLACEMENT}),
     [](const ::testing::TestParamInfo<AfterCoverCase>& info) { return std::string(info.param.name); });
 
 // Advancing in the open he turns his walk to the threat again each second while he sees it, and stops to
@@ -1207,6 +1224,180 @@ INSTANTIATE_TEST_SUITE_P(Table, AttackBurstLines,
                          [](const ::testing::TestParamInfo<BurstLineCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// ---- More of the same, at the edges -----------------------------------------------------------------------
+
+// The behaviour with its state set by the test, updated directly by it: for the choices that a draw makes
+// one time in ten, tried many times over.
+class ForcedAttack : public Attack {
+public:
+    using Attack::Attack;
+    void Force(int32_t state) { m_iState = state; }
+};
+
+KX_AI_TM_SwitchState SwitchOn(uint32_t target, const Tavik_Vector_3& position) {
+    KX_AI_TM_SwitchState message;
+    message.m_eState = KX_AI_STATE_ATTACK;
+    message.m_uTargetGuid = target;
+    message.m_xPosition = position;
+    message.m_eAlertSource = KX_AI_ALERT_SIGHTING;
+    return message;
+}
+
+// Without a goal to answer to, or without the switch that set him on, there is no attack.
+TEST_F(AttackFight, WithoutAGoalOrASwitchTheAttackIsOverBeforeItStarts) {
+    Enemy({0, 0, 20});
+    KX_AI_TM_SwitchState message = SwitchOn(kEnemyGuid, {0, 0, 20});
+    {
+        Attack attack(m_pxAI, nullptr);
+        EXPECT_TRUE(attack.IsFinished());
+    }
+    m_pxAI->GetGoalList().RemoveAll();
+    Attack attack(m_pxAI, &message);
+    EXPECT_TRUE(attack.IsFinished());
+    attack.Update();
+    EXPECT_FALSE(WeaponCommandRunning());
+}
+
+// One advance to cover in ten is talked over with the leader: his order and pause, then this soldier's
+// answer; otherwise he shouts that he is moving up one time in two.
+TEST_F(AttackFight, AnAdvanceToCoverIsSometimesTalkedOverWithTheLeader) {
+    MakeNPC(kMateGuid, 4, {-10, 0, -10});
+    m_pxTeam->SetAsLeader(kMateGuid);
+    RoomForCover(1, 0);
+    behaviour_test::PlaceCover(0, {2, 0, 12}, {0, 0, 32});
+    Enemy({0, 0, 32});
+    KX_AI_TM_SwitchState message = SwitchOn(kEnemyGuid, {0, 0, 32});
+    int shouted = 0;
+    int silent = 0;
+    std::vector<std::string> talk;
+    for (int advance = 0; advance < 200 && talk.empty(); ++advance) {
+        SeeThreat();
+        ForcedAttack attack(m_pxAI, &message);
+        attack.Force(Attack::STATE_DECIDING_AFTER_COVER);
+        const uint32_t before = SpeechCount();
+        attack.Update();
+        ASSERT_EQ(attack.GetState(), Attack::STATE_RUNNING_TO_COVER);
+        talk = Lines();
+        if (talk.empty()) {
+            (SpeechCount() != before ? shouted : silent) += 1;
+        }
+    }
+    const std::string leader = std::to_string(kMateGuid) + ":";
+    const std::string self = std::to_string(kFighterGuid) + ":";
+    EXPECT_EQ(talk, (std::vector<std::string>{leader + "23", leader + "38", self + "0"}));
+    EXPECT_GT(shouted, 0);
+    EXPECT_GT(silent, 0);
+}
+
+// Advancing on a threat he no longer sees he keeps to the walk he set out on, and stops to decide where it
+// ends.
+TEST_F(AttackFight, AnAdvanceOnAnUnseenThreatEndsWhereItWasLastAimed) {
+    RoomForCover(1, 0);
+    behaviour_test::PlaceCover(0, {5, 0, 0}, {0, 0, 30});
+    KX_ServerActor_NPC* const enemy = Enemy({0, 0, 30});
+    Attack* const attack = Start();
+    ASSERT_NE(attack, nullptr);
+    ASSERT_TRUE(Reach(Attack::STATE_ADVANCING));
+    const Tavik_Vector_3 aimed = Movement().GetFinalPoint();
+    m_bThreatSeen = false;
+    // Far out of sight, so that no band stops him first.
+    enemy->SetPosition({0, 0, 60});
+    for (int frame = 0; frame < 120 && attack->GetState() == Attack::STATE_ADVANCING; ++frame) {
+        Frame();
+        EXPECT_EQ(Movement().GetFinalPoint(), aimed) << "not aimed again";
+    }
+    ASSERT_TRUE(Reach(Attack::STATE_DECIDING, 15.0f));
+    EXPECT_LT(Position().SqdDistanceTo(aimed), 4.0f) << "where the walk ended";
+}
+
+// Stepping out to throw, blind fire sends him back into cover too.
+TEST_F(AttackFight, BlindFireSendsHimBackFromAStepOutToThrow) {
+    RoomForCover(1, 1);
+    KX_AI_Location_System::s_pxEmergePoints[0].m_xPosition = {10, 0, 0};
+    behaviour_test::PlaceCover(0, {5, 0, 0}, {0, 0, 20}, 0);
+    Player({0, 0, 20});
+    Attack* const attack = Start();
+    ASSERT_NE(attack, nullptr);
+    ASSERT_TRUE(Reach(Attack::STATE_IN_COVER));
+    m_pxAI->GetTacticalSystem().SetGrenadeProbability(1.0f);
+    ASSERT_TRUE(Reach(Attack::STATE_STEPPING_OUT_TO_THROW, 6.0f));
+    BlindFire(true);
+    Frame();
+    EXPECT_EQ(attack->GetState(), Attack::STATE_RETURNING_TO_COVER);
+    EXPECT_FALSE(WeaponCommandRunning()) << "no grenade thrown";
+}
+
+// Every kind of dodge is broken off by blind fire; with no cover near he crouches where he is.
+TEST_F(AttackFight, BlindFireEndsEveryKindOfDodge) {
+    Player({0, 0, 15});
+    Attack* const attack = Start();
+    ASSERT_NE(attack, nullptr);
+    bool broken[3] = {};
+    for (int frame = 0; frame < 20000 && !(broken[0] && broken[1] && broken[2]); ++frame) {
+        Frame();
+        const int32_t state = attack->GetState();
+        if (state < Attack::STATE_DODGE_SIDEWAYS || state > Attack::STATE_DODGE_BACKWARDS) {
+            m_pxNPC->SetPosition({0, 0, 0});
+            continue;
+        }
+        const int32_t kind = state - Attack::STATE_DODGE_SIDEWAYS;
+        if (broken[kind]) {
+            continue;
+        }
+        BlindFire(true);
+        Frame();
+        EXPECT_EQ(attack->GetState(), Attack::STATE_CROUCHED_UNDER_FIRE) << "from " << state;
+        broken[kind] = true;
+        BlindFire(false);
+        ASSERT_TRUE(Reach(Attack::STATE_DECIDING, 5.0f));
+    }
+    EXPECT_TRUE(broken[0] && broken[1] && broken[2]);
+}
+
+// A gun that is destroyed under him counts as one that cannot bear: he leaves it after twenty seconds.
+TEST_F(AttackGun, AGunDestroyedUnderHimIsLeftAfterTwentySeconds) {
+    Attack* const attack = ManTheGun();
+    ASSERT_NE(attack, nullptr);
+    delete m_pxGun;
+    m_pxGun = nullptr;
+    const float stay = Stay(25.0f);
+    EXPECT_NEAR(stay, 20.0f, 2.0f * Slice());
+    EXPECT_EQ(attack->GetState(), Attack::STATE_DECIDING);
+    EXPECT_EQ(attack->GetEmplacementGuid(), 999u);
+    EXPECT_EQ(m_pxAI->GetWeaponManager().GetWeapon(), m_pxNPC->GetWeapon()) << "his own weapon again";
+}
+
+// Without a preset gun, a free one near him that bears on the threat is taken now and then (the team's
+// liking for guns decides how often).
+TEST_F(AttackFight, AFreeGunNearHimIsTakenNowAndThen) {
+    KX_ServerEntity_GunEmplacement* const gun = Gun({-5, 0, 5}, {0, 0, 1});
+    m_pxTeam->SetTeamParameter(KX_ServerEntity_AITeam::PARAMETER_EMPLACEMENTS, 3);
+    m_pxAI->GetTacticalSystem().ModifyFromTeamParameters();
+    Enemy({0, 0, 25});
+    Attack* const attack = Start();
+    ASSERT_NE(attack, nullptr);
+    ASSERT_TRUE(Reach(Attack::STATE_GOING_TO_EMPLACEMENT, 60.0f));
+    EXPECT_EQ(attack->GetEmplacementGuid(), gun->GetGuid());
+    EXPECT_EQ(gun->GetPendingUserGuid(), kFighterGuid);
+    ASSERT_TRUE(Reach(Attack::STATE_ON_EMPLACEMENT, 10.0f));
+    EXPECT_EQ(gun->GetTakeFocusGuid(), kFighterGuid);
+}
+
+// When the player and his decoy double swap places the attack follows the swap, both ways.
+TEST_F(AttackFight, TheThreatFollowsASwapOfPlayerAndDecoy) {
+    constexpr uint32_t kDecoy = 6691;
+    Player({0, 0, 20});
+    Attack* const attack = Start();
+    ASSERT_NE(attack, nullptr);
+    ASSERT_EQ(attack->GetThreatGuid(), infantry_fight::kPlayerGuid);
+    KX_AI_System::SwitchAllGuidKnowledge(infantry_fight::kPlayerGuid, kDecoy);
+    EXPECT_EQ(attack->GetThreatGuid(), kDecoy);
+    KX_AI_System::SwitchAllGuidKnowledge(infantry_fight::kPlayerGuid, kDecoy);
+    EXPECT_EQ(attack->GetThreatGuid(), infantry_fight::kPlayerGuid);
+    KX_AI_System::SwitchAllGuidKnowledge(kDecoy, 6692);
+    EXPECT_EQ(attack->GetThreatGuid(), infantry_fight::kPlayerGuid) << "not his threat";
+}
 
 }  // namespace KX_AI_Behaviour_IM_AttackEnemies_test_scope
 }  // namespace
