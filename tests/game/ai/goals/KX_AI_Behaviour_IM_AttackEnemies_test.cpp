@@ -1399,5 +1399,34 @@ TEST_F(AttackFight, TheThreatFollowsASwapOfPlayerAndDecoy) {
     EXPECT_EQ(attack->GetThreatGuid(), infantry_fight::kPlayerGuid) << "not his threat";
 }
 
+// Blind-fired while he stands up from cover to shoot at a far threat, he does not advance on it: he goes
+// back down into his cover.
+TEST_F(AttackFight, BlindFiredHeDoesNotAdvanceOnAFarThreat) {
+    RoomForCover(1, 0);
+    behaviour_test::PlaceCover(0, {5, 0, 0}, {0, 0, 32});
+    Player({0, 0, 32});
+    Attack* const attack = Start();
+    ASSERT_NE(attack, nullptr);
+    ASSERT_TRUE(Reach(Attack::STATE_SHOOTING_OUT));
+    BlindFire(true);
+    ASSERT_TRUE(Reach(Attack::STATE_DECIDING_AFTER_COVER, 5.0f));
+    Frame();
+    EXPECT_EQ(attack->GetState(), Attack::STATE_IN_COVER);
+    EXPECT_TRUE(Crouched());
+}
+
+// The first burst of an attack comes at once.
+TEST_F(AttackFight, TheFirstBurstComesAtOnce) {
+    Injure();
+    Enemy({0, 0, 12});
+    ASSERT_NE(Start(), nullptr);
+    float time = 0.0f;
+    while (time < 2.0f && !WeaponCommandRunning()) {
+        Frame();
+        time += Tavik_Timers::s_fGameTime;
+    }
+    EXPECT_LE(time, 2.0f * Slice());
+}
+
 }  // namespace KX_AI_Behaviour_IM_AttackEnemies_test_scope
 }  // namespace
