@@ -212,5 +212,395 @@ INSTANTIATE_TEST_SUITE_P(Table, DefendRetreatCall,
                              return std::string(info.param.name);
                          });
 
+// ---- Blind fire --------------------------------------------------------------------------------------------
+
+// A player blind-fires at the defender once he is in the state the case brings about. A cover 5 m to the
+// side hides from him when the case wants one (or one whose only way there passes the player).
+struct BlindFireCase {
+    const char* name;
+    float distance;
+    int32_t cover;  // 0 none; 1 one with a clear way; 2 one reached only past the threat
+    bool markerLive;  // a team-mate went into cover lately
+    int32_t stateBefore;
+    int32_t stateUnderFire;
+};
+
+class DefendUnderBlindFire : public DefendFight, public ::testing::WithParamInterface<BlindFireCase> {};
+
+// Deciding or backing away, he runs to cover (with no check of the way there) or crouches where he is, and
+// says so unless a team-mate did lately; in his other states he carries on.
+TEST_P(DefendUnderBlindFire, RunsToCoverOrCrouchesWhenDecidingOrBackingAwayOnly) {
+    const BlindFireCase& row = GetParam();
+    RoomForCover(1, 0);
+    const Tavik_Vector_3 threat{0, 0, row.distance};
+    if (row.cover == 2) {
+        tools::NavigationGraph graph;
+        graph.waypoints = {ai_test::At(0, 0, 0, 2.0f), ai_test::At(4, 0, row.distance, 2.0f),
+                           ai_test::At(0, 0, row.distance + 8.0f, 2.0f)};
+        tools::NavigationWriter::Connect(graph, 0, 1);
+        tools::NavigationWriter::Connect(graph, 1, 2);
+        ai_test::LoadGraph(graph);
+        behaviour_test::PlaceCover(0, {0, 0, row.distance + 8.0f}, threat);
+    } else {
+        behaviour_test::PlaceCover(0, {5, 0, 0}, threat).m_ucEnabled = row.cover == 1 ? 1 : 0;
+    }
+    Player(threat);
+    if (row.markerLive) {
+        m_pxTeam->AddGICEntry();
+    }
+    Defend* const defend = Start();
+    ASSERT_NE(defend, nullptr);
+    ASSERT_TRUE(Reach(row.stateBefore, 3.0f)) << "got to " << defend->GetState();
+    const uint32_t speech = SpeechCount();
+    BlindFire(true);
+    Frame();
+    EXPECT_EQ(defend->GetState(), row.stateUnderFire);
+    const bool reacted = row.stateBefore == Defend::STATE_DECIDING || row.stateBefore == Defend::STATE_BACKING_AWAY;
+    if (reacted) {
+        EXPECT_TRUE(m_pxTeam->IsMarkerActive(KX_ServerEntity_AITeam::MARKER_GIC));
+        EXPECT_EQ(SpeechCount(), row.markerLive ? speech : speech + 1);
+        if (!row.markerLive) {
+            EXPECT_EQ(LastLine(), Defend::kLineTakingCover);
+        }
+        EXPECT_FALSE(DirectionalMoves());
+    }
+    if (row.stateUnderFire == Defend::STATE_CROUCHED_UNDER_FIRE) {
+        EXPECT_TRUE(Crouched());
+        EXPECT_EQ(Velocity(), Tavik_Vector_3());
+        EXPECT_EQ(Action(), nullptr);
+        EXPECT_TRUE(defend->GetMayShoot());
+        BlindFire(false);
+        const float stay = Stay(5.0f);
+        EXPECT_GT(stay, 1.5f);
+        EXPECT_LT(stay, 3.5f);
+        // Up again, he decides at once, or backs away from a close threat at once.
+        EXPECT_EQ(defend->GetState(), row.stateBefore);
+        if (row.stateBefore == Defend::STATE_DECIDING) {
+            EXPECT_EQ(defend->GetStateTimer(), 0.0f);
+        }
+    } else if (row.stateUnderFire == Defend::STATE_RUNNING_TO_COVER && reacted) {
+        EXPECT_EQ(defend->GetCoverpointIndex(), 0);
+        EXPECT_TRUE(Cover(0).IsOccupied());
+        ASSERT_NE(Action(), nullptr);
+        EXPECT_EQ(Action()->GetId(), KX_AI_ACTION_GET_TO_POINT);
+        EXPECT_FALSE(defend->GetMayShoot()) << "no firing on the run";
+    }
+}
+
+using B = BlindFireCase;
+INSTANTIATE_TEST_SUITE_P(
+    Table, DefendUnderBlindFire,
+    ::testing::Values(B{"DecidingInTheOpen", 20.0f, 0, false, D::STATE_DECIDING, D::STATE_CROUCHED_UNDER_FIRE},
+                      B{"DecidingInTheOpenAMateSaidSoLately", 20.0f, 0, true, D::STATE_DECIDING,
+                        D::STATE_CROUCHED_UNDER_FIRE},
+                      B{"BackingAwayWithCoverNear", 4.0f, 1, false, D::STATE_BACKING_AWAY, D::STATE_RUNNING_TO_COVER},
+                      B{"BackingAwayInTheOpen", 4.0f, 0, false, D::STATE_BACKING_AWAY, D::STATE_CROUCHED_UNDER_FIRE},
+                      B{"StandingAndFighting", 2.5f, 0, false, D::STATE_STAND_AND_FIGHT, D::STATE_STAND_AND_FIGHT},
+                      B{"RunningToCover", 20.0f, 1, false, D::STATE_RUNNING_TO_COVER, D::STATE_RUNNING_TO_COVER}),
+    [](const ::testing::TestParamInfo<BlindFireCase>& info) { return std::string(info.param.name); });
+
+// Under fire, a cover whose way passes the threat is still run to: the defender does not check the way.
+TEST_F(DefendFight, UnderBlindFireHeRunsToCoverWhateverTheWayThere) {
+    tools::NavigationGraph graph;
+    graph.waypoints = {ai_test::At(0, 0, 0, 2.0f), ai_test::At(4, 0, 10, 2.0f), ai_test::At(0, 0, 18, 2.0f)};
+    tools::NavigationWriter::Connect(graph, 0, 1);
+    tools::NavigationWriter::Connect(graph, 1, 2);
+    ai_test::LoadGraph(graph);
+    RoomForCover(1, 0);
+    behaviour_test::PlaceCover(0, {0, 0, 18}, {0, 0, 10});
+    Player({0, 0, 10});
+    Defend* const defend = Start();
+    ASSERT_NE(defend, nullptr);
+    Frame();
+    ASSERT_EQ(defend->GetState(), Defend::STATE_DECIDING) << "deciding, the way to the cover passes the threat";
+    EXPECT_EQ(defend->GetCoverpointIndex(), -1);
+    BlindFire(true);
+    Frame();
+    EXPECT_EQ(defend->GetState(), Defend::STATE_RUNNING_TO_COVER);
+    EXPECT_EQ(defend->GetCoverpointIndex(), 0);
+}
+
+// ---- Decisions ----------------------------------------------------------------------------------------------
+
+struct DecisionCase {
+    const char* name;
+    float distance;
+    bool cover;
+    bool presetGun;
+    int32_t state;
+};
+
+class DefendDecisions : public DefendFight, public ::testing::WithParamInterface<DecisionCase> {};
+
+// His own gun at any range, else cover, else a pause of five seconds before he tries again.
+TEST_P(DefendDecisions, AGunAtAnyRangeThenCoverThenAPause) {
+    const DecisionCase& row = GetParam();
+    const Tavik_Vector_3 threat{0, 0, row.distance};
+    RoomForCover(1, 0);
+    behaviour_test::PlaceCover(0, {5, 0, 0}, threat).m_ucEnabled = row.cover ? 1 : 0;
+    KX_ServerEntity_GunEmplacement* const gun = row.presetGun ? Gun({0, 0, 3}, {0, 0, 1}) : nullptr;
+    if (gun != nullptr) {
+        m_pxAI->GetGuardParameters().m_uPresetEmplacementGuid = kGunGuid;
+    }
+    Enemy(threat);
+    Defend* const defend = Start();
+    ASSERT_NE(defend, nullptr);
+    Frame();
+    ASSERT_EQ(defend->GetState(), row.state);
+    if (row.state == Defend::STATE_DECIDING) {
+        // Nothing to do: he decides again five seconds later.
+        EXPECT_NEAR(defend->GetStateTimer(), 5.0f, 1e-4f);
+        float time = 0.0f;
+        float timer = defend->GetStateTimer();
+        while (time < 8.0f && defend->GetStateTimer() <= timer) {
+            timer = defend->GetStateTimer();
+            Frame();
+            time += Tavik_Timers::s_fGameTime;
+        }
+        EXPECT_NEAR(time, 5.0f, 2.0f * Slice());
+        EXPECT_EQ(Action(), nullptr);
+        return;
+    }
+    Frame();
+    ASSERT_EQ(defend->GetState(), row.state);
+    switch (row.state) {
+        case Defend::STATE_GOING_TO_EMPLACEMENT:
+            EXPECT_EQ(defend->GetEmplacementGuid(), kGunGuid);
+            EXPECT_EQ(gun->GetPendingUserGuid(), kFighterGuid);
+            ASSERT_NE(Action(), nullptr);
+            EXPECT_EQ(Action()->GetId(), KX_AI_ACTION_GET_TO_POINT_ORIENT);
+            EXPECT_LT(Movement().GetFinalPoint().SqdDistanceTo({0, 0, 1.5f}), 1.0f) << "behind the gun";
+            EXPECT_FALSE(defend->GetMayShoot());
+            EXPECT_TRUE(FacesTravel());
+            break;
+        case Defend::STATE_RUNNING_TO_COVER:
+            EXPECT_EQ(defend->GetCoverpointIndex(), 0);
+            EXPECT_TRUE(Cover(0).IsOccupied());
+            ASSERT_NE(Action(), nullptr);
+            EXPECT_EQ(Action()->GetId(), KX_AI_ACTION_GET_TO_POINT);
+            EXPECT_FALSE(defend->GetMayShoot()) << "no firing on the run";
+            EXPECT_TRUE(FacesTravel());
+            break;
+        default: break;
+    }
+}
+
+using Dc = DecisionCase;
+INSTANTIATE_TEST_SUITE_P(Table, DefendDecisions,
+                         ::testing::Values(Dc{"PresetGun", 20.0f, true, true, D::STATE_GOING_TO_EMPLACEMENT},
+                                           Dc{"PresetGunThreatWithin15Metres", 12.0f, true, true,
+                                              D::STATE_GOING_TO_EMPLACEMENT},
+                                           Dc{"Cover", 20.0f, true, false, D::STATE_RUNNING_TO_COVER},
+                                           Dc{"Nothing", 20.0f, false, false, D::STATE_DECIDING}),
+                         [](const ::testing::TestParamInfo<DecisionCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// ---- The round of cover -----------------------------------------------------------------------------------
+
+class DefendCover : public DefendFight {
+protected:
+    inline static const Tavik_Vector_3 kThreat{0, 0, 20};
+    inline static const Tavik_Vector_3 kCover{5, 0, 0};
+    inline static const Tavik_Vector_3 kEmerge{10, 0, 0};
+
+    Defend* TakeCover(bool high) {
+        RoomForCover(2, 1);
+        KX_AI_Location_System::s_pxEmergePoints[0].m_xPosition = kEmerge;
+        behaviour_test::PlaceCover(0, kCover, kThreat, high ? 0 : -1);
+        Cover(1).m_ucEnabled = 0;
+        Enemy(kThreat);
+        return Start();
+    }
+};
+
+struct RoundCase {
+    const char* name;
+    bool high;
+    bool grenade;
+    std::vector<int32_t> states;
+};
+
+class DefendCoverRound : public DefendCover, public ::testing::WithParamInterface<RoundCase> {};
+
+// Four seconds in cover and five out of it, to the dot; out at the emerge point of a high cover or up
+// behind a low one, to shoot or to throw, and back.
+TEST_P(DefendCoverRound, FourSecondsInFiveOutThenBack) {
+    const RoundCase& row = GetParam();
+    Defend* const defend = TakeCover(row.high);
+    ASSERT_NE(defend, nullptr);
+    const auto check = [&](int32_t state) {
+        SCOPED_TRACE(testing::Message() << "entering " << state);
+        switch (state) {
+            case Defend::STATE_IN_COVER:
+                EXPECT_LT(Position().SqdDistanceTo(kCover), 1.0f);
+                EXPECT_FALSE(defend->GetMayShoot());
+                EXPECT_FALSE(defend->GetExposed());
+                EXPECT_EQ(Action(), nullptr);
+                if (row.grenade) {
+                    m_pxAI->GetTacticalSystem().SetGrenadeProbability(1.0f);
+                }
+                break;
+            case Defend::STATE_STEPPING_OUT_TO_SHOOT:
+            case Defend::STATE_STEPPING_OUT_TO_THROW:
+                EXPECT_TRUE(DirectionalMoves());
+                EXPECT_FALSE(FacesTravel()) << "facing the threat";
+                break;
+            case Defend::STATE_RETURNING_TO_COVER:
+                EXPECT_TRUE(DirectionalMoves());
+                EXPECT_FALSE(defend->GetMayShoot());
+                break;
+            case Defend::STATE_SHOOTING_OUT:
+                EXPECT_TRUE(defend->GetMayShoot());
+                EXPECT_EQ(defend->GetExposed(), row.high);
+                EXPECT_FALSE(Crouched());
+                break;
+            case Defend::STATE_THROWING_OUT:
+                EXPECT_TRUE(WeaponCommandRunning());
+                EXPECT_FALSE(defend->GetMayShoot());
+                EXPECT_EQ(defend->GetExposed(), row.high);
+                break;
+            default: break;
+        }
+    };
+    const std::vector<behaviour_test::StateChange> trace = Trace(StateOf(), row.states.size(), 40.0f, check);
+    ASSERT_EQ(behaviour_test::States(trace), row.states);
+    const float slice = Slice();
+    for (size_t index = 1; index + 1 < trace.size(); ++index) {
+        SCOPED_TRACE(testing::Message() << "stay in " << trace[index].state);
+        const float stay = trace[index + 1].time;
+        switch (trace[index].state) {
+            case Defend::STATE_IN_COVER: EXPECT_NEAR(stay, 4.0f, 2.0f * slice); break;
+            case Defend::STATE_SHOOTING_OUT: EXPECT_NEAR(stay, 5.0f, 2.0f * slice); break;
+            case Defend::STATE_DECIDING_AFTER_COVER: EXPECT_LE(stay, slice + 1e-4f); break;
+            default: break;
+        }
+    }
+    EXPECT_EQ(Crouched(), !row.high);
+    EXPECT_EQ(defend->GetCoverpointIndex(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DefendCoverRound,
+    ::testing::Values(RoundCase{"HighCoverStepOutToShoot", true, false,
+                                {D::STATE_DECIDING, D::STATE_RUNNING_TO_COVER, D::STATE_IN_COVER,
+                                 D::STATE_STEPPING_OUT_TO_SHOOT, D::STATE_SHOOTING_OUT, D::STATE_DECIDING_AFTER_COVER,
+                                 D::STATE_RETURNING_TO_COVER, D::STATE_IN_COVER}},
+                      RoundCase{"LowCoverStandUpToShoot", false, false,
+                                {D::STATE_DECIDING, D::STATE_RUNNING_TO_COVER, D::STATE_IN_COVER, D::STATE_SHOOTING_OUT,
+                                 D::STATE_DECIDING_AFTER_COVER, D::STATE_IN_COVER}},
+                      RoundCase{"HighCoverStepOutToThrow", true, true,
+                                {D::STATE_DECIDING, D::STATE_RUNNING_TO_COVER, D::STATE_IN_COVER,
+                                 D::STATE_STEPPING_OUT_TO_THROW, D::STATE_THROWING_OUT, D::STATE_DECIDING_AFTER_COVER,
+                                 D::STATE_RETURNING_TO_COVER, D::STATE_IN_COVER}},
+                      RoundCase{"LowCoverStandUpToThrow", false, true,
+                                {D::STATE_DECIDING, D::STATE_RUNNING_TO_COVER, D::STATE_IN_COVER, D::STATE_THROWING_OUT,
+                                 D::STATE_DECIDING_AFTER_COVER, D::STATE_IN_COVER}}),
+    [](const ::testing::TestParamInfo<RoundCase>& info) { return std::string(info.param.name); });
+
+// Stepping out, blind fire sends him back into cover.
+TEST_F(DefendCover, BlindFireSendsHimBackFromAStepOut) {
+    RoomForCover(1, 1);
+    KX_AI_Location_System::s_pxEmergePoints[0].m_xPosition = kEmerge;
+    behaviour_test::PlaceCover(0, kCover, kThreat, 0);
+    Player(kThreat);
+    Defend* const defend = Start();
+    ASSERT_NE(defend, nullptr);
+    ASSERT_TRUE(Reach(Defend::STATE_STEPPING_OUT_TO_SHOOT));
+    Frame();
+    BlindFire(true);
+    Frame();
+    EXPECT_EQ(defend->GetState(), Defend::STATE_RETURNING_TO_COVER);
+    EXPECT_FALSE(defend->GetMayShoot());
+    ASSERT_TRUE(Reach(Defend::STATE_IN_COVER, 5.0f));
+    EXPECT_LT(Position().SqdDistanceTo(kCover), 1.0f);
+    // In cover, blind fire does not move him.
+    EXPECT_NEAR(Stay(6.0f), 4.0f, 2.0f * Slice());
+}
+
+struct AfterCoverCase {
+    const char* name;
+    bool movedBehind;  // the threat walks round behind his cover
+    bool otherCover;   // another cover hides him from it there
+    bool coverGone;    // his cover is no longer valid
+    int32_t state;
+};
+
+class DefendAfterCover : public DefendCover, public ::testing::WithParamInterface<AfterCoverCase> {};
+
+// Done shooting from a low cover: back down behind it, to another cover, or to a fresh decision a second
+// later. He never advances.
+TEST_P(DefendAfterCover, BackDownAnotherCoverOrDecideAgain) {
+    const AfterCoverCase& row = GetParam();
+    Defend* const defend = TakeCover(false);
+    ASSERT_NE(defend, nullptr);
+    if (row.otherCover) {
+        behaviour_test::PlaceCover(1, {-3, 0, 3}, {5, 0, -12}).m_ucEnabled = 1;
+    }
+    ASSERT_TRUE(Reach(Defend::STATE_SHOOTING_OUT));
+    if (row.movedBehind) {
+        PutThreat({5, 0, -12});
+    }
+    Cover(0).m_ucEnabled = row.coverGone ? 0 : 1;
+    ASSERT_TRUE(Reach(Defend::STATE_DECIDING_AFTER_COVER, 6.0f));
+    Frame();
+    ASSERT_EQ(defend->GetState(), row.state);
+    switch (row.state) {
+        case Defend::STATE_IN_COVER:
+            EXPECT_TRUE(Crouched());
+            EXPECT_NEAR(defend->GetStateTimer(), 4.0f, 1e-4f);
+            break;
+        case Defend::STATE_RUNNING_TO_COVER:
+            EXPECT_EQ(defend->GetCoverpointIndex(), 1);
+            EXPECT_FALSE(Cover(0).IsOccupied());
+            EXPECT_FALSE(defend->GetMayShoot());
+            break;
+        default:
+            EXPECT_EQ(defend->GetCoverpointIndex(), -1);
+            EXPECT_FALSE(defend->GetExposed());
+            EXPECT_NEAR(defend->GetStateTimer(), 1.0f, 1e-4f);
+            break;
+    }
+}
+
+using Ac = AfterCoverCase;
+INSTANTIATE_TEST_SUITE_P(Table, DefendAfterCover,
+                         ::testing::Values(Ac{"StillCovered", false, false, false, D::STATE_IN_COVER},
+                                           Ac{"ThreatBehindAnotherCover", true, true, false, D::STATE_RUNNING_TO_COVER},
+                                           Ac{"ThreatBehindNoOtherCover", true, false, false, D::STATE_DECIDING},
+                                           Ac{"CoverGone", false, false, true, D::STATE_DECIDING}),
+                         [](const ::testing::TestParamInfo<AfterCoverCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A far threat never draws him out: round after round he stays with his cover.
+TEST_F(DefendCover, AFarThreatNeverDrawsHimOut) {
+    RoomForCover(1, 0);
+    behaviour_test::PlaceCover(0, kCover, {0, 0, 32});
+    Enemy({0, 0, 32});
+    Defend* const defend = Start();
+    ASSERT_NE(defend, nullptr);
+    ASSERT_TRUE(Reach(Defend::STATE_IN_COVER));
+    for (float time = 0.0f; time < 30.0f; time += Tavik_Timers::s_fGameTime) {
+        Frame();
+        ASSERT_TRUE(defend->GetState() == Defend::STATE_IN_COVER || defend->GetState() == Defend::STATE_SHOOTING_OUT ||
+                    defend->GetState() == Defend::STATE_DECIDING_AFTER_COVER)
+            << defend->GetState();
+    }
+    EXPECT_LT(Position().SqdDistanceTo(kCover), 1.0f);
+}
+
+// A cover that goes while he waits in it: after his four seconds he decides again a second later.
+TEST_F(DefendCover, ACoverThatWentWhileHeWaitedLeavesHimDecidingASecondLater) {
+    Defend* const defend = TakeCover(true);
+    ASSERT_NE(defend, nullptr);
+    ASSERT_TRUE(Reach(Defend::STATE_IN_COVER));
+    Cover(0).m_ucEnabled = 0;
+    EXPECT_NEAR(Stay(6.0f), 4.0f, 2.0f * Slice());
+    EXPECT_EQ(defend->GetState(), Defend::STATE_DECIDING);
+    EXPECT_EQ(defend->GetCoverpointIndex(), -1);
+    EXPECT_NEAR(defend->GetStateTimer(), 1.0f, Slice() + 1e-4f);
+}
+
 }  // namespace KX_AI_Behaviour_IM_Defend_test_scope
 }  // namespace
