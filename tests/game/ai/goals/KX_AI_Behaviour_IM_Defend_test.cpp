@@ -602,5 +602,262 @@ TEST_F(DefendCover, ACoverThatWentWhileHeWaitedLeavesHimDecidingASecondLater) {
     EXPECT_NEAR(defend->GetStateTimer(), 1.0f, Slice() + 1e-4f);
 }
 
+// ---- Gun emplacements ---------------------------------------------------------------------------------------
+
+// His own gun 3 m ahead faces a threat 20 m further on.
+class DefendGun : public DefendFight {
+protected:
+    void SetUp() override {
+        DefendFight::SetUp();
+        m_pxGun = Gun({0, 0, 3}, {0, 0, 1});
+        m_pxAI->GetGuardParameters().m_uPresetEmplacementGuid = kGunGuid;
+        m_pxEnemy = Enemy({0, 0, 23});
+    }
+    Defend* ManTheGun() {
+        Defend* const defend = Start();
+        EXPECT_NE(defend, nullptr);
+        if (defend == nullptr) {
+            return nullptr;
+        }
+        EXPECT_TRUE(Reach(Defend::STATE_GOING_TO_EMPLACEMENT, 1.0f));
+        EXPECT_TRUE(Reach(Defend::STATE_ON_EMPLACEMENT, 10.0f));
+        return defend;
+    }
+    KX_ServerEntity_GunEmplacement* m_pxGun = nullptr;
+    KX_ServerActor_NPC* m_pxEnemy = nullptr;
+};
+
+TEST_F(DefendGun, HeTakesOverHisGunAndStaysOnItWhileItBears) {
+    Defend* const defend = ManTheGun();
+    ASSERT_NE(defend, nullptr);
+    EXPECT_EQ(m_pxGun->GetTakeFocusGuid(), kFighterGuid);
+    EXPECT_EQ(m_pxGun->GetPendingUserGuid(), 999u);
+    EXPECT_EQ(m_pxAI->GetWeaponManager().GetWeapon(), m_pxGun->GetWeapon());
+    EXPECT_TRUE(defend->GetMayShoot());
+    EXPECT_FALSE(Flag(KX_AI_Movement_System::FLAG_AVOIDANCE));
+    m_pxEnemy->SetPosition({6, 0, 23});
+    Run(25.0f);
+    EXPECT_EQ(defend->GetState(), Defend::STATE_ON_EMPLACEMENT);
+    EXPECT_EQ(defend->GetNoShotCount(), 0.0f);
+    const Tavik_Vector_3 facing = Movement().GetOrientation().GetColumn(2);
+    EXPECT_GT(facing.Dot((m_pxEnemy->GetPosition() - Position()).Normalised()), 0.99f) << "he turns with the threat";
+}
+
+struct LeaveCase {
+    const char* name;
+    void (*change)(KX_ServerEntity_GunEmplacement*& gun, KX_ServerActor_NPC& enemy);
+    int frames;  // the updates he stays on it after the change
+};
+
+class DefendLeavesTheGun : public DefendGun, public ::testing::WithParamInterface<LeaveCase> {};
+
+// He leaves the gun at once when it goes or is taken from him, or the threat comes close in front; after
+// eight updates when it cannot bear. Leaving, he is free to shoot, walks round others again and decides a
+// second later.
+TEST_P(DefendLeavesTheGun, AtOnceOrAfterEightUpdatesWhenItCannotBear) {
+    const LeaveCase& row = GetParam();
+    // Someone who may take the gun from him: not of his team.
+    MakeNPC(kMateGuid, 4, {-15, 0, -15}, false);
+    Defend* const defend = ManTheGun();
+    ASSERT_NE(defend, nullptr);
+    row.change(m_pxGun, *m_pxEnemy);
+    int stayed = 0;
+    for (; stayed < 100 && defend->GetState() == Defend::STATE_ON_EMPLACEMENT; ++stayed) {
+        const float before = defend->GetNoShotCount();
+        Frame();
+        if (defend->GetState() == Defend::STATE_ON_EMPLACEMENT && defend->GetNoShotCount() != before) {
+            EXPECT_FALSE(defend->GetMayShoot());
+            EXPECT_EQ(m_pxAI->GetWeaponManager().GetTargetGuid(), 999u);
+        }
+    }
+    // The behaviour runs on its own timescale: count its updates, not frames.
+    EXPECT_NEAR(static_cast<float>(stayed) * Tavik_Timers::s_fGameTime, static_cast<float>(row.frames) * Slice(),
+                Slice() + 1e-4f);
+    EXPECT_EQ(defend->GetState(), Defend::STATE_DECIDING);
+    EXPECT_NEAR(defend->GetStateTimer(), 1.0f, Slice() + 1e-4f);
+    EXPECT_TRUE(defend->GetMayShoot());
+    EXPECT_EQ(defend->GetEmplacementGuid(), 999u);
+    EXPECT_TRUE(Flag(KX_AI_Movement_System::FLAG_AVOIDANCE));
+    EXPECT_EQ(defend->GetNoShotCount(), 0.0f);
+    if (m_pxGun != nullptr && m_pxGun->GetTakeFocusGuid() != kMateGuid) {
+        EXPECT_EQ(m_pxGun->GetTakeFocusGuid(), 999u) << "he gave it back";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DefendLeavesTheGun,
+    ::testing::Values(
+        LeaveCase{"Destroyed",
+                  [](KX_ServerEntity_GunEmplacement*& gun, KX_ServerActor_NPC&) {
+                      delete gun;
+                      gun = nullptr;
+                  },
+                  1},
+        LeaveCase{"TakenFromHim",
+                  [](KX_ServerEntity_GunEmplacement*& gun, KX_ServerActor_NPC&) {
+                      gun->ReturnFocus(kFighterGuid);
+                      ASSERT_TRUE(gun->TakeFocus(kMateGuid));
+                  },
+                  1},
+        LeaveCase{"ThreatCloseInFront",
+                  [](KX_ServerEntity_GunEmplacement*&, KX_ServerActor_NPC& enemy) { enemy.SetPosition({0, 0, 9}); }, 1},
+        LeaveCase{"CannotBear",
+                  [](KX_ServerEntity_GunEmplacement*&, KX_ServerActor_NPC& enemy) { enemy.SetPosition({25, 0, 3}); },
+                  8}),
+    [](const ::testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.name); });
+
+struct LostGunCase {
+    const char* name;
+    bool destroyed;  // else another takes it over
+};
+
+class DefendLosesTheGunOnTheWay : public DefendGun, public ::testing::WithParamInterface<LostGunCase> {};
+
+// A gun that goes, or is taken, while he walks to it sends him back to deciding a second later; he
+// frees it of his reservation and is free to shoot.
+TEST_P(DefendLosesTheGunOnTheWay, HeDecidesAgainASecondLater) {
+    // His gun stands where he has to walk a while to it.
+    delete m_pxGun;
+    m_pxGun = Gun({-12, 0, 3}, {0, 0, 1});
+    Defend* const defend = Start();
+    ASSERT_NE(defend, nullptr);
+    ASSERT_TRUE(Reach(Defend::STATE_GOING_TO_EMPLACEMENT, 1.0f));
+    Frame();
+    ASSERT_EQ(defend->GetState(), Defend::STATE_GOING_TO_EMPLACEMENT);
+    if (GetParam().destroyed) {
+        delete m_pxGun;
+        m_pxGun = nullptr;
+    } else {
+        MakeNPC(kMateGuid, 4, {-12, 0, 2});
+        ASSERT_TRUE(m_pxGun->TakeFocus(kMateGuid));
+    }
+    Frame();
+    EXPECT_EQ(defend->GetState(), Defend::STATE_DECIDING);
+    EXPECT_NEAR(defend->GetStateTimer(), 1.0f, Slice() + 1e-4f);
+    EXPECT_TRUE(defend->GetMayShoot());
+    EXPECT_EQ(Action(), nullptr);
+    if (m_pxGun != nullptr) {
+        EXPECT_EQ(m_pxGun->GetPendingUserGuid(), 999u);
+        EXPECT_EQ(m_pxGun->GetTakeFocusGuid(), kMateGuid) << "his to keep";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DefendLosesTheGunOnTheWay,
+                         ::testing::Values(LostGunCase{"Destroyed", true}, LostGunCase{"TakenOver", false}),
+                         [](const ::testing::TestParamInfo<LostGunCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// When the defence ends he lets go of his gun and moves as he did before it.
+TEST_F(DefendGun, WhenTheDefenceEndsHeLetsGoOfTheGun) {
+    Defend* const defend = ManTheGun();
+    ASSERT_NE(defend, nullptr);
+    m_pxAI->DeleteAllBehaviours();
+    EXPECT_EQ(m_pxGun->GetTakeFocusGuid(), 999u);
+    EXPECT_EQ(m_pxGun->GetPendingUserGuid(), 999u);
+    EXPECT_NE(m_pxAI->GetWeaponManager().GetWeapon(), m_pxGun->GetWeapon());
+    EXPECT_TRUE(Flag(KX_AI_Movement_System::FLAG_AVOIDANCE));
+    EXPECT_TRUE(FacesTravel());
+    EXPECT_FALSE(DirectionalMoves());
+    EXPECT_EQ(Movement().GetMovementMode(), KX_AI_MOVE_WALK);
+    EXPECT_EQ(Action(), nullptr);
+    EXPECT_FALSE(WeaponCommandRunning());
+}
+
+TEST_F(DefendFight, WhenTheDefenceEndsHeLetsGoOfHisCover) {
+    RoomForCover(1, 0);
+    behaviour_test::PlaceCover(0, {5, 0, 0}, {0, 0, 20});
+    Enemy({0, 0, 20});
+    Defend* const defend = Start();
+    ASSERT_NE(defend, nullptr);
+    ASSERT_TRUE(Reach(Defend::STATE_IN_COVER));
+    m_pxAI->DeleteAllBehaviours();
+    EXPECT_FALSE(Cover(0).IsOccupied());
+    EXPECT_EQ(Action(), nullptr);
+}
+
+// ---- Giving up ------------------------------------------------------------------------------------------
+
+enum class Loss { kHidden, kHiddenAndMoved, kKilled, kDeleted };
+
+struct LossCase {
+    const char* name;
+    Loss loss;
+    float givesUpAfter;
+};
+
+class DefendLosesTheThreat : public DefendFight, public ::testing::WithParamInterface<LossCase> {};
+
+// Lost near where he last saw it he waits twenty seconds, lost after it moved 5 m away only one; a threat
+// killed or gone ends the defence at once, with nothing said. His goal then makes him suspicious.
+TEST_P(DefendLosesTheThreat, HeGivesUpToTurnSuspicious) {
+    const LossCase& row = GetParam();
+    KX_ServerActor_NPC* enemy = Enemy({0, 0, 20});
+    Defend* const defend = Start();
+    ASSERT_NE(defend, nullptr);
+    Run(0.5f);
+    m_bThreatSeen = false;
+    switch (row.loss) {
+        case Loss::kKilled: enemy->SetHealth(0.0f); break;
+        case Loss::kDeleted:
+            delete enemy;
+            enemy = nullptr;
+            break;
+        default: break;
+    }
+    ClearLines();
+    const uint32_t speech = SpeechCount();
+    float gaveUp = 0.0f;
+    for (float time = 0.0f; time < 25.0f && gaveUp == 0.0f; time += Tavik_Timers::s_fGameTime) {
+        if (row.loss == Loss::kHiddenAndMoved && time >= 0.2f) {
+            enemy->SetPosition({5, 0, 20});
+        }
+        Frame();
+        gaveUp = defend->IsFinished() ? time + Tavik_Timers::s_fGameTime : 0.0f;
+    }
+    EXPECT_NEAR(gaveUp, row.givesUpAfter, 3.0f * Slice());
+    EXPECT_TRUE(Lines().empty());
+    EXPECT_EQ(SpeechCount(), speech);
+    for (int frame = 0; frame < 300 && m_pxGoal->GetState() == KX_AI_LTG_Soldier::STATE_DEFENDING; ++frame) {
+        Frame();
+    }
+    EXPECT_EQ(m_pxGoal->GetState(), KX_AI_LTG_Soldier::STATE_SUSPICIOUS);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DefendLosesTheThreat,
+                         ::testing::Values(LossCase{"Hidden", Loss::kHidden, 20.0f},
+                                           LossCase{"HiddenAndMoved5Metres", Loss::kHiddenAndMoved, 1.0f},
+                                           LossCase{"Killed", Loss::kKilled, 0.0001f},
+                                           LossCase{"Deleted", Loss::kDeleted, 0.0001f}),
+                         [](const ::testing::TestParamInfo<LossCase>& info) { return std::string(info.param.name); });
+
+// Without a goal to answer to, or without the switch that set him on, there is no defence.
+TEST_F(DefendFight, WithoutAGoalOrASwitchTheDefenceIsOverBeforeItStarts) {
+    Enemy({0, 0, 20});
+    KX_AI_TM_SwitchState message;
+    message.m_eState = KX_AI_STATE_DEFENDING;
+    message.m_uTargetGuid = kEnemyGuid;
+    message.m_xPosition = {0, 0, 20};
+    {
+        Defend defend(m_pxAI, nullptr);
+        EXPECT_TRUE(defend.IsFinished());
+    }
+    m_pxAI->GetGoalList().RemoveAll();
+    Defend defend(m_pxAI, &message);
+    EXPECT_TRUE(defend.IsFinished());
+}
+
+// When the player and his decoy double swap places the defence follows the swap.
+TEST_F(DefendFight, TheThreatFollowsASwapOfPlayerAndDecoy) {
+    constexpr uint32_t kDecoy = 6691;
+    Player({0, 0, 20});
+    Defend* const defend = Start();
+    ASSERT_NE(defend, nullptr);
+    KX_AI_System::SwitchAllGuidKnowledge(infantry_fight::kPlayerGuid, kDecoy);
+    EXPECT_EQ(defend->GetThreatGuid(), kDecoy);
+    KX_AI_System::SwitchAllGuidKnowledge(kDecoy, infantry_fight::kPlayerGuid);
+    EXPECT_EQ(defend->GetThreatGuid(), infantry_fight::kPlayerGuid);
+}
+
 }  // namespace KX_AI_Behaviour_IM_Defend_test_scope
 }  // namespace
