@@ -498,6 +498,23 @@ INSTANTIATE_TEST_SUITE_P(
                                  D::STATE_DECIDING_AFTER_COVER, D::STATE_IN_COVER}}),
     [](const ::testing::TestParamInfo<RoundCase>& info) { return std::string(info.param.name); });
 
+// Stepping out to throw, blind fire sends him back into cover with the grenade unthrown.
+TEST_F(DefendCover, BlindFireSendsHimBackFromAStepOutToThrow) {
+    RoomForCover(1, 1);
+    KX_AI_Location_System::s_pxEmergePoints[0].m_xPosition = kEmerge;
+    behaviour_test::PlaceCover(0, kCover, kThreat, 0);
+    Player(kThreat);
+    Defend* const defend = Start();
+    ASSERT_NE(defend, nullptr);
+    ASSERT_TRUE(Reach(Defend::STATE_IN_COVER));
+    m_pxAI->GetTacticalSystem().SetGrenadeProbability(1.0f);
+    ASSERT_TRUE(Reach(Defend::STATE_STEPPING_OUT_TO_THROW, 6.0f));
+    BlindFire(true);
+    Frame();
+    EXPECT_EQ(defend->GetState(), Defend::STATE_RETURNING_TO_COVER);
+    EXPECT_FALSE(WeaponCommandRunning());
+}
+
 // Stepping out, blind fire sends him back into cover.
 TEST_F(DefendCover, BlindFireSendsHimBackFromAStepOut) {
     RoomForCover(1, 1);
@@ -701,6 +718,10 @@ INSTANTIATE_TEST_SUITE_P(
                   1},
         LeaveCase{"ThreatCloseInFront",
                   [](KX_ServerEntity_GunEmplacement*&, KX_ServerActor_NPC& enemy) { enemy.SetPosition({0, 0, 9}); }, 1},
+        // Near enough to back off from: not while he holds the gun, only once he has left it.
+        LeaveCase{"ThreatWithin5MetresInFront",
+                  [](KX_ServerEntity_GunEmplacement*&, KX_ServerActor_NPC& enemy) { enemy.SetPosition({0, 0, 5.5f}); },
+                  1},
         LeaveCase{"CannotBear",
                   [](KX_ServerEntity_GunEmplacement*&, KX_ServerActor_NPC& enemy) { enemy.SetPosition({25, 0, 3}); },
                   8}),
