@@ -129,6 +129,9 @@ protected:
         }
         m_pxTeam->Update();
         Listen();
+        if (m_fnAfterFrame) {
+            m_fnAfterFrame();
+        }
     }
     // The line he said since the last time he was listened to (one a frame at most is kept).
     void Listen() {
@@ -239,6 +242,8 @@ protected:
     Tavik_Vector_3 m_xHeldAt;
     uint32_t m_uHeardSpeech = 0;
     std::vector<uint32_t> m_auLines;
+    // A check the test runs after every frame.
+    std::function<void()> m_fnAfterFrame;
 };
 
 }  // namespace infantry_fight

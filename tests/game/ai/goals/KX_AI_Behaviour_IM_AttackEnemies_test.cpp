@@ -537,12 +537,17 @@ TEST_P(AttackCoverRound, FromCoverHeStepsOutOrStandsUpToShootOrThrowThenGoesBack
     const RoundCase& row = GetParam();
     Attack* const attack = TakeCover(row.high);
     ASSERT_NE(attack, nullptr);
+    int timesInCover = 0;
     const auto check = [&](int32_t state) {
         SCOPED_TRACE(testing::Message() << "entering " << state);
         switch (state) {
             case Attack::STATE_IN_COVER:
                 EXPECT_LT(Position().SqdDistanceTo(kCover), 1.0f);
                 EXPECT_FALSE(attack->GetMayShoot()) << "he holds his fire in cover";
+                if (++timesInCover > 1) {
+                    // Back from shooting: crouched behind a low cover, standing behind a high one.
+                    EXPECT_EQ(Crouched(), !row.high);
+                }
                 EXPECT_FALSE(attack->GetExposed());
                 EXPECT_EQ(Action(), nullptr);
                 EXPECT_FALSE(DirectionalMoves());
@@ -574,7 +579,17 @@ TEST_P(AttackCoverRound, FromCoverHeStepsOutOrStandsUpToShootOrThrowThenGoesBack
             EXPECT_LT(Position().SqdDistanceTo(row.high ? kEmerge : kCover), 1.0f);
         }
     };
+    // Walking back into cover he faces where he goes (after the update that set him off).
+    int updatesBack = 0;
+    m_fnAfterFrame = [&] {
+        updatesBack = attack->GetState() == Attack::STATE_RETURNING_TO_COVER ? updatesBack + 1 : 0;
+        if (updatesBack > 1) {
+            EXPECT_TRUE(FacesTravel());
+            EXPECT_EQ(Movement().GetMovementMode(), KX_AI_MOVE_RUN) << "upright to a high cover";
+        }
+    };
     const std::vector<behaviour_test::StateChange> trace = Trace(StateOf(), row.states.size(), 40.0f, check);
+    m_fnAfterFrame = nullptr;
     ASSERT_EQ(behaviour_test::States(trace), row.states);
     for (size_t index = 1; index + 1 < trace.size(); ++index) {
         SCOPED_TRACE(testing::Message() << "stay in " << trace[index].state);
@@ -594,7 +609,6 @@ TEST_P(AttackCoverRound, FromCoverHeStepsOutOrStandsUpToShootOrThrowThenGoesBack
             default: break;
         }
     }
-    EXPECT_EQ(Crouched(), !row.high) << "back in cover, crouched behind a low one";
     EXPECT_EQ(attack->GetCoverpointIndex(), 0);
     EXPECT_TRUE(Cover(0).IsOccupied());
 }
@@ -604,10 +618,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RoundCase{"HighCoverStepOutToShoot", true, false,
                                 {A::STATE_DECIDING, A::STATE_RUNNING_TO_COVER, A::STATE_IN_COVER,
                                  A::STATE_STEPPING_OUT_TO_SHOOT, A::STATE_SHOOTING_OUT, A::STATE_DECIDING_AFTER_COVER,
-                                 A::STATE_RETURNING_TO_COVER, A::STATE_IN_COVER}},
+                                 A::STATE_RETURNING_TO_COVER, A::STATE_IN_COVER, A::STATE_STEPPING_OUT_TO_SHOOT}},
                       RoundCase{"LowCoverStandUpToShoot", false, false,
                                 {A::STATE_DECIDING, A::STATE_RUNNING_TO_COVER, A::STATE_IN_COVER, A::STATE_SHOOTING_OUT,
-                                 A::STATE_DECIDING_AFTER_COVER, A::STATE_IN_COVER}},
+                                 A::STATE_DECIDING_AFTER_COVER, A::STATE_IN_COVER, A::STATE_SHOOTING_OUT}},
                       RoundCase{"HighCoverStepOutToThrow", true, true,
                                 {A::STATE_DECIDING, A::STATE_RUNNING_TO_COVER, A::STATE_IN_COVER,
                                  A::STATE_STEPPING_OUT_TO_THROW, A::STATE_THROWING_OUT, A::STATE_DECIDING_AFTER_COVER,
@@ -985,6 +999,7 @@ TEST_F(AttackGun, HeWalksBehindTheGunTakesItOverAndStaysWhileItBears) {
     EXPECT_EQ(attack->GetState(), Attack::STATE_ON_EMPLACEMENT);
     EXPECT_EQ(attack->GetStateTimer(), 0.0f);
     EXPECT_TRUE(attack->GetMayShoot());
+    EXPECT_TRUE(FacesTravel()) << "the facing flag of his walk is left as it was: he turns by himself";
     const Tavik_Vector_3 facing = Movement().GetOrientation().GetColumn(2);
     EXPECT_GT(facing.Dot((m_pxEnemy->GetPosition() - Position()).Normalised()), 0.99f);
 }
@@ -1426,6 +1441,77 @@ TEST_F(AttackFight, TheFirstBurstComesAtOnce) {
         time += Tavik_Timers::s_fGameTime;
     }
     EXPECT_LE(time, 2.0f * Slice());
+}
+
+// ---- While he throws -------------------------------------------------------------------------------------
+
+struct ThrowCase {
+    const char* name;
+    bool fromCover;   // else the opening throw
+    float closeTo;    // the threat comes this near while the grenade is in his hand
+    int32_t after;    // what the threat's nearness makes him do once the throw is over
+};
+
+class AttackWhileThrowing : public AttackFight, public ::testing::WithParamInterface<ThrowCase> {};
+
+// A threat that comes close while he throws does not interrupt the throw; once it is over he stands and
+// fights or backs away.
+TEST_P(AttackWhileThrowing, ACloseThreatWaitsTillTheThrowIsOver) {
+    const ThrowCase& row = GetParam();
+    Injure();
+    RoomForCover(1, 0);
+    behaviour_test::PlaceCover(0, {5, 0, 0}, {0, 0, 20}).m_ucEnabled = row.fromCover ? 1 : 0;
+    KX_ServerActor_NPC* const enemy = Enemy({0, 0, 20});
+    if (!row.fromCover) {
+        m_pxAI->GetTacticalSystem().SetGrenadeProbability(1.0f);
+    }
+    Attack* const attack = Start();
+    ASSERT_NE(attack, nullptr);
+    if (row.fromCover) {
+        ASSERT_TRUE(Reach(Attack::STATE_IN_COVER));
+        m_pxAI->GetTacticalSystem().SetGrenadeProbability(1.0f);
+        ASSERT_TRUE(Reach(Attack::STATE_THROWING_OUT, 6.0f));
+    }
+    const int32_t throwing = attack->GetState();
+    ASSERT_EQ(throwing, row.fromCover ? Attack::STATE_THROWING_OUT : Attack::STATE_THROWING);
+    Hold(true);
+    int frames = 0;
+    while (WeaponCommandRunning() && frames < 600) {
+        enemy->SetPosition(Position() + Tavik_Vector_3(0, 0, row.closeTo));
+        Frame();
+        ++frames;
+        if (WeaponCommandRunning()) {
+            ASSERT_EQ(attack->GetState(), throwing) << "frame " << frames;
+        }
+    }
+    EXPECT_GT(frames, 10) << "the throw takes a while";
+    for (int frame = 0; frame < 5 && attack->GetState() != row.after; ++frame) {
+        enemy->SetPosition(Position() + Tavik_Vector_3(0, 0, row.closeTo));
+        Frame();
+    }
+    EXPECT_EQ(attack->GetState(), row.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AttackWhileThrowing,
+                         ::testing::Values(ThrowCase{"OpeningThrowThreatWithin3Metres", false, 2.5f,
+                                                     A::STATE_STAND_AND_FIGHT},
+                                           ThrowCase{"OpeningThrowThreatClose", false, 4.0f, A::STATE_BACKING_AWAY},
+                                           ThrowCase{"ThrowFromCoverThreatWithin3Metres", true, 2.5f,
+                                                     A::STATE_STAND_AND_FIGHT},
+                                           ThrowCase{"ThrowFromCoverThreatClose", true, 4.0f, A::STATE_BACKING_AWAY}),
+                         [](const ::testing::TestParamInfo<ThrowCase>& info) { return std::string(info.param.name); });
+
+// Back from stepping out of a low cover he runs crouched.
+TEST_F(AttackFight, BackToALowCoverHeRunsCrouched) {
+    RoomForCover(1, 1);
+    KX_AI_Location_System::s_pxEmergePoints[0].m_xPosition = {10, 0, 0};
+    // Low, with an emerge point: he steps out to it on one coin in two, and otherwise stands up.
+    behaviour_test::PlaceCover(0, {5, 0, 0}, {0, 0, 20}, 0).m_ucLowCover = 1;
+    Enemy({0, 0, 20});
+    Attack* const attack = Start();
+    ASSERT_NE(attack, nullptr);
+    ASSERT_TRUE(Reach(Attack::STATE_RETURNING_TO_COVER, 60.0f));
+    EXPECT_EQ(Movement().GetMovementMode(), KX_AI_MOVE_CROUCH_RUN);
 }
 
 }  // namespace KX_AI_Behaviour_IM_AttackEnemies_test_scope
