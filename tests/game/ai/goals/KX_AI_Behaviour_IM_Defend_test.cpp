@@ -463,7 +463,23 @@ TEST_P(DefendCoverRound, FourSecondsInFiveOutThenBack) {
             default: break;
         }
     };
+    // After the update that set him off, he faces the threat stepping out and where he goes stepping back.
+    int32_t last = -1;
+    int updates = 0;
+    m_fnAfterFrame = [&] {
+        const int32_t state = defend->GetState();
+        updates = state == last ? updates + 1 : 0;
+        last = state;
+        if (updates > 0 && (state == Defend::STATE_STEPPING_OUT_TO_SHOOT || state == Defend::STATE_STEPPING_OUT_TO_THROW)) {
+            EXPECT_FALSE(FacesTravel()) << state;
+        }
+        if (updates > 0 && state == Defend::STATE_RETURNING_TO_COVER) {
+            EXPECT_TRUE(FacesTravel());
+            EXPECT_EQ(Movement().GetMovementMode(), KX_AI_MOVE_RUN) << "upright to a high cover";
+        }
+    };
     const std::vector<behaviour_test::StateChange> trace = Trace(StateOf(), row.states.size(), 40.0f, check);
+    m_fnAfterFrame = nullptr;
     ASSERT_EQ(behaviour_test::States(trace), row.states);
     const float slice = Slice();
     for (size_t index = 1; index + 1 < trace.size(); ++index) {
@@ -878,6 +894,120 @@ TEST_F(DefendFight, TheThreatFollowsASwapOfPlayerAndDecoy) {
     EXPECT_EQ(defend->GetThreatGuid(), kDecoy);
     KX_AI_System::SwitchAllGuidKnowledge(kDecoy, infantry_fight::kPlayerGuid);
     EXPECT_EQ(defend->GetThreatGuid(), infantry_fight::kPlayerGuid);
+}
+
+// ---- More of the same, at the edges ------------------------------------------------------------------------
+
+struct ThrowCase {
+    const char* name;
+    bool fromCover;  // else the opening throw
+    float closeTo;   // the threat comes this near while the grenade is in his hand
+    int32_t after;   // what the threat's nearness makes him do once the throw is over
+};
+
+class DefendWhileThrowing : public DefendFight, public ::testing::WithParamInterface<ThrowCase> {};
+
+// A threat that comes close while he throws does not interrupt the throw; once it is over he stands and
+// fights or backs away.
+TEST_P(DefendWhileThrowing, ACloseThreatWaitsTillTheThrowIsOver) {
+    const ThrowCase& row = GetParam();
+    RoomForCover(1, 0);
+    behaviour_test::PlaceCover(0, {5, 0, 0}, {0, 0, 20}).m_ucEnabled = row.fromCover ? 1 : 0;
+    KX_ServerActor_NPC* const enemy = Enemy({0, 0, 20});
+    if (!row.fromCover) {
+        m_pxAI->GetTacticalSystem().SetGrenadeProbability(1.0f);
+    }
+    Defend* const defend = Start();
+    ASSERT_NE(defend, nullptr);
+    if (row.fromCover) {
+        ASSERT_TRUE(Reach(Defend::STATE_IN_COVER));
+        m_pxAI->GetTacticalSystem().SetGrenadeProbability(1.0f);
+        ASSERT_TRUE(Reach(Defend::STATE_THROWING_OUT, 6.0f));
+    }
+    const int32_t throwing = defend->GetState();
+    ASSERT_EQ(throwing, row.fromCover ? Defend::STATE_THROWING_OUT : Defend::STATE_THROWING);
+    Hold(true);
+    int frames = 0;
+    while (WeaponCommandRunning() && frames < 600) {
+        enemy->SetPosition(Position() + Tavik_Vector_3(0, 0, row.closeTo));
+        Frame();
+        ++frames;
+        if (WeaponCommandRunning()) {
+            ASSERT_EQ(defend->GetState(), throwing) << "frame " << frames;
+        }
+    }
+    EXPECT_GT(frames, 10) << "the throw takes a while";
+    for (int frame = 0; frame < 5 && defend->GetState() != row.after; ++frame) {
+        enemy->SetPosition(Position() + Tavik_Vector_3(0, 0, row.closeTo));
+        Frame();
+    }
+    EXPECT_EQ(defend->GetState(), row.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DefendWhileThrowing,
+                         ::testing::Values(ThrowCase{"OpeningThrowThreatWithin3Metres", false, 2.5f,
+                                                     D::STATE_STAND_AND_FIGHT},
+                                           ThrowCase{"OpeningThrowThreatClose", false, 4.0f, D::STATE_BACKING_AWAY},
+                                           ThrowCase{"ThrowFromCoverThreatWithin3Metres", true, 2.5f,
+                                                     D::STATE_STAND_AND_FIGHT},
+                                           ThrowCase{"ThrowFromCoverThreatClose", true, 4.0f, D::STATE_BACKING_AWAY}),
+                         [](const ::testing::TestParamInfo<ThrowCase>& info) { return std::string(info.param.name); });
+
+// Out of a cover that no longer hides him, he runs to a new one whatever the way there: the only way to it
+// here turns 3 m from where the threat now stands.
+TEST_F(DefendFight, AfterCoverAnyWayToANewCoverWillDo) {
+    tools::NavigationGraph graph;
+    graph.waypoints = {ai_test::At(0, 0, 0, 1.5f), ai_test::At(5, 0, 0, 1.5f), ai_test::At(0, 0, -6, 1.5f),
+                       ai_test::At(-8, 0, -4, 1.5f)};
+    tools::NavigationWriter::Connect(graph, 0, 1);
+    tools::NavigationWriter::Connect(graph, 1, 2);
+    tools::NavigationWriter::Connect(graph, 2, 3);
+    ai_test::LoadGraph(graph);
+    const Tavik_Vector_3 moved{0, 0, -9};
+    RoomForCover(2, 0);
+    behaviour_test::PlaceCover(0, {5, 0, 0}, {0, 0, 20});
+    behaviour_test::PlaceCover(1, {-8, 0, -4}, moved);
+    KX_ServerActor_NPC* const enemy = Enemy({0, 0, 20});
+    Defend* const defend = Start();
+    ASSERT_NE(defend, nullptr);
+    ASSERT_TRUE(Reach(Defend::STATE_SHOOTING_OUT));
+    ASSERT_EQ(defend->GetCoverpointIndex(), 0);
+    enemy->SetPosition(moved);
+    ASSERT_TRUE(Reach(Defend::STATE_DECIDING_AFTER_COVER, 6.0f));
+    Frame();
+    EXPECT_EQ(defend->GetState(), Defend::STATE_RUNNING_TO_COVER);
+    EXPECT_EQ(defend->GetCoverpointIndex(), 1);
+}
+
+// Only updates in a row on which the gun cannot bear count towards leaving it.
+TEST_F(DefendGun, OnlyUpdatesInARowThatTheGunCannotBearCount) {
+    Defend* const defend = ManTheGun();
+    ASSERT_NE(defend, nullptr);
+    for (int round = 0; round < 3; ++round) {
+        m_pxEnemy->SetPosition({25, 0, 3});
+        for (int update = 0; update < 6; ++update) {
+            Frame();
+        }
+        ASSERT_EQ(defend->GetState(), Defend::STATE_ON_EMPLACEMENT) << "round " << round;
+        EXPECT_GT(defend->GetNoShotCount(), 0.0f);
+        m_pxEnemy->SetPosition({0, 0, 23});
+        Frame();
+        EXPECT_EQ(defend->GetNoShotCount(), 0.0f);
+    }
+    EXPECT_EQ(defend->GetState(), Defend::STATE_ON_EMPLACEMENT);
+}
+
+// Back from stepping out of a low cover he runs crouched.
+TEST_F(DefendFight, BackToALowCoverHeRunsCrouched) {
+    RoomForCover(1, 1);
+    KX_AI_Location_System::s_pxEmergePoints[0].m_xPosition = {10, 0, 0};
+    // Low, with an emerge point: he steps out to it on one coin in two, and otherwise stands up.
+    behaviour_test::PlaceCover(0, {5, 0, 0}, {0, 0, 20}, 0).m_ucLowCover = 1;
+    Enemy({0, 0, 20});
+    Defend* const defend = Start();
+    ASSERT_NE(defend, nullptr);
+    ASSERT_TRUE(Reach(Defend::STATE_RETURNING_TO_COVER, 90.0f));
+    EXPECT_EQ(Movement().GetMovementMode(), KX_AI_MOVE_CROUCH_RUN);
 }
 
 }  // namespace KX_AI_Behaviour_IM_Defend_test_scope
