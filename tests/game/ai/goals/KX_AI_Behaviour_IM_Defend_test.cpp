@@ -954,14 +954,15 @@ INSTANTIATE_TEST_SUITE_P(Table, DefendWhileThrowing,
                          [](const ::testing::TestParamInfo<ThrowCase>& info) { return std::string(info.param.name); });
 
 // Out of a cover that no longer hides him, he runs to a new one whatever the way there: the only way to it
-// here turns 3 m from where the threat now stands.
+// here turns 2.2 m from where the threat now stands.
 TEST_F(DefendFight, AfterCoverAnyWayToANewCoverWillDo) {
     tools::NavigationGraph graph;
-    graph.waypoints = {ai_test::At(0, 0, 0, 1.5f), ai_test::At(5, 0, 0, 1.5f), ai_test::At(0, 0, -6, 1.5f),
-                       ai_test::At(-8, 0, -4, 1.5f)};
+    graph.waypoints = {ai_test::At(0, 0, 0, 1.5f), ai_test::At(5, 0, 0, 1.5f), ai_test::At(3, 0, -5, 1.5f),
+                       ai_test::At(-1, 0, -7, 1.5f), ai_test::At(-8, 0, -4, 1.5f)};
     tools::NavigationWriter::Connect(graph, 0, 1);
     tools::NavigationWriter::Connect(graph, 1, 2);
     tools::NavigationWriter::Connect(graph, 2, 3);
+    tools::NavigationWriter::Connect(graph, 3, 4);
     ai_test::LoadGraph(graph);
     const Tavik_Vector_3 moved{0, 0, -9};
     RoomForCover(2, 0);
@@ -977,6 +978,7 @@ TEST_F(DefendFight, AfterCoverAnyWayToANewCoverWillDo) {
     Frame();
     EXPECT_EQ(defend->GetState(), Defend::STATE_RUNNING_TO_COVER);
     EXPECT_EQ(defend->GetCoverpointIndex(), 1);
+    EXPECT_FALSE(Movement().GetIsRouteGoodQuality(moved, true)) << "a way an attacker would not take";
 }
 
 // Only updates in a row on which the gun cannot bear count towards leaving it.
