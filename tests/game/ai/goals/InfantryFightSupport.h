@@ -1,8 +1,8 @@
 // What the infantryman's fight tests share: an infantryman at the origin on a grid of waypoints, in his
 // team, with the real infantryman goal on top and a combat zone around the field; a threat (an enemy
 // NPC, or a player who can blind-fire) that he sees wherever it stands unless the test hides it; and
-// frames of his AI with his body moved by the velocity it leaves him. His client half plays a walk whose
-// root motion moves at 2 m/s, the speed of his steps out of cover, back and aside.
+// frames of the entity update with his body moved by the velocity his AI leaves it. His client half plays
+// a walk whose root motion moves at 2 m/s, the speed of his steps out of cover, back and aside.
 #pragma once
 
 #include <functional>
@@ -69,8 +69,8 @@ protected:
         m_uThreatGuid = kEnemyGuid;
         return enemy;
     }
-    // A player as the threat; his senses run for real from then on (blind and deaf, so that only a
-    // blind fire's hold counts down in them).
+    // A player as the threat; the infantryman's senses run for real from then on (blind and deaf, so that
+    // only a blind fire's hold counts down in them).
     KX_ServerActor_Player* Player(const Tavik_Vector_3& position) {
         m_pxPlayer = KX_ServerActor_Player::Create(kPlayerGuid, position, Tavik_Matrix_3x3(), false);
         EXPECT_NE(m_pxPlayer, nullptr);

@@ -684,8 +684,10 @@ TEST_F(AttackCover, BlindFireKeepsHimInCoverAndSendsHimBackIntoIt) {
     ASSERT_NE(attack, nullptr);
     ASSERT_TRUE(Reach(Attack::STATE_IN_COVER));
     BlindFire(true);
-    Run(6.0f);
-    EXPECT_EQ(attack->GetState(), Attack::STATE_IN_COVER) << "past his time in cover";
+    for (float time = 0.0f; time < 6.0f; time += Tavik_Timers::s_fGameTime) {
+        Frame();
+        ASSERT_EQ(attack->GetState(), Attack::STATE_IN_COVER) << "past his time in cover, at " << time;
+    }
     BlindFire(false);
     ASSERT_TRUE(Reach(Attack::STATE_STEPPING_OUT_TO_SHOOT, 5.0f));
     Frame();
