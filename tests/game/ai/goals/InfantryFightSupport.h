@@ -216,6 +216,16 @@ protected:
         ASSERT_TRUE(KX_AI_Location_System::SetSizeOfCoverpointArray(coverpoints, coverpoints));
     }
     static KX_AI_Coverpoint& Cover(int32_t index) { return KX_AI_Location_System::s_pxCoverpoints[index]; }
+    // The only way from the origin to the point 8 m beyond a threat straight ahead: it turns 4 m beside
+    // the threat.
+    static void LoadWayPastTheThreat(float threatZ) {
+        tools::NavigationGraph graph;
+        graph.waypoints = {ai_test::At(0, 0, 0, 2.0f), ai_test::At(4, 0, threatZ, 2.0f),
+                           ai_test::At(0, 0, threatZ + 8.0f, 2.0f)};
+        tools::NavigationWriter::Connect(graph, 0, 1);
+        tools::NavigationWriter::Connect(graph, 1, 2);
+        ai_test::LoadGraph(graph);
+    }
     // A heavy machine gun whose rest facing is the given direction (it bears within 45 degrees of it).
     static KX_ServerEntity_GunEmplacement* Gun(const Tavik_Vector_3& position, const Tavik_Vector_3& facing,
                                                uint32_t guid = kGunGuid) {
@@ -230,6 +240,18 @@ protected:
         gun->SetOrientation(rest);
         gun->SetUsePosition(position + rest * Tavik_Vector_3(0, 0, -1.5f));
         return gun;
+    }
+
+    // His own gun, facing ahead.
+    KX_ServerEntity_GunEmplacement* GunOfHisOwn(const Tavik_Vector_3& position) {
+        m_pxAI->GetGuardParameters().m_uPresetEmplacementGuid = kGunGuid;
+        return Gun(position, {0, 0, 1});
+    }
+    // Frames until the fighter whose state is given has walked to his gun and taken it over.
+    template <class Fighter>
+    bool ManTheGun(const std::function<int32_t()>& state) {
+        return Reach(state, Fighter::STATE_GOING_TO_EMPLACEMENT, 1.0f) &&
+               Reach(state, Fighter::STATE_ON_EMPLACEMENT, 10.0f);
     }
 
     KX_ServerActor_NPC* m_pxNPC = nullptr;

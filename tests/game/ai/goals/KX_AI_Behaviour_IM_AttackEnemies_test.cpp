@@ -1,9 +1,10 @@
-// An infantryman's attack, set off by his goal and run by his AI frame by frame on a waypoint grid: the
-// opening grenade; what a threat's distance, sight and movement make him do (stand and fight, back off,
-// hold); the crouch or run to cover under a player's blind fire; the choices of a fresh decision (a gun,
-// cover, a dodge when asked out of the way, a grenade, a dodge or a crouch); the round of cover, stepping
-// out to shoot or throw and back; the advance after a spell out of cover; the dodges; the gun emplacement
-// walked to, manned and left; and what he lets go of when his goal ends the attack.
+// An infantryman's attack, set off by his goal and run frame by frame on a waypoint grid: the opening
+// grenade and the first burst; what a threat's distance, sight and movement make him do (stand and fight,
+// back off, hold); the crouch or run to cover under a player's blind fire; the choices of a fresh decision
+// (a gun, cover, a dodge when asked out of the way, a grenade, a dodge or a crouch); the round of cover,
+// stepping out to shoot or throw and back; the advance after a spell out of cover; the dodges; the gun
+// emplacement walked to, manned and left; and the threat lost, dead or gone. What the attack shares with
+// the defence is tested for both in KX_AI_Behaviour_IM_CoverFighter_test.cpp.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -379,17 +380,10 @@ TEST_P(AttackDecisions, TryAGunThenCoverThenADodgeWhenAskedThenAGrenade) {
     switch (row.cover) {
         case 1: behaviour_test::PlaceCover(0, {5, 0, 0}, threat, 0); break;
         case 2: behaviour_test::PlaceCover(0, {5, 0, 0}, threat); break;
-        case 3: {
-            // The only way there turns 4 m beside the threat.
-            tools::NavigationGraph graph;
-            graph.waypoints = {ai_test::At(0, 0, 0, 2.0f), ai_test::At(4, 0, row.distance, 2.0f),
-                               ai_test::At(0, 0, row.distance + 8.0f, 2.0f)};
-            tools::NavigationWriter::Connect(graph, 0, 1);
-            tools::NavigationWriter::Connect(graph, 1, 2);
-            ai_test::LoadGraph(graph);
+        case 3:
+            LoadWayPastTheThreat(row.distance);
             behaviour_test::PlaceCover(0, {0, 0, row.distance + 8.0f}, threat);
             break;
-        }
         default: Cover(0).m_ucEnabled = 0; break;
     }
     KX_ServerEntity_GunEmplacement* const gun =
@@ -906,8 +900,9 @@ TEST_P(AttackDodges, EachWayForItsTimeUnlessABandEndsIt) {
         const int32_t direction = attack->GetDodgeDirection();
         SCOPED_TRACE(testing::Message() << "direction " << direction);
         ++seen[direction];
-        EXPECT_EQ(state, direction < 2 ? Attack::STATE_DODGE_SIDEWAYS
-                                       : (direction == 2 ? Attack::STATE_DODGE_FORWARDS : Attack::STATE_DODGE_BACKWARDS));
+        const int32_t dodgeStates[] = {Attack::STATE_DODGE_SIDEWAYS, Attack::STATE_DODGE_SIDEWAYS,
+                                       Attack::STATE_DODGE_FORWARDS, Attack::STATE_DODGE_BACKWARDS};
+        EXPECT_EQ(state, dodgeStates[direction]);
         EXPECT_TRUE(DirectionalMoves());
         float time = Tavik_Timers::s_fGameTime;
         float closing = 0.0f;
@@ -966,19 +961,14 @@ class AttackGun : public AttackFight {
 protected:
     void SetUp() override {
         AttackFight::SetUp();
-        m_pxGun = Gun({0, 0, 5}, {0, 0, 1});
-        m_pxAI->GetGuardParameters().m_uPresetEmplacementGuid = infantry_fight::kGunGuid;
+        m_pxGun = GunOfHisOwn({0, 0, 5});
         m_pxEnemy = Enemy({0, 0, 30});
     }
     // He walks to the gun and takes it over.
     Attack* ManTheGun() {
         Attack* const attack = Start();
         EXPECT_NE(attack, nullptr);
-        if (attack == nullptr) {
-            return nullptr;
-        }
-        EXPECT_TRUE(Reach(Attack::STATE_GOING_TO_EMPLACEMENT, 1.0f));
-        EXPECT_TRUE(Reach(Attack::STATE_ON_EMPLACEMENT, 10.0f));
+        EXPECT_TRUE(attack != nullptr && InfantryFight::ManTheGun<Attack>(StateOf()));
         return attack;
     }
     KX_ServerEntity_GunEmplacement* m_pxGun = nullptr;
@@ -1045,78 +1035,17 @@ TEST_F(AttackGun, AThreatCloseInFrontMakesHimGetOffButNotBackOffFromTheGun) {
     ASSERT_TRUE(Reach(Attack::STATE_BACKING_AWAY, 1.0f));
 }
 
-struct LostGunCase {
-    const char* name;
-    bool destroyed;  // else another takes it over
-};
-
-class AttackLosesTheGun : public AttackGun, public ::testing::WithParamInterface<LostGunCase> {};
-
-TEST_P(AttackLosesTheGun, OnTheWayHeDecidesAgainAQuarterSecondLater) {
-    Attack* const attack = Start();
-    ASSERT_NE(attack, nullptr);
-    ASSERT_TRUE(Reach(Attack::STATE_GOING_TO_EMPLACEMENT, 1.0f));
-    Frame();
-    ASSERT_EQ(attack->GetState(), Attack::STATE_GOING_TO_EMPLACEMENT);
-    if (GetParam().destroyed) {
-        delete m_pxGun;
-        m_pxGun = nullptr;
-    } else {
-        MakeNPC(kMateGuid, 4, {0, 0, 4});
-        ASSERT_TRUE(m_pxGun->TakeFocus(kMateGuid));
-    }
-    Frame();
-    EXPECT_EQ(attack->GetState(), Attack::STATE_DECIDING);
-    EXPECT_NEAR(attack->GetStateTimer(), 0.25f, Slice() + 1e-4f);
-    EXPECT_EQ(attack->GetEmplacementGuid(), 999u);
-    EXPECT_EQ(Action(), nullptr);
-    if (m_pxGun != nullptr) {
-        EXPECT_EQ(m_pxGun->GetPendingUserGuid(), 999u);
-        EXPECT_EQ(m_pxGun->GetTakeFocusGuid(), kMateGuid) << "his to keep";
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, AttackLosesTheGun,
-                         ::testing::Values(LostGunCase{"Destroyed", true}, LostGunCase{"TakenOver", false}),
-                         [](const ::testing::TestParamInfo<LostGunCase>& info) {
-                             return std::string(info.param.name);
-                         });
-
-// When the attack ends (its goal or the AI takes it down) he lets go of his gun and moves as he did
-// before it.
-TEST_F(AttackGun, WhenTheAttackEndsHeLetsGoOfTheGun) {
-    Attack* const attack = ManTheGun();
-    ASSERT_NE(attack, nullptr);
-    m_pxAI->DeleteAllBehaviours();
-    EXPECT_EQ(m_pxGun->GetTakeFocusGuid(), 999u);
-    EXPECT_EQ(m_pxGun->GetPendingUserGuid(), 999u);
-    EXPECT_NE(m_pxAI->GetWeaponManager().GetWeapon(), m_pxGun->GetWeapon());
-    EXPECT_TRUE(Flag(KX_AI_Movement_System::FLAG_AVOIDANCE));
-    EXPECT_TRUE(FacesTravel());
-    EXPECT_FALSE(DirectionalMoves());
-    EXPECT_EQ(Movement().GetMovementMode(), KX_AI_MOVE_WALK);
-    EXPECT_EQ(Action(), nullptr);
-    EXPECT_FALSE(WeaponCommandRunning());
-}
-
-TEST_F(AttackFight, WhenTheAttackEndsHeLetsGoOfHisCover) {
-    RoomForCover(1, 0);
-    behaviour_test::PlaceCover(0, {5, 0, 0}, {0, 0, 20});
-    Enemy({0, 0, 20});
-    Attack* const attack = Start();
-    ASSERT_NE(attack, nullptr);
-    ASSERT_TRUE(Reach(Attack::STATE_RUNNING_TO_COVER, 1.0f));
-    Frame();
-    ASSERT_NE(Action(), nullptr);
-    m_pxAI->DeleteAllBehaviours();
-    EXPECT_FALSE(Cover(0).IsOccupied());
-    EXPECT_EQ(Action(), nullptr);
-    EXPECT_FALSE(WeaponCommandRunning()) << "the burst on the run is stopped";
-}
-
 // ---- A threat lost, dead or gone ---------------------------------------------------------------------------
 
-enum class Loss { kHidden, kHiddenInCover, kHiddenCalledLately, kMovedOff, kKilled, kKilledEnemyKilledLately, kDeleted };
+enum class Loss {
+    kHidden,
+    kHiddenInCover,
+    kHiddenCalledLately,
+    kMovedOff,
+    kKilled,
+    kKilledEnemyKilledLately,
+    kDeleted,
+};
 
 struct LossCase {
     const char* name;
@@ -1261,21 +1190,6 @@ KX_AI_TM_SwitchState SwitchOn(uint32_t target, const Tavik_Vector_3& position) {
     return message;
 }
 
-// Without a goal to answer to, or without the switch that set him on, there is no attack.
-TEST_F(AttackFight, WithoutAGoalOrASwitchTheAttackIsOverBeforeItStarts) {
-    Enemy({0, 0, 20});
-    KX_AI_TM_SwitchState message = SwitchOn(kEnemyGuid, {0, 0, 20});
-    {
-        Attack attack(m_pxAI, nullptr);
-        EXPECT_TRUE(attack.IsFinished());
-    }
-    m_pxAI->GetGoalList().RemoveAll();
-    Attack attack(m_pxAI, &message);
-    EXPECT_TRUE(attack.IsFinished());
-    attack.Update();
-    EXPECT_FALSE(WeaponCommandRunning());
-}
-
 // One advance to cover in ten is talked over with the leader: his order and pause, then this soldier's
 // answer; otherwise he shouts that he is moving up one time in two.
 TEST_F(AttackFight, AnAdvanceToCoverIsSometimesTalkedOverWithTheLeader) {
@@ -1401,21 +1315,6 @@ TEST_F(AttackFight, AFreeGunNearHimIsTakenNowAndThen) {
     EXPECT_EQ(gun->GetTakeFocusGuid(), kFighterGuid);
 }
 
-// When the player and his decoy double swap places the attack follows the swap, both ways.
-TEST_F(AttackFight, TheThreatFollowsASwapOfPlayerAndDecoy) {
-    constexpr uint32_t kDecoy = 6691;
-    Player({0, 0, 20});
-    Attack* const attack = Start();
-    ASSERT_NE(attack, nullptr);
-    ASSERT_EQ(attack->GetThreatGuid(), infantry_fight::kPlayerGuid);
-    KX_AI_System::SwitchAllGuidKnowledge(infantry_fight::kPlayerGuid, kDecoy);
-    EXPECT_EQ(attack->GetThreatGuid(), kDecoy);
-    KX_AI_System::SwitchAllGuidKnowledge(infantry_fight::kPlayerGuid, kDecoy);
-    EXPECT_EQ(attack->GetThreatGuid(), infantry_fight::kPlayerGuid);
-    KX_AI_System::SwitchAllGuidKnowledge(kDecoy, 6692);
-    EXPECT_EQ(attack->GetThreatGuid(), infantry_fight::kPlayerGuid) << "not his threat";
-}
-
 // Blind-fired while he stands up from cover to shoot at a far threat, he does not advance on it: he goes
 // back down into his cover.
 TEST_F(AttackFight, BlindFiredHeDoesNotAdvanceOnAFarThreat) {
@@ -1443,77 +1342,6 @@ TEST_F(AttackFight, TheFirstBurstComesAtOnce) {
         time += Tavik_Timers::s_fGameTime;
     }
     EXPECT_LE(time, 2.0f * Slice());
-}
-
-// ---- While he throws -------------------------------------------------------------------------------------
-
-struct ThrowCase {
-    const char* name;
-    bool fromCover;   // else the opening throw
-    float closeTo;    // the threat comes this near while the grenade is in his hand
-    int32_t after;    // what the threat's nearness makes him do once the throw is over
-};
-
-class AttackWhileThrowing : public AttackFight, public ::testing::WithParamInterface<ThrowCase> {};
-
-// A threat that comes close while he throws does not interrupt the throw; once it is over he stands and
-// fights or backs away.
-TEST_P(AttackWhileThrowing, ACloseThreatWaitsTillTheThrowIsOver) {
-    const ThrowCase& row = GetParam();
-    Injure();
-    RoomForCover(1, 0);
-    behaviour_test::PlaceCover(0, {5, 0, 0}, {0, 0, 20}).m_ucEnabled = row.fromCover ? 1 : 0;
-    KX_ServerActor_NPC* const enemy = Enemy({0, 0, 20});
-    if (!row.fromCover) {
-        m_pxAI->GetTacticalSystem().SetGrenadeProbability(1.0f);
-    }
-    Attack* const attack = Start();
-    ASSERT_NE(attack, nullptr);
-    if (row.fromCover) {
-        ASSERT_TRUE(Reach(Attack::STATE_IN_COVER));
-        m_pxAI->GetTacticalSystem().SetGrenadeProbability(1.0f);
-        ASSERT_TRUE(Reach(Attack::STATE_THROWING_OUT, 6.0f));
-    }
-    const int32_t throwing = attack->GetState();
-    ASSERT_EQ(throwing, row.fromCover ? Attack::STATE_THROWING_OUT : Attack::STATE_THROWING);
-    Hold(true);
-    int frames = 0;
-    while (WeaponCommandRunning() && frames < 600) {
-        enemy->SetPosition(Position() + Tavik_Vector_3(0, 0, row.closeTo));
-        Frame();
-        ++frames;
-        if (WeaponCommandRunning()) {
-            ASSERT_EQ(attack->GetState(), throwing) << "frame " << frames;
-        }
-    }
-    EXPECT_GT(frames, 10) << "the throw takes a while";
-    for (int frame = 0; frame < 5 && attack->GetState() != row.after; ++frame) {
-        enemy->SetPosition(Position() + Tavik_Vector_3(0, 0, row.closeTo));
-        Frame();
-    }
-    EXPECT_EQ(attack->GetState(), row.after);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, AttackWhileThrowing,
-                         ::testing::Values(ThrowCase{"OpeningThrowThreatWithin3Metres", false, 2.5f,
-                                                     A::STATE_STAND_AND_FIGHT},
-                                           ThrowCase{"OpeningThrowThreatClose", false, 4.0f, A::STATE_BACKING_AWAY},
-                                           ThrowCase{"ThrowFromCoverThreatWithin3Metres", true, 2.5f,
-                                                     A::STATE_STAND_AND_FIGHT},
-                                           ThrowCase{"ThrowFromCoverThreatClose", true, 4.0f, A::STATE_BACKING_AWAY}),
-                         [](const ::testing::TestParamInfo<ThrowCase>& info) { return std::string(info.param.name); });
-
-// Back from stepping out of a low cover he runs crouched.
-TEST_F(AttackFight, BackToALowCoverHeRunsCrouched) {
-    RoomForCover(1, 1);
-    KX_AI_Location_System::s_pxEmergePoints[0].m_xPosition = {10, 0, 0};
-    // Low, with an emerge point: he steps out to it on one coin in two, and otherwise stands up.
-    behaviour_test::PlaceCover(0, {5, 0, 0}, {0, 0, 20}, 0).m_ucLowCover = 1;
-    Enemy({0, 0, 20});
-    Attack* const attack = Start();
-    ASSERT_NE(attack, nullptr);
-    ASSERT_TRUE(Reach(Attack::STATE_RETURNING_TO_COVER, 60.0f));
-    EXPECT_EQ(Movement().GetMovementMode(), KX_AI_MOVE_CROUCH_RUN);
 }
 
 }  // namespace KX_AI_Behaviour_IM_AttackEnemies_test_scope

@@ -2,8 +2,8 @@
 // the opening grenade he throws only without a gun of his own, the half-second before his first burst;
 // what a threat's distance makes him do (stand and fight, back off, hold, never advance); blind fire in his
 // open states only; his decisions (a gun at any range, cover, a pause); his fixed round of cover; the
-// decision after a spell out of cover; the gun walked to, lost, manned and left; and his giving up to
-// turn suspicious.
+// decision after a spell out of cover; the gun manned and left; and his giving up to turn suspicious.
+// What the defence shares with the attack is tested for both in KX_AI_Behaviour_IM_CoverFighter_test.cpp.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -215,11 +215,11 @@ INSTANTIATE_TEST_SUITE_P(Table, DefendRetreatCall,
 // ---- Blind fire --------------------------------------------------------------------------------------------
 
 // A player blind-fires at the defender once he is in the state the case brings about. A cover 5 m to the
-// side hides from him when the case wants one (or one whose only way there passes the player).
+// side hides from him when the case wants one.
 struct BlindFireCase {
     const char* name;
     float distance;
-    int32_t cover;  // 0 none; 1 one with a clear way; 2 one reached only past the threat
+    bool cover;
     bool markerLive;  // a team-mate went into cover lately
     int32_t stateBefore;
     int32_t stateUnderFire;
@@ -233,17 +233,7 @@ TEST_P(DefendUnderBlindFire, RunsToCoverOrCrouchesWhenDecidingOrBackingAwayOnly)
     const BlindFireCase& row = GetParam();
     RoomForCover(1, 0);
     const Tavik_Vector_3 threat{0, 0, row.distance};
-    if (row.cover == 2) {
-        tools::NavigationGraph graph;
-        graph.waypoints = {ai_test::At(0, 0, 0, 2.0f), ai_test::At(4, 0, row.distance, 2.0f),
-                           ai_test::At(0, 0, row.distance + 8.0f, 2.0f)};
-        tools::NavigationWriter::Connect(graph, 0, 1);
-        tools::NavigationWriter::Connect(graph, 1, 2);
-        ai_test::LoadGraph(graph);
-        behaviour_test::PlaceCover(0, {0, 0, row.distance + 8.0f}, threat);
-    } else {
-        behaviour_test::PlaceCover(0, {5, 0, 0}, threat).m_ucEnabled = row.cover == 1 ? 1 : 0;
-    }
+    behaviour_test::PlaceCover(0, {5, 0, 0}, threat).m_ucEnabled = row.cover ? 1 : 0;
     Player(threat);
     if (row.markerLive) {
         m_pxTeam->AddGICEntry();
@@ -290,22 +280,20 @@ TEST_P(DefendUnderBlindFire, RunsToCoverOrCrouchesWhenDecidingOrBackingAwayOnly)
 using B = BlindFireCase;
 INSTANTIATE_TEST_SUITE_P(
     Table, DefendUnderBlindFire,
-    ::testing::Values(B{"DecidingInTheOpen", 20.0f, 0, false, D::STATE_DECIDING, D::STATE_CROUCHED_UNDER_FIRE},
-                      B{"DecidingInTheOpenAMateSaidSoLately", 20.0f, 0, true, D::STATE_DECIDING,
+    ::testing::Values(B{"DecidingInTheOpen", 20.0f, false, false, D::STATE_DECIDING, D::STATE_CROUCHED_UNDER_FIRE},
+                      B{"DecidingInTheOpenAMateSaidSoLately", 20.0f, false, true, D::STATE_DECIDING,
                         D::STATE_CROUCHED_UNDER_FIRE},
-                      B{"BackingAwayWithCoverNear", 4.0f, 1, false, D::STATE_BACKING_AWAY, D::STATE_RUNNING_TO_COVER},
-                      B{"BackingAwayInTheOpen", 4.0f, 0, false, D::STATE_BACKING_AWAY, D::STATE_CROUCHED_UNDER_FIRE},
-                      B{"StandingAndFighting", 2.5f, 0, false, D::STATE_STAND_AND_FIGHT, D::STATE_STAND_AND_FIGHT},
-                      B{"RunningToCover", 20.0f, 1, false, D::STATE_RUNNING_TO_COVER, D::STATE_RUNNING_TO_COVER}),
+                      B{"BackingAwayWithCoverNear", 4.0f, true, false, D::STATE_BACKING_AWAY,
+                        D::STATE_RUNNING_TO_COVER},
+                      B{"BackingAwayInTheOpen", 4.0f, false, false, D::STATE_BACKING_AWAY,
+                        D::STATE_CROUCHED_UNDER_FIRE},
+                      B{"StandingAndFighting", 2.5f, false, false, D::STATE_STAND_AND_FIGHT, D::STATE_STAND_AND_FIGHT},
+                      B{"RunningToCover", 20.0f, true, false, D::STATE_RUNNING_TO_COVER, D::STATE_RUNNING_TO_COVER}),
     [](const ::testing::TestParamInfo<BlindFireCase>& info) { return std::string(info.param.name); });
 
 // Under fire, a cover whose way passes the threat is still run to: the defender does not check the way.
 TEST_F(DefendFight, UnderBlindFireHeRunsToCoverWhateverTheWayThere) {
-    tools::NavigationGraph graph;
-    graph.waypoints = {ai_test::At(0, 0, 0, 2.0f), ai_test::At(4, 0, 10, 2.0f), ai_test::At(0, 0, 18, 2.0f)};
-    tools::NavigationWriter::Connect(graph, 0, 1);
-    tools::NavigationWriter::Connect(graph, 1, 2);
-    ai_test::LoadGraph(graph);
+    LoadWayPastTheThreat(10.0f);
     RoomForCover(1, 0);
     behaviour_test::PlaceCover(0, {0, 0, 18}, {0, 0, 10});
     Player({0, 0, 10});
@@ -470,7 +458,9 @@ TEST_P(DefendCoverRound, FourSecondsInFiveOutThenBack) {
         const int32_t state = defend->GetState();
         updates = state == last ? updates + 1 : 0;
         last = state;
-        if (updates > 0 && (state == Defend::STATE_STEPPING_OUT_TO_SHOOT || state == Defend::STATE_STEPPING_OUT_TO_THROW)) {
+        const bool steppingOut =
+            state == Defend::STATE_STEPPING_OUT_TO_SHOOT || state == Defend::STATE_STEPPING_OUT_TO_THROW;
+        if (updates > 0 && steppingOut) {
             EXPECT_FALSE(FacesTravel()) << state;
         }
         if (updates > 0 && state == Defend::STATE_RETURNING_TO_COVER) {
@@ -642,18 +632,13 @@ class DefendGun : public DefendFight {
 protected:
     void SetUp() override {
         DefendFight::SetUp();
-        m_pxGun = Gun({0, 0, 3}, {0, 0, 1});
-        m_pxAI->GetGuardParameters().m_uPresetEmplacementGuid = kGunGuid;
+        m_pxGun = GunOfHisOwn({0, 0, 3});
         m_pxEnemy = Enemy({0, 0, 23});
     }
     Defend* ManTheGun() {
         Defend* const defend = Start();
         EXPECT_NE(defend, nullptr);
-        if (defend == nullptr) {
-            return nullptr;
-        }
-        EXPECT_TRUE(Reach(Defend::STATE_GOING_TO_EMPLACEMENT, 1.0f));
-        EXPECT_TRUE(Reach(Defend::STATE_ON_EMPLACEMENT, 10.0f));
+        EXPECT_TRUE(defend != nullptr && InfantryFight::ManTheGun<Defend>(StateOf()));
         return defend;
     }
     KX_ServerEntity_GunEmplacement* m_pxGun = nullptr;
@@ -743,76 +728,6 @@ INSTANTIATE_TEST_SUITE_P(
                   8}),
     [](const ::testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.name); });
 
-struct LostGunCase {
-    const char* name;
-    bool destroyed;  // else another takes it over
-};
-
-class DefendLosesTheGunOnTheWay : public DefendGun, public ::testing::WithParamInterface<LostGunCase> {};
-
-// A gun that goes, or is taken, while he walks to it sends him back to deciding a second later; he
-// frees it of his reservation and is free to shoot.
-TEST_P(DefendLosesTheGunOnTheWay, HeDecidesAgainASecondLater) {
-    // His gun stands where he has to walk a while to it.
-    delete m_pxGun;
-    m_pxGun = Gun({-12, 0, 3}, {0, 0, 1});
-    Defend* const defend = Start();
-    ASSERT_NE(defend, nullptr);
-    ASSERT_TRUE(Reach(Defend::STATE_GOING_TO_EMPLACEMENT, 1.0f));
-    Frame();
-    ASSERT_EQ(defend->GetState(), Defend::STATE_GOING_TO_EMPLACEMENT);
-    if (GetParam().destroyed) {
-        delete m_pxGun;
-        m_pxGun = nullptr;
-    } else {
-        MakeNPC(kMateGuid, 4, {-12, 0, 2});
-        ASSERT_TRUE(m_pxGun->TakeFocus(kMateGuid));
-    }
-    Frame();
-    EXPECT_EQ(defend->GetState(), Defend::STATE_DECIDING);
-    EXPECT_NEAR(defend->GetStateTimer(), 1.0f, Slice() + 1e-4f);
-    EXPECT_TRUE(defend->GetMayShoot());
-    EXPECT_EQ(Action(), nullptr);
-    if (m_pxGun != nullptr) {
-        EXPECT_EQ(m_pxGun->GetPendingUserGuid(), 999u);
-        EXPECT_EQ(m_pxGun->GetTakeFocusGuid(), kMateGuid) << "his to keep";
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, DefendLosesTheGunOnTheWay,
-                         ::testing::Values(LostGunCase{"Destroyed", true}, LostGunCase{"TakenOver", false}),
-                         [](const ::testing::TestParamInfo<LostGunCase>& info) {
-                             return std::string(info.param.name);
-                         });
-
-// When the defence ends he lets go of his gun and moves as he did before it.
-TEST_F(DefendGun, WhenTheDefenceEndsHeLetsGoOfTheGun) {
-    Defend* const defend = ManTheGun();
-    ASSERT_NE(defend, nullptr);
-    m_pxAI->DeleteAllBehaviours();
-    EXPECT_EQ(m_pxGun->GetTakeFocusGuid(), 999u);
-    EXPECT_EQ(m_pxGun->GetPendingUserGuid(), 999u);
-    EXPECT_NE(m_pxAI->GetWeaponManager().GetWeapon(), m_pxGun->GetWeapon());
-    EXPECT_TRUE(Flag(KX_AI_Movement_System::FLAG_AVOIDANCE));
-    EXPECT_TRUE(FacesTravel());
-    EXPECT_FALSE(DirectionalMoves());
-    EXPECT_EQ(Movement().GetMovementMode(), KX_AI_MOVE_WALK);
-    EXPECT_EQ(Action(), nullptr);
-    EXPECT_FALSE(WeaponCommandRunning());
-}
-
-TEST_F(DefendFight, WhenTheDefenceEndsHeLetsGoOfHisCover) {
-    RoomForCover(1, 0);
-    behaviour_test::PlaceCover(0, {5, 0, 0}, {0, 0, 20});
-    Enemy({0, 0, 20});
-    Defend* const defend = Start();
-    ASSERT_NE(defend, nullptr);
-    ASSERT_TRUE(Reach(Defend::STATE_IN_COVER));
-    m_pxAI->DeleteAllBehaviours();
-    EXPECT_FALSE(Cover(0).IsOccupied());
-    EXPECT_EQ(Action(), nullptr);
-}
-
 // ---- Giving up ------------------------------------------------------------------------------------------
 
 enum class Loss { kHidden, kHiddenAndMoved, kKilled, kDeleted };
@@ -868,90 +783,7 @@ INSTANTIATE_TEST_SUITE_P(Table, DefendLosesTheThreat,
                                            LossCase{"Deleted", Loss::kDeleted, 0.0001f}),
                          [](const ::testing::TestParamInfo<LossCase>& info) { return std::string(info.param.name); });
 
-// Without a goal to answer to, or without the switch that set him on, there is no defence.
-TEST_F(DefendFight, WithoutAGoalOrASwitchTheDefenceIsOverBeforeItStarts) {
-    Enemy({0, 0, 20});
-    KX_AI_TM_SwitchState message;
-    message.m_eState = KX_AI_STATE_DEFENDING;
-    message.m_uTargetGuid = kEnemyGuid;
-    message.m_xPosition = {0, 0, 20};
-    {
-        Defend defend(m_pxAI, nullptr);
-        EXPECT_TRUE(defend.IsFinished());
-    }
-    m_pxAI->GetGoalList().RemoveAll();
-    Defend defend(m_pxAI, &message);
-    EXPECT_TRUE(defend.IsFinished());
-}
-
-// When the player and his decoy double swap places the defence follows the swap.
-TEST_F(DefendFight, TheThreatFollowsASwapOfPlayerAndDecoy) {
-    constexpr uint32_t kDecoy = 6691;
-    Player({0, 0, 20});
-    Defend* const defend = Start();
-    ASSERT_NE(defend, nullptr);
-    KX_AI_System::SwitchAllGuidKnowledge(infantry_fight::kPlayerGuid, kDecoy);
-    EXPECT_EQ(defend->GetThreatGuid(), kDecoy);
-    KX_AI_System::SwitchAllGuidKnowledge(kDecoy, infantry_fight::kPlayerGuid);
-    EXPECT_EQ(defend->GetThreatGuid(), infantry_fight::kPlayerGuid);
-}
-
 // ---- More of the same, at the edges ------------------------------------------------------------------------
-
-struct ThrowCase {
-    const char* name;
-    bool fromCover;  // else the opening throw
-    float closeTo;   // the threat comes this near while the grenade is in his hand
-    int32_t after;   // what the threat's nearness makes him do once the throw is over
-};
-
-class DefendWhileThrowing : public DefendFight, public ::testing::WithParamInterface<ThrowCase> {};
-
-// A threat that comes close while he throws does not interrupt the throw; once it is over he stands and
-// fights or backs away.
-TEST_P(DefendWhileThrowing, ACloseThreatWaitsTillTheThrowIsOver) {
-    const ThrowCase& row = GetParam();
-    RoomForCover(1, 0);
-    behaviour_test::PlaceCover(0, {5, 0, 0}, {0, 0, 20}).m_ucEnabled = row.fromCover ? 1 : 0;
-    KX_ServerActor_NPC* const enemy = Enemy({0, 0, 20});
-    if (!row.fromCover) {
-        m_pxAI->GetTacticalSystem().SetGrenadeProbability(1.0f);
-    }
-    Defend* const defend = Start();
-    ASSERT_NE(defend, nullptr);
-    if (row.fromCover) {
-        ASSERT_TRUE(Reach(Defend::STATE_IN_COVER));
-        m_pxAI->GetTacticalSystem().SetGrenadeProbability(1.0f);
-        ASSERT_TRUE(Reach(Defend::STATE_THROWING_OUT, 6.0f));
-    }
-    const int32_t throwing = defend->GetState();
-    ASSERT_EQ(throwing, row.fromCover ? Defend::STATE_THROWING_OUT : Defend::STATE_THROWING);
-    Hold(true);
-    int frames = 0;
-    while (WeaponCommandRunning() && frames < 600) {
-        enemy->SetPosition(Position() + Tavik_Vector_3(0, 0, row.closeTo));
-        Frame();
-        ++frames;
-        if (WeaponCommandRunning()) {
-            ASSERT_EQ(defend->GetState(), throwing) << "frame " << frames;
-        }
-    }
-    EXPECT_GT(frames, 10) << "the throw takes a while";
-    for (int frame = 0; frame < 5 && defend->GetState() != row.after; ++frame) {
-        enemy->SetPosition(Position() + Tavik_Vector_3(0, 0, row.closeTo));
-        Frame();
-    }
-    EXPECT_EQ(defend->GetState(), row.after);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, DefendWhileThrowing,
-                         ::testing::Values(ThrowCase{"OpeningThrowThreatWithin3Metres", false, 2.5f,
-                                                     D::STATE_STAND_AND_FIGHT},
-                                           ThrowCase{"OpeningThrowThreatClose", false, 4.0f, D::STATE_BACKING_AWAY},
-                                           ThrowCase{"ThrowFromCoverThreatWithin3Metres", true, 2.5f,
-                                                     D::STATE_STAND_AND_FIGHT},
-                                           ThrowCase{"ThrowFromCoverThreatClose", true, 4.0f, D::STATE_BACKING_AWAY}),
-                         [](const ::testing::TestParamInfo<ThrowCase>& info) { return std::string(info.param.name); });
 
 // Out of a cover that no longer hides him, he runs to a new one whatever the way there: the only way to it
 // here turns 2.2 m from where the threat now stands.
@@ -997,19 +829,6 @@ TEST_F(DefendGun, OnlyUpdatesInARowThatTheGunCannotBearCount) {
         EXPECT_EQ(defend->GetNoShotCount(), 0.0f);
     }
     EXPECT_EQ(defend->GetState(), Defend::STATE_ON_EMPLACEMENT);
-}
-
-// Back from stepping out of a low cover he runs crouched.
-TEST_F(DefendFight, BackToALowCoverHeRunsCrouched) {
-    RoomForCover(1, 1);
-    KX_AI_Location_System::s_pxEmergePoints[0].m_xPosition = {10, 0, 0};
-    // Low, with an emerge point: he steps out to it on one coin in two, and otherwise stands up.
-    behaviour_test::PlaceCover(0, {5, 0, 0}, {0, 0, 20}, 0).m_ucLowCover = 1;
-    Enemy({0, 0, 20});
-    Defend* const defend = Start();
-    ASSERT_NE(defend, nullptr);
-    ASSERT_TRUE(Reach(Defend::STATE_RETURNING_TO_COVER, 90.0f));
-    EXPECT_EQ(Movement().GetMovementMode(), KX_AI_MOVE_CROUCH_RUN);
 }
 
 }  // namespace KX_AI_Behaviour_IM_Defend_test_scope
