@@ -31,12 +31,15 @@ struct Traits<KX_AI_Behaviour_IM_AttackEnemies> {
     static constexpr uint32_t kGoalState = KX_AI_STATE_ATTACK;
     static constexpr float kPauseAfterLosingTheGun = 0.25f;
     static constexpr bool kKeepsALostGunInMind = false;
+    // An attacker's permission to fire stays as it was on the walk.
+    static constexpr bool kFreeToShootAfterLosingTheGun = false;
 };
 template <>
 struct Traits<KX_AI_Behaviour_IM_Defend> {
     static constexpr uint32_t kGoalState = KX_AI_STATE_DEFENDING;
     static constexpr float kPauseAfterLosingTheGun = 1.0f;
     static constexpr bool kKeepsALostGunInMind = true;
+    static constexpr bool kFreeToShootAfterLosingTheGun = true;
 };
 
 std::string KindName(Kind kind) { return kind == Kind::kAttack ? "Attack" : "Defend"; }
@@ -223,6 +226,9 @@ protected:
         EXPECT_NEAR(fighter->GetStateTimer(), Traits<Fighter>::kPauseAfterLosingTheGun, Slice() + 1e-4f);
         EXPECT_EQ(Action(), nullptr);
         EXPECT_EQ(fighter->GetEmplacementGuid(), Traits<Fighter>::kKeepsALostGunInMind ? kGunGuid : 999u);
+        if (Traits<Fighter>::kFreeToShootAfterLosingTheGun) {
+            EXPECT_TRUE(fighter->GetMayShoot());
+        }
         if (m_pxGun != nullptr) {
             EXPECT_EQ(m_pxGun->GetPendingUserGuid(), 999u) << "his reservation is given up";
             EXPECT_EQ(m_pxGun->GetTakeFocusGuid(), kOtherGuid) << "the other's to keep";
