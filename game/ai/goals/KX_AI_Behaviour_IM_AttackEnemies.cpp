@@ -446,9 +446,11 @@ bool KX_AI_Behaviour_IM_AttackEnemies::StateStep(Need need, bool blindFired) {
             break;
         case STATE_IN_COVER: {
             m_fStateTimer -= slice;
-            const bool shot = m_fStateTimer < Tactics().GetTimeInCover() - 1.0f &&
-                              m_pxOwner->GetKnowledgeSystem().BeingShot();
-            if ((m_fStateTimer > 0.0f && !shot) || blindFired) {
+            // A wait that is over needs no look at the time in cover: that look is a draw from the generator
+            // every NPC shares, so it is made only while the wait still runs.
+            const bool act = m_fStateTimer <= 0.0f || (m_fStateTimer < Tactics().GetTimeInCover() - 1.0f &&
+                                                       m_pxOwner->GetKnowledgeSystem().BeingShot());
+            if (!act || blindFired) {
                 break;
             }
             KX_AI_Coverpoint* const coverpoint = KX_AI_Location_System::GetCoverpointByIndex(m_iCoverpointIndex);
