@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <vector>
 
 #include "engine/core/Tavik_GetHashID.h"
@@ -15,6 +16,10 @@
 #include "engine/animation/Tavik_Hierarchy_System.h"
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/entity/Tavik_Entity_System.h"
+#include "engine/fx/Tavik_PFX_Effect_Template.h"
+#include "engine/fx/Tavik_PFX_System.h"
+#include "tests/engine/resource/ChunkReadingSupport.h"
+#include "tools/lib/ParticleTemplateWriter.h"
 #include "game/actors/KX_Animation_Posable.h"
 #include "game/vehicles/KX_ClientVehicle_Virud.h"
 #include "game/vehicles/KX_Msg_Virud.h"
@@ -102,5 +107,31 @@ struct FloorWorld {
                                                  Tavik_Hierarchy_System::RENDERFLAG_ALWAYS_UPDATE_BONES);
     }
 };
+
+// The particle system started with a looping one-source effect under each key, as the level's effect
+// chunks register them; StopEffects frees them and every effect made from them.
+inline void StartEffects(std::initializer_list<uint32_t> keys) {
+    Tavik_PFX_System::ClearAllEffects();
+    Tavik_PFX_System::Initialise();
+    tools::ChunkWriter chunks;
+    tools::ParticleTemplateWriter::Particle(chunks, tools::PfxParticleTemplate{});
+    tools::PfxSourceTemplate source;
+    source.particleTemplate = tools::ParticleTemplateWriter::Hash(tools::PfxParticleTemplate{}.name);
+    source.duration = 100.0f;
+    tools::ParticleTemplateWriter::Source(chunks, source);
+    for (uint32_t key : keys) {
+        tools::PfxEffectTemplate effect;
+        tools::PfxEffectSource entry;
+        entry.sourceTemplate = tools::ParticleTemplateWriter::Hash(source.name);
+        effect.sources = {entry};
+        effect.duration = 100.0f;
+        effect.flags = Tavik_PFX_Effect_Template::FLAG_LOOPING;
+        tools::ParticleTemplateWriter::Effect(chunks, effect, key);
+    }
+    for (bool read : chunk_test::ReadChunks(chunks)) {
+        EXPECT_TRUE(read);
+    }
+}
+inline void StopEffects() { Tavik_PFX_System::Shutdown(); }
 
 }  // namespace vehicle_test
