@@ -33,6 +33,8 @@
 #include "game/vehicles/KX_ClientVehicle_Virud.h"
 #include "game/vehicles/KX_Msg_Virud.h"
 #include "game/vehicles/KX_ServerVehicle_Virud.h"
+#include "engine/cutscene/Tavik_Cutscene_System.h"
+#include "tests/engine/cutscene/CameraCutsceneTestSupport.h"
 #include "tests/engine/sound/SoundSystemFixture.h"
 #include "tests/game/vehicles/VehicleTestSupport.h"
 #include "tools/lib/HashNameFinder.h"
@@ -139,11 +141,12 @@ protected:
         KX_Settings::s_uNumberOfLocalPlayers = m_uSavedPlayers;
     }
 
-    // A dropship on the track with the seats configured, each seat's spawner holding one inactive rider
-    // of the seat's skin; not yet active, and its client twin made by its own create message.
-    void Make(const char* track, uint32_t configured, float speed = 10.0f) {
+    // A dropship on the track with the seats configured, each seat's spawner (but those of the seats in
+    // `withoutSpawner`) holding one inactive rider of the seat's skin; not yet active, and its client twin
+    // made by its own create message.
+    void Make(const char* track, uint32_t configured, float speed = 10.0f, uint32_t withoutSpawner = 0) {
         for (uint32_t seat = 0; seat < 4; ++seat) {
-            if ((configured & Server::ConfiguredBit(seat)) == 0) {
+            if ((configured & Server::ConfiguredBit(seat)) == 0 || (withoutSpawner & Server::ConfiguredBit(seat)) != 0) {
                 continue;
             }
             const uint32_t spawner = kFirstSpawner + seat;
@@ -159,7 +162,7 @@ protected:
         m_pxServer->SetTrackName(track);
         m_pxServer->SetVehicleFlags(configured);
         for (uint32_t seat = 0; seat < 4; ++seat) {
-            if ((configured & Server::ConfiguredBit(seat)) != 0) {
+            if ((configured & ~withoutSpawner & Server::ConfiguredBit(seat)) != 0) {
                 m_pxServer->SetSpawner(seat, kFirstSpawner + seat);
             }
         }
@@ -342,6 +345,54 @@ TEST_F(LandingDrop, AfterThreeSecondsOnTheGroundItClimbsBackToItsTrackAndFliesOn
     EXPECT_NEAR(engine->m_fVelocityScale, 1.0f, 1e-3f);
 }
 
+TEST_F(LandingDrop, WithoutItsTrackItStaysOnTheGroundInsteadOfClimbing) {
+    ASSERT_TRUE(RunUntilState(Server::STATE_DISEMBARKING, 120));
+    ASSERT_TRUE(RunUntilState(Server::STATE_LANDING_OR_CLIMBING, 60));
+    KX_Vehicle_Track::DeleteAll();
+    const float landed = m_pxServer->GetPosition().y;
+    Frames(10);
+    EXPECT_EQ(m_pxServer->GetState(), static_cast<uint32_t>(Server::STATE_LANDING_OR_CLIMBING));
+    EXPECT_EQ(m_pxServer->GetPosition().y, landed);
+    EXPECT_EQ(Modes(), (std::vector<uint32_t>{1}));
+}
+
+// Twenty units above the floor, an abseil point at z 1; seat 0 has its rider, seat 1 is configured but its
+// spawner is missing from the level.
+class AbseilDrop : public VirudOnOneConsole {
+protected:
+    void SetUp() override {
+        VirudOnOneConsole::SetUp();
+        tools::VehicleTrack track = StraightTrack("abseil", {0.0f, 1.0f, 100.0f}, -20.0f);
+        track.points[1].flags |= 0x1000;
+        LoadTrack(track);
+        ASSERT_NO_FATAL_FAILURE(Make("abseil", 0xC0000000u, 10.0f, 0x40000000u));
+        Activate();
+    }
+};
+
+TEST_F(AbseilDrop, TheRiderRopesDownForASecondAndASeatWithoutAFigureHoldsNothingUp) {
+    ASSERT_TRUE(RunUntilState(Server::STATE_ABSEILING, 20));
+    EXPECT_EQ(SentOf(KX_MSG_VIRUD_ABSEIL, Route::CLIENT_ENTITY).size(), 1u);
+    ASSERT_NE(Figure(0), nullptr);
+    EXPECT_EQ(Figure(1), nullptr) << "no rider's look for a seat without a spawner";
+    Frame();
+    EXPECT_EQ(Figure(0)->GetPrimaryAnimHashID(), Server::s_axSeats[0].m_uAbseilAnim);
+    EXPECT_EQ(m_apxRiders[0]->m_iRespawns, 0) << "still on his rope";
+    const std::vector<Sent> atOnce = SentOf(KX_MSG_VIRUD_PASSENGER_GONE, Route::CLIENT_ENTITY);
+    ASSERT_EQ(atOnce.size(), 1u) << "a seat with no figure to wait for is emptied at once";
+    EXPECT_EQ(atOnce[0].Word(0), Client::s_axSeatLooks[1].m_uAttachment);
+    for (int32_t frame = 0; frame < 12 && m_apxRiders[0]->m_iRespawns == 0; ++frame) {
+        Frame();
+    }
+    ASSERT_EQ(m_apxRiders[0]->m_iRespawns, 1) << "down once his rope's clip has played";
+    const Tavik_Vector_3 end = m_pxClient->GetCurrentPosition() + kSeatPlaces[0];
+    EXPECT_NEAR(m_apxRiders[0]->m_xRespawnPosition.x, end.x, 1e-3f);
+    EXPECT_NEAR(m_apxRiders[0]->m_xRespawnPosition.y, end.y, 1e-3f);
+    EXPECT_NEAR(m_apxRiders[0]->m_xRespawnPosition.z, end.z, 1e-3f);
+    ASSERT_TRUE(RunUntilState(0, 60)) << "five seconds, then on";
+    EXPECT_EQ(Modes(), (std::vector<uint32_t>{2}));
+}
+
 // ---- Damage, death and respawn -------------------------------------------------------------------------
 
 class FlyingVirud : public VirudOnOneConsole {
@@ -413,10 +464,16 @@ TEST_F(FlyingVirud, ItsDeathSilencesTheClientAndEndsItsSmokeAndShake) {
         riderKills += sent.destination == kFirstRider || sent.destination == kFirstRider + 1 ? 1 : 0;
     }
     EXPECT_EQ(riderKills, 2u);
-    // A second deadly blow finds it dead: no second death, no second wreck.
+    // A second blow that kills outright finds it dead: no second death message, no second wreck.
     const size_t deaths = SentOf(0x804F).size();
-    Hit(100.0f);
+    const size_t wrecks = SentOf(0x8048).size();  // a wreck's first projectile update
+    ASSERT_GT(wrecks, 0u);
+    KX_Msg_Damage kill;
+    kill.m_fTotalDamage = 1.0f;
+    kill.m_uFlags = KX_ServerEntity_PhysicalObject::DAMAGE_FLAG_KILL;
+    m_pxServer->TakeDamageByMessage(&kill);
     EXPECT_EQ(SentOf(0x804F).size(), deaths);
+    EXPECT_EQ(SentOf(0x8048).size(), wrecks);
     Frames(3);
     EXPECT_EQ(m_pxClient->GetEngineSound(0), -1) << "a dead dropship makes no sound";
 }
@@ -448,6 +505,36 @@ TEST_F(FlyingVirud, ARespawnBringsItsEnginesBackWithTheCruiseClipAndTheTurretInL
     EXPECT_NEAR(m_pxClient->GetTurretAngles().y, hull.y, 1e-4f) << "the turret lines up with the hull";
     Frames(3);
     EXPECT_TRUE(SS::SoundHandleIsInUse(m_pxClient->GetEngineSound(0)));
+}
+
+TEST_F(FlyingVirud, WhileACutsceneHidesItItsSoundsAndEffectsStopAndTheyComeBackAfter) {
+    KX_ClientActor_Player* const player = MakeLocalPlayer(Tavik_Vector_3(0.0f, 0.0f, -30.0f));
+    ASSERT_NO_FATAL_FAILURE(Make("flight", 0, 80.0f));
+    Activate();
+    Frames(3);
+    const int32_t engine = m_pxClient->GetEngineSound(0);
+    ASSERT_TRUE(SS::SoundHandleIsInUse(engine));
+    ASSERT_TRUE(m_pxClient->AreTrailsRunning());
+    ASSERT_EQ(player->GetCamera()->GetNumActiveShakes(), 1u);
+    const Tavik_PFX_Entity_Effect* const jet = Effect(m_pxClient->GetEngineEffect(0));
+    ASSERT_NE(jet, nullptr);
+    {
+        camera_cutscene_test::CameraCutscene scene(1);
+        scene.Initialise();
+        Tavik_Cutscene_System::Update();
+        Frame();
+        EXPECT_FALSE(SS::SoundHandleIsInUse(engine));
+        EXPECT_FALSE(m_pxClient->AreTrailsRunning());
+        Frames(3);
+        EXPECT_FALSE(SS::SoundHandleIsInUse(m_pxClient->GetEngineSound(0))) << "nothing plays while it is hidden";
+        Tavik_Cutscene_System::Reset();
+    }
+    Frame();
+    EXPECT_EQ(jet->m_uState, Tavik_PFX_Effect::STATE_RUNNING) << "the engine effects start again";
+    const int32_t again = m_pxClient->GetEngineSound(0);
+    ASSERT_TRUE(SS::SoundHandleIsInUse(again));
+    EXPECT_NEAR(SS::s_pxActiveSoundList[again].m_fVolume, kStep, 1e-5f) << "the engines fade in from silence";
+    EXPECT_TRUE(m_pxClient->AreTrailsRunning());
 }
 
 struct PitchRow {
