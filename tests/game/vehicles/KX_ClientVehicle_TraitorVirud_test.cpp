@@ -137,6 +137,7 @@ TEST_F(ClientTraitor, TheUpdateCarriesTheTargetAndPositionAndAShortOneIsNone) {
     EXPECT_TRUE(Deliver(*traitor, data, 2.0f));
     EXPECT_EQ(traitor->GetGunTarget(), 1000u);
     EXPECT_EQ(traitor->GetCurrentPosition(), (Tavik_Vector_3{5.0f, -30.0f, 7.0f}));
+    EXPECT_FALSE(traitor->HandleMessage(nullptr));
     delete traitor;
 }
 

@@ -22,6 +22,7 @@
 #include "engine/resource/Tavik_ChunkLoading_System.h"
 #include "game/actors/KX_Actor_Attachment_System.h"
 #include "game/actors/KX_Animation_Posable.h"
+#include "game/actors/KX_BoundingBox_System.h"
 #include "game/actors/KX_ClientActor_Human.h"
 #include "game/actors/KX_Msg_ActorEvents.h"
 #include "engine/core/Tavik_Maths.h"
@@ -77,6 +78,7 @@ TEST_F(ClientVirud, MadeFromAWholeCreateMessageOnly) {
     std::vector<uint8_t> bytes = Encode(CreateMessage());
     EXPECT_EQ(KX_ClientVehicle_Virud::Create(bytes.data(), 95), nullptr);
     EXPECT_EQ(KX_ClientVehicle_Virud::Create(nullptr, 96), nullptr);
+    EXPECT_EQ(KX_ClientVehicle_Virud::Create(static_cast<const KX_Msg_Virud_Create*>(nullptr)), nullptr);
     KX_ClientVehicle_Virud* virud = KX_ClientVehicle_Virud::Create(bytes.data(), 96);
     ASSERT_NE(virud, nullptr);
     EXPECT_EQ(virud->GetRider(1), 5002u);
@@ -86,6 +88,18 @@ TEST_F(ClientVirud, MadeFromAWholeCreateMessageOnly) {
     EXPECT_TRUE(virud->IsHostile(1000));
     // Without seat attachments on the model, a GUID that is no rider finds nothing.
     EXPECT_EQ(virud->GetPassengerAttachment(4242), nullptr);
+    // Its box is box 7 reaching 20 units further below the hull (y points down), at its place when asked.
+    const Tavik_Collision_Object* const seven = KX_BoundingBox_System::GetDynamicBoundingBox(7, 0, 999);
+    ASSERT_NE(seven, nullptr);
+    Tavik_Bounding_Box local;
+    Tavik_Bounding_Box world;
+    virud->GetBB(local, false);
+    virud->GetBB(world, true);
+    const Tavik_Bounding_Box plain = seven->GetBoundingBox();
+    EXPECT_FLOAT_EQ(local.maxY, plain.maxY + 20.0f);
+    EXPECT_FLOAT_EQ(local.minY, plain.minY);
+    EXPECT_FLOAT_EQ(world.maxY, local.maxY + virud->GetCurrentPosition().y);
+    EXPECT_FLOAT_EQ(world.minZ, local.minZ + virud->GetCurrentPosition().z);
     delete virud;
 }
 
@@ -261,7 +275,9 @@ TEST_F(VirudEffects, TheEnginesBlendIdleBoostAndCruise) {
 
 // A dead dropship that an update brings back to life starts its engine effects and lines its turret up
 // with the hull.
-TEST_F(VirudEffects, AnUpdateThatBringsItBackToLifeRestartsItsEngines) {
+// An update that says it is dead stops its trails; one that brings it back to life starts its engine
+// effects and lines its turret up with the hull.
+TEST_F(VirudEffects, UpdatesThatKillItAndBringItBackStopAndRestartItsEffects) {
     std::vector<uint8_t> bytes = Encode(CreateMessage());
     KX_ClientVehicle_Virud* const virud = KX_ClientVehicle_Virud::Create(bytes.data(), 96);
     ASSERT_NE(virud, nullptr);
@@ -272,20 +288,30 @@ TEST_F(VirudEffects, AnUpdateThatBringsItBackToLifeRestartsItsEngines) {
     update.m_xVehicle.m_xActor.m_uSkin = KX_ServerVehicle_Virud::kSkin;
     update.m_xVehicle.m_xActor.m_usFlags = KX_Message_Actor_ClientUpdate::FLAG_ACTIVE;
     update.m_xVehicle.m_xActor.m_fYaw = 1.0f;
-    update.m_xPosition = Tavik_Vector_3(1.0f, -20.0f, 3.0f);
+    update.m_xVehicle.m_xActor.m_fHealth = 150.0f;
+    for (float z : {3.0f, 5.0f}) {  // 20 units a second: the trails burn
+        update.m_xPosition = Tavik_Vector_3(1.0f, -20.0f, z);
+        std::vector<uint8_t> moving = Encode(update);
+        ASSERT_TRUE(DeliverTo(*virud, 0x8043, moving, z));
+        virud->Update();
+    }
+    ASSERT_TRUE(virud->AreTrailsRunning());
+    ASSERT_TRUE(TrailsBurn());
     update.m_xVehicle.m_xActor.m_fHealth = 0.0f;
     std::vector<uint8_t> dead = Encode(update);
-    ASSERT_TRUE(DeliverTo(*virud, 0x8043, dead, 1.0f));
+    ASSERT_TRUE(DeliverTo(*virud, 0x8043, dead, 6.0f));
     ASSERT_TRUE(virud->IsDead());
+    EXPECT_FALSE(virud->AreTrailsRunning());
+    EXPECT_FALSE(TrailsBurn());
     EXPECT_NE(engine->m_uState, Tavik_PFX_Effect::STATE_RUNNING);
     update.m_xVehicle.m_xActor.m_fHealth = 150.0f;
     std::vector<uint8_t> alive = Encode(update);
-    ASSERT_TRUE(DeliverTo(*virud, 0x8043, alive, 2.0f));
+    ASSERT_TRUE(DeliverTo(*virud, 0x8043, alive, 7.0f));
     ASSERT_FALSE(virud->IsDead());
     EXPECT_EQ(engine->m_uState, Tavik_PFX_Effect::STATE_RUNNING);
     EXPECT_NEAR(virud->GetTurretAngles().y, 1.0f, 1e-4f);
     // The create message that reaches a dropship already made changes nothing.
-    EXPECT_TRUE(DeliverTo(*virud, KX_MSG_VIRUD_CREATE, bytes, 3.0f));
+    EXPECT_TRUE(DeliverTo(*virud, KX_MSG_VIRUD_CREATE, bytes, 8.0f));
     EXPECT_FALSE(virud->IsDead());
     EXPECT_EQ(virud->GetRider(1), 5002u);
     delete virud;
@@ -450,6 +476,15 @@ TEST_F(TurretedVirud, TheBaseTakesTheMarkersPitchAndRollAndTheTurretsYaw) {
     EXPECT_NEAR(base.x, 0.0f, 1e-3f) << "the marker's pitch";
     EXPECT_NEAR(base.y, 0.05f, 1e-3f) << "the turret's yaw, not the hull's";
     EXPECT_NEAR(base.z, kMarkerRoll, 1e-3f) << "the marker's roll";
+    // Ten steps reach the heading; within a hundredth of it the turret holds still.
+    for (int step = 0; step < 12; ++step) {
+        model->Render(virud->GetCurrentPosition(), virud->GetCurrentOrientation(), pose);
+        virud->Update();
+    }
+    EXPECT_NEAR(virud->GetTurretAngles().y, 0.5f, 1e-4f);
+    model->Render(virud->GetCurrentPosition(), virud->GetCurrentOrientation(), pose);
+    virud->Update();
+    EXPECT_NEAR(virud->GetTurretAngles().y, 0.5f, 1e-4f) << "held";
     delete virud;
 }
 
@@ -576,7 +611,11 @@ TEST_F(TurretedVirud, TheTurretTurnsTheShortWayAcrossTheWrap) {
 // The passenger's own death handling finds his seat on the real dropship (seats 1, 2, 3, then 0) and hides
 // his figure there; a GUID that rides in no seat finds the attachment of id 0 and hides nothing.
 TEST_F(ModelledVirud, ARiderKilledAboardHasHisFigureHidden) {
-    std::vector<uint8_t> bytes = Encode(CreateMessage());  // riders 5001 (seat 0) and 5002 (seat 1)
+    KX_Msg_Virud_Create create = CreateMessage();  // riders 5001 (seat 0) and 5002 (seat 1)
+    create.m_auRiderGuids[3] = 5004;
+    create.m_auRiderSkins[3] = 0x0033AFC3u;
+    create.m_uConfigured |= KX_Msg_Virud_Create::ConfiguredBit(3);
+    std::vector<uint8_t> bytes = Encode(create);
     Tavik_Entity_System::NextClientGuid = 6400;
     KX_ClientVehicle_Virud* const virud = KX_ClientVehicle_Virud::Create(bytes.data(), 96);
     ASSERT_NE(virud, nullptr);
@@ -593,7 +632,7 @@ TEST_F(ModelledVirud, ARiderKilledAboardHasHisFigureHidden) {
     KX_Msg_Actor_Death death;
     death.m_uWeapon = KX_ClientActor_Human::kDamageSourceDropship;
     death.m_uKillerGuid = 6400;
-    for (uint32_t rider : {5002u, 4242u}) {
+    for (uint32_t rider : {5002u, 5004u, 4242u}) {
         SCOPED_TRACE(rider);
         Tavik_Entity_System::NextClientGuid = rider;
         auto* const human = new KX_ClientActor_Human();
@@ -603,6 +642,9 @@ TEST_F(ModelledVirud, ARiderKilledAboardHasHisFigureHidden) {
             EXPECT_TRUE(hidden(1));
             EXPECT_FALSE(hidden(0));
             EXPECT_EQ(launch.m_xPosition, seat) << "he falls from his seat";
+        } else if (rider == 5004u) {
+            EXPECT_TRUE(hidden(3)) << "the last seat is looked at too";
+            EXPECT_FALSE(hidden(0));
         } else {
             EXPECT_EQ(virud->GetPassengerAttachment(4242), nullptr);
             EXPECT_FALSE(hidden(0)) << "nobody else's figure goes";
@@ -644,6 +686,9 @@ TEST_F(DustOverAFloor, TheDustSitsThreeAboveTheGroundAndFollowsItAtSixUnitsASeco
         StandAt(*virud, Tavik_Vector_3(15.0f, -9.0f, 0.0f));
     }
     EXPECT_NEAR(virud->GetDustHeight(), -5.0f, 1e-3f) << "settled 3.0 above the block";
+    // Over a tower 6.0 high the ground leaps by 4.0 more: the dust keeps within 2.0 of its new place.
+    StandAt(*virud, Tavik_Vector_3(-20.0f, -9.0f, 0.0f));
+    EXPECT_NEAR(virud->GetDustHeight(), -7.0f, 1e-3f) << "never more than 2.0 from 3.0 above the ground";
     delete virud;
 }
 

@@ -22,6 +22,8 @@
 #include "engine/physics/Tavik_LOS_InputData.h"
 #include "engine/physics/Tavik_LOS_OutputData.h"
 #include "engine/net/Tavik_Network.h"
+#include "engine/entity/Tavik_StaticMessage_System.h"
+#include "tests/engine/entities/Tavik_TriggerTestSupport.h"
 #include "tests/game/vehicles/VehicleTestSupport.h"
 
 namespace {
@@ -149,11 +151,13 @@ TEST_F(ServerVirud, HoversAgainstAPlayerWithin25Units) {
     struct Case {
         const char* name;
         float distance;
+        uint32_t seats;
         bool hovers;
     };
-    for (const Case& c : {Case{"24 units", 24.0f, true}, Case{"25 units", 25.0f, false}}) {
+    for (const Case& c : {Case{"24 units", 24.0f, 0, true}, Case{"25 units", 25.0f, 0, false},
+                          Case{"24 units with a rider aboard", 24.0f, 0x80000000u, false}}) {
         LoadTrack(StraightTrack("route", {0.0f, 1000.0f}));
-        Virud* virud = MakeVirud("route", 0);
+        Virud* virud = MakeVirud("route", c.seats);
         virud->SetSpeed(0.0f);
         virud->SetTargetSpeed(0.0f);
         MakeServerPlayer(1000, Tavik_Vector_3(c.distance, 0.0f, 0.0f));
@@ -165,8 +169,14 @@ TEST_F(ServerVirud, HoversAgainstAPlayerWithin25Units) {
             EXPECT_GE(virud->GetHoverTimer(), 1.0f - 1e-5f);
             EXPECT_LE(virud->GetHoverTimer(), 3.0f);
             EXPECT_EQ(Modes(), (std::vector<uint32_t>{1}));
-            Run(*virud, 60);  // the hover runs out and it turns back to its track
+            Run(*virud, 10);
+            EXPECT_LT(virud->GetOrientation().GetColumn(2).z, 0.9f) << "turned towards the player";
+            for (int32_t update = 0; update < 60 && virud->GetState() != 0; ++update) {
+                Run(*virud, 1);  // the hover runs out and it turns back to its track
+            }
             EXPECT_EQ(virud->GetState(), 0u) << c.name;
+            // |q . track| >= 0.99: within about 16 degrees of its track's heading.
+            EXPECT_GT(virud->GetOrientation().GetColumn(2).z, 0.95f) << "it moves on only once it faces along its track";
             EXPECT_EQ(Modes().back(), 2u);
             EXPECT_NEAR(virud->GetHoverTimer(), 10.0f, 6.0f);
             const size_t modes = Modes().size();
@@ -199,6 +209,37 @@ TEST_F(ServerVirud, WithoutItsTrackAHoverThatHasRunOutHangsInPlace) {
     EXPECT_EQ(virud->GetState(), static_cast<uint32_t>(Virud::STATE_HOVERING));
     EXPECT_EQ(virud->GetOrientation(), hung) << "no turn without a track to turn to";
     EXPECT_EQ(Modes(), (std::vector<uint32_t>{1}));
+}
+
+// The level's sighting messages (the set it gives for the sighting) go out the first time a player becomes
+// the cannon's target after each activation, and not again until the next.
+TEST_F(ServerVirud, AFirstPlayerTargetSendsTheSightingSetOncePerActivation) {
+    Tavik_StaticMessage_System::Initialise();
+    ASSERT_TRUE(trigger_test::LoadStaticMessages({{}, {trigger_test::MessageTo(8800, 0x7A7A)}}));
+    Virud* const virud = MakeVirud("none", 0);
+    virud->SetStaticMessageSet(KX_NPCACTOR_STATICMESSAGE_SIGHTING, 1);
+    KX_ServerActor_Player* const player = MakeServerPlayer(1000, Tavik_Vector_3(0.5f, 0.0f, 40.0f));
+    Run(*virud, 6);
+    ASSERT_EQ(virud->GetGunTarget(), 1000u);
+    EXPECT_EQ(SentOf(0x7A7A).size(), 1u);
+    player->SetPosition(Tavik_Vector_3(0.5f, 0.0f, 400.0f));
+    Run(*virud, 40);  // held, then let go
+    ASSERT_EQ(virud->GetGunTarget(), 999u);
+    player->SetPosition(Tavik_Vector_3(0.5f, 0.0f, 40.0f));
+    Run(*virud, 6);  // taken again
+    ASSERT_EQ(virud->GetGunTarget(), 1000u);
+    EXPECT_EQ(SentOf(0x7A7A).size(), 1u) << "once per activation";
+    virud->SetActive(false);
+    Tavik_Message activate;
+    activate.m_usID = 3;
+    ASSERT_TRUE(virud->HandleMessage(&activate));
+    player->SetPosition(Tavik_Vector_3(0.5f, 0.0f, 400.0f));
+    Run(*virud, 40);
+    player->SetPosition(Tavik_Vector_3(0.5f, 0.0f, 40.0f));
+    Run(*virud, 6);
+    ASSERT_EQ(virud->GetGunTarget(), 1000u);
+    EXPECT_EQ(SentOf(0x7A7A).size(), 2u) << "again after the next activation";
+    Tavik_StaticMessage_System::Shutdown();
 }
 
 TEST_F(ServerVirud, APlayerStraightBelowTheHoverPitchesItDownOnlyAnEighthOfAHalfTurn) {

@@ -238,6 +238,13 @@ protected:
         m_pxServer->TakeDamageByMessage(&hit);
     }
 
+    // Stretches a clip to the length given.
+    static void Lengthen(uint32_t clip, float seconds) {
+        Tavik_Hierarchy_Anim* const anim = Tavik_Animation_System::s_xHandler.GetAnimationByHash(clip);
+        ASSERT_NE(anim, nullptr);
+        anim->m_fDuration = seconds;
+    }
+
     Server* m_pxServer = nullptr;
     Client* m_pxClient = nullptr;
     ListeningNPC* m_apxRiders[4] = {};
@@ -345,6 +352,19 @@ TEST_F(LandingDrop, AfterThreeSecondsOnTheGroundItClimbsBackToItsTrackAndFliesOn
     EXPECT_NEAR(engine->m_fVelocityScale, 1.0f, 1e-3f);
 }
 
+// A rider whose walk out takes longer than the three seconds on the ground holds the dropship there.
+TEST_F(LandingDrop, ASlowRiderHoldsItOnTheGroundUntilHeIsOut) {
+    ASSERT_NO_FATAL_FAILURE(Lengthen(Server::s_axSeats[1].m_uDisembarkAnim, 4.0f));
+    ASSERT_TRUE(RunUntilState(Server::STATE_DISEMBARKING, 120));
+    int32_t onGround = 0;
+    while (m_pxServer->GetState() == Server::STATE_DISEMBARKING && onGround < 80) {
+        Frame();
+        ++onGround;
+    }
+    EXPECT_EQ(m_apxRiders[1]->m_iRespawns, 1);
+    EXPECT_NEAR(static_cast<float>(onGround) * kStep, 4.0f, 2.0f * kStep + 1e-3f) << "until the slow rider is out";
+}
+
 TEST_F(LandingDrop, WithoutItsTrackItStaysOnTheGroundInsteadOfClimbing) {
     ASSERT_TRUE(RunUntilState(Server::STATE_DISEMBARKING, 120));
     ASSERT_TRUE(RunUntilState(Server::STATE_LANDING_OR_CLIMBING, 60));
@@ -391,6 +411,19 @@ TEST_F(AbseilDrop, TheRiderRopesDownForASecondAndASeatWithoutAFigureHoldsNothing
     EXPECT_NEAR(m_apxRiders[0]->m_xRespawnPosition.z, end.z, 1e-3f);
     ASSERT_TRUE(RunUntilState(0, 60)) << "five seconds, then on";
     EXPECT_EQ(Modes(), (std::vector<uint32_t>{2}));
+}
+
+// A rider still on his rope after the five seconds keeps the dropship hovering until he is down.
+TEST_F(AbseilDrop, ARiderStillOnHisRopeAfterFiveSecondsHoldsItThere) {
+    ASSERT_NO_FATAL_FAILURE(Lengthen(Server::s_axSeats[0].m_uAbseilAnim, 6.0f));
+    ASSERT_TRUE(RunUntilState(Server::STATE_ABSEILING, 20));
+    int32_t hovering = 0;
+    while (m_pxServer->GetState() == Server::STATE_ABSEILING && hovering < 100) {
+        Frame();
+        ++hovering;
+    }
+    EXPECT_EQ(m_apxRiders[0]->m_iRespawns, 1);
+    EXPECT_NEAR(static_cast<float>(hovering) * kStep, 6.0f, 2.0f * kStep + 1e-3f) << "until he is down";
 }
 
 // ---- Damage, death and respawn -------------------------------------------------------------------------

@@ -56,8 +56,8 @@ inline KX_Vehicle_Track* LoadTrack(const tools::VehicleTrack& description) {
 }
 
 // A room whose floor lies at y 0 (60 across, so a dropship far above it still stands inside), with a
-// block 2.0 high on the floor over x 10..20, and the dropship's model skin: the ground the dropship's
-// model measures. Start loads it; Stop frees it.
+// block 2.0 high on the floor over x 10..20 and a tower 6.0 high over x -25..-15, and the dropship's model
+// skin: the ground the dropship's model measures. Start loads it; Stop frees it.
 struct FloorWorld {
     static void Start() {
         Tavik_Animation_System::Initialise();
@@ -69,6 +69,7 @@ struct FloorWorld {
         room.name = "landing_ground";
         tools::CollisionMeshData mesh = tools::LevelWorldWriter::BoxRoom(60.0f, 60.0f, 40.0f);
         tools::LevelWorldWriter::AddBlock(mesh, 10.0f, 20.0f, -5.0f, 5.0f, 2.0f, 0, 0);
+        tools::LevelWorldWriter::AddBlock(mesh, -25.0f, -15.0f, -5.0f, 5.0f, 6.0f, 0, 0);
         room.mesh = mesh;
         world.modules = {room};
         for (bool result : level_test::ReadChunks(level_test::WorldChunks(world))) {
