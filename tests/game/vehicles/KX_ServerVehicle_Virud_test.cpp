@@ -564,12 +564,15 @@ TEST_F(ServerVirud, ARespawnRefillsTheSeatsAndRevivesEachRiderWhereItStandsInact
     RespawnedRider::s_auOrder().clear();
     ASSERT_NE(Load<KX_ServerEntity_NPCSpawner>(6000, 0x8023, tools::LevelLogicRecordWriter::Spawner({.npcs = {5001}})), nullptr);
     ASSERT_NE(Load<KX_ServerEntity_NPCSpawner>(6001, 0x8023, tools::LevelLogicRecordWriter::Spawner({.npcs = {5002}})), nullptr);
+    // Seat 2's spawner lists an NPC the level does not hold: that seat is passed over.
+    ASSERT_NE(Load<KX_ServerEntity_NPCSpawner>(6002, 0x8023, tools::LevelLogicRecordWriter::Spawner({.npcs = {5003}})), nullptr);
     auto* const first = new RespawnedRider(5001, Tavik_Vector_3(3.0f, 0.0f, 4.0f));
     auto* const second = new RespawnedRider(5002, Tavik_Vector_3(-2.0f, 0.0f, 7.0f));
     LoadTrack(StraightTrack("drop", {0.0f, 100.0f}));
     Virud* virud = MakeVirud("drop", 0xC0000000u);
     virud->SetSpawner(0, 6000);
     virud->SetSpawner(1, 6001);
+    virud->SetSpawner(2, 6002);
     // Both riders were put down, and a player was seen.
     virud->SetVehicleFlags(0xC0000000u | Virud::FLAG_PLAYER_SEEN);
     virud->Respawn(nullptr, nullptr);
