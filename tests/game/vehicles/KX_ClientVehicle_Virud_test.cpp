@@ -273,8 +273,6 @@ TEST_F(VirudEffects, TheEnginesBlendIdleBoostAndCruise) {
     delete virud;
 }
 
-// A dead dropship that an update brings back to life starts its engine effects and lines its turret up
-// with the hull.
 // An update that says it is dead stops its trails; one that brings it back to life starts its engine
 // effects and lines its turret up with the hull.
 TEST_F(VirudEffects, UpdatesThatKillItAndBringItBackStopAndRestartItsEffects) {

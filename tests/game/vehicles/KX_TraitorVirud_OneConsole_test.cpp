@@ -14,7 +14,6 @@
 #include "engine/animation/Tavik_Hierarchy_Skin.h"
 #include "engine/animation/Tavik_Hierarchy_System.h"
 #include "engine/core/Tavik_Euler_3.h"
-#include "engine/core/Tavik_FileAccess.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/entities/Tavik_Msg_PhysicalObject.h"
 #include "engine/entity/Tavik_Entity_System.h"
@@ -43,53 +42,30 @@ using sound_test::SS;
 
 constexpr uint32_t kGuid = 7450;
 constexpr uint32_t kPlayer = 1000;
-constexpr float kStep = 0.1f;
 constexpr float kPi = 3.14159265f;
 constexpr uint32_t kTurretSkin = 0x4EADE170u;
 const Tavik_Vector_3 kGunPlace(0.0f, 0.5f, 2.0f);
 const Tavik_Vector_3 kFanPlaces[2] = {{3.0f, 0.0f, -1.0f}, {-3.0f, 0.0f, -1.0f}};
 
-class TraitorOnOneConsole : public ServerPlayerWorld {
+class TraitorOnOneConsole : public OneConsoleWorld {
 protected:
     void SetUp() override {
-        ServerPlayerWorld::SetUp();
-        m_fSavedStep = Tavik_Timers::s_fGameTime;
-        m_fSavedClock = Tavik_Timers::s_fLocalScaledTime;
-        m_fSavedServerTime = Tavik_Timers::s_fServerAbsoluteTime;
-        m_uSavedPlayers = KX_Settings::s_uNumberOfLocalPlayers;
-        Tavik_Timers::s_fGameTime = kStep;
-        Tavik_Timers::s_fLocalScaledTime = 100.0f;
-        Tavik_Timers::s_fServerAbsoluteTime = 100.0f;
-        KX_Settings::s_uNumberOfLocalPlayers = 1;
+        OneConsoleWorld::SetUp();
         Tavik_Animation_System::Initialise();
         // The hull with the turret's marker "gun" and the two fans' markers; the turret's own model.
-        Tavik_Hierarchy_Skin* const hull =
-            actor_world::MakeOneBoneSkin(tools::NameForHash(Client::kSkin, "traitor_", "").c_str(),
-                                         {{"gun", kGunPlace}, {"fan 1", kFanPlaces[0]}, {"fan 2", kFanPlaces[1]}});
-        ASSERT_NE(hull, nullptr);
-        hull->m_pxMarkers[1].m_uNameHash = Client::kFanMarkers[0];
-        hull->m_pxMarkers[2].m_uNameHash = Client::kFanMarkers[1];
-        ASSERT_NE(actor_world::MakeOneBoneSkin(tools::NameForHash(kTurretSkin, "turret_", "").c_str()), nullptr);
+        ASSERT_NE(actor_world::SkinByHash(Client::kSkin, {{Client::kGunMarker, kGunPlace},
+                                                          {Client::kFanMarkers[0], kFanPlaces[0]},
+                                                          {Client::kFanMarkers[1], kFanPlaces[1]}}),
+                  nullptr);
+        ASSERT_NE(actor_world::SkinByHash(kTurretSkin), nullptr);
         StartEffects({Client::kFanTemplate});
-        Tavik_FileAccess::Initialise();
-        SS::Initialise();
-        for (Tavik_Sound_ID id : Client::kEngineSounds) {
-            ASSERT_TRUE(sound_test::LoadSample(id, "engine.wav"));
-        }
+        LoadSamples({Client::kEngineSounds[0], Client::kEngineSounds[1]});
     }
     void TearDown() override {
-        KX_ClientActor_Player::DeleteAll();
-        Tavik_Entity_System::DestroyAllEntities();
-        SS::Shutdown();
-        Tavik_FileAccess::Shutdown();
+        ClearEntities();
         StopEffects();
-        ServerPlayerWorld::TearDown();
-        KX_Vehicle_Track::DeleteAll();
         Tavik_Animation_System::Reset();
-        Tavik_Timers::s_fGameTime = m_fSavedStep;
-        Tavik_Timers::s_fLocalScaledTime = m_fSavedClock;
-        Tavik_Timers::s_fServerAbsoluteTime = m_fSavedServerTime;
-        KX_Settings::s_uNumberOfLocalPlayers = m_uSavedPlayers;
+        OneConsoleWorld::TearDown();
     }
 
     // A traitor dropship on a straight track along +z (speed 0 unless given), not yet active (as the level
@@ -109,41 +85,15 @@ protected:
         m_pxClient = dynamic_cast<Client*>(KX_ClientEntity_Actor::s_xList.FindObject(kGuid));
         ASSERT_NE(m_pxClient, nullptr) << "the create message makes the client twin";
     }
-    // The level's activation (message 3), as it reaches the server.
-    void Activate() {
-        Tavik_Message activate;
-        activate.m_usID = 3;
-        activate.m_uDestination = kGuid;
-        m_pxServer->HandleMessage(&activate);
-    }
-    // One frame: the server's update and its update message, then the client's update with its model
-    // posed as drawing poses it.
-    void Frame() {
-        ++Tavik_Timers::s_uFrameNumber;
-        Tavik_Timers::s_fServerAbsoluteTime += kStep;
-        Tavik_Timers::s_fLocalScaledTime += kStep;
-        m_pxServer->Update();
-        m_pxServer->MakeClientUpdateMessage();
-        m_pxClient->Update();
-        if (Tavik_Animation* const model = m_pxClient->GetPosableAnimation()) {
-            model->Render(m_pxClient->GetCurrentPosition(), m_pxClient->GetCurrentOrientation(),
-                          Tavik_Hierarchy_System::RENDERFLAG_BONES_ONLY | Tavik_Hierarchy_System::RENDERFLAG_ALWAYS_UPDATE_BONES);
-        }
-    }
+    void Activate() { OneConsoleWorld::Activate(*m_pxServer); }
+    void Frame() { PlayFrame(*m_pxServer, *m_pxClient); }
     void Frames(int32_t count) {
         for (int32_t frame = 0; frame < count; ++frame) {
             Frame();
         }
     }
-    // The only local player, standing at the place, with his game camera.
     static KX_ClientActor_Player* MakeLocalPlayer(const Tavik_Vector_3& place) {
-        const uint32_t waiting = Tavik_Entity_System::NextClientGuid;
-        Tavik_Entity_System::NextClientGuid = kPlayer;
-        auto* const player = new KX_ClientActor_Player(0, 0);
-        Tavik_Entity_System::NextClientGuid = waiting;
-        player->TeleportTo(place, Tavik_Matrix_3x3());
-        EXPECT_NE(player->GetCamera(), nullptr);
-        return player;
+        return OneConsoleWorld::MakeLocalPlayer(kPlayer, place);
     }
     static uint32_t ShakesOf(const KX_ClientActor_Player& player) {
         return player.GetCamera() != nullptr ? player.GetCamera()->GetNumActiveShakes() : 0;
@@ -166,10 +116,6 @@ protected:
 
     Server* m_pxServer = nullptr;
     Client* m_pxClient = nullptr;
-    float m_fSavedStep = 0.0f;
-    float m_fSavedClock = 0.0f;
-    float m_fSavedServerTime = 0.0f;
-    uint32_t m_uSavedPlayers = 0;
 };
 
 TEST_F(TraitorOnOneConsole, NotYetActiveItIsSilentAndOnceShownItsEnginesFansAndShakeRun) {
@@ -195,12 +141,7 @@ TEST_F(TraitorOnOneConsole, NotYetActiveItIsSilentAndOnceShownItsEnginesFansAndS
 }
 
 TEST_F(TraitorOnOneConsole, ShownOnAYawedTrackTheTurretStartsInLineWithTheHull) {
-    // A track along +x: the hull's yaw is a quarter turn.
-    tools::VehicleTrack track{.name = "east"};
-    for (float x : {0.0f, 1000.0f}) {
-        track.points.push_back({.position = {x, -20.0f, 0.0f}, .flags = 0x1});
-    }
-    LoadTrack(track);
+    LoadTrack(TrackAlongX("east", {0.0f, 1000.0f}, -20.0f));
     ASSERT_NO_FATAL_FAILURE(MakeOn("east", 0.0f));
     Frame();
     Activate();  // it is placed at the start of its track, facing along it
@@ -313,13 +254,6 @@ TEST_F(TraitorOnOneConsole, WithoutATargetTheTurretFollowsTheHull) {
     EXPECT_NEAR(m_pxClient->GetTurretYaw(), 0.0f, 1e-4f);
 }
 
-struct PitchRow {
-    const char* name;
-    Tavik_Vector_3 player;
-    uint32_t localPlayers;
-    float pitch;
-};
-
 class TraitorEnginePitch : public TraitorOnOneConsole, public testing::WithParamInterface<PitchRow> {};
 
 // The dropship flies along +z at 80 units a second.
@@ -337,13 +271,7 @@ TEST_P(TraitorEnginePitch, FollowsTheApproachToTheOnlyLocalPlayer) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, TraitorEnginePitch,
-    testing::Values(PitchRow{"LeavingFasterThan75", {0.0f, -20.0f, -200.0f}, 1, 0.5f},
-                    PitchRow{"ApproachingFasterThan75", {0.0f, -20.0f, 900.0f}, 1, 2.0f},
-                    PitchRow{"FarAbeam", {5000.0f, -20.0f, 80.0f}, 1, 1.0f},
-                    PitchRow{"TwoLocalPlayersLeaveItAlone", {0.0f, -20.0f, -200.0f}, 2, 1.0f}),
-    [](const testing::TestParamInfo<PitchRow>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, TraitorEnginePitch, testing::ValuesIn(EnginePitchRows()), PitchRowName);
 
 TEST_F(TraitorOnOneConsole, ItsBoxIsBoxSevenAtItsPlace) {
     ASSERT_NO_FATAL_FAILURE(Make());

@@ -12,11 +12,9 @@
 
 #include "engine/animation/Tavik_Animation.h"
 #include "engine/animation/Tavik_Animation_System.h"
-#include "engine/animation/Tavik_Hierarchy_Anim.h"
 #include "engine/animation/Tavik_Hierarchy_Skin.h"
 #include "engine/animation/Tavik_Hierarchy_System.h"
 #include "engine/core/Tavik_Euler_3.h"
-#include "engine/core/Tavik_FileAccess.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/entity/Tavik_Entity_System.h"
@@ -54,7 +52,6 @@ constexpr uint32_t kGuid = 7250;
 constexpr uint32_t kPlayer = 1000;
 constexpr uint32_t kFirstSpawner = 6100;
 constexpr uint32_t kFirstRider = 5100;
-constexpr float kStep = 0.1f;
 constexpr uint32_t kTrailEffect = 0xB8D633C8u;
 constexpr uint32_t kEngineEffect = 0x901F1CACu;
 constexpr uint32_t kDamageEffect = 0x3F62D51Fu;
@@ -64,81 +61,36 @@ constexpr uint32_t kRopeSkin = 0xC9B5F217u;
 const Tavik_Vector_3 kSeatPlaces[4] = {{1.5f, 0.5f, 1.0f}, {-1.5f, 0.5f, 1.0f}, {1.5f, 0.5f, -1.0f}, {-1.5f, 0.5f, -1.0f}};
 const Tavik_Vector_3 kCentre(0.0f, 0.5f, 0.0f);
 
-// A one-second, one-bone clip under a name of the hash, its bone held at the origin.
-void Clip(uint32_t hash) {
-    const std::string name = tools::NameForHash(hash, "clip_", "");
-    ASSERT_FALSE(name.empty());
-    Tavik_Hierarchy_Anim* clip = nullptr;
-    ASSERT_TRUE(Tavik_Animation_System::s_xHandler.NewAnimation(name.c_str(), clip));
-    ASSERT_NE(clip, nullptr);
-    clip->m_xName.Set(name.c_str());
-    clip->m_fDuration = 1.0f;
-    clip->m_iNumBones = 1;
-    ASSERT_TRUE(clip->AllocatePlainTracks(1));
-    ASSERT_TRUE(clip->m_pxBoneAnims[0].Allocate(1, true));
-    clip->m_pxBoneAnims[0].m_pxKeys[0].m_fTime = 0.0f;
-}
-
-class VirudOnOneConsole : public ServerPlayerWorld {
+class VirudOnOneConsole : public OneConsoleWorld {
 protected:
     void SetUp() override {
-        ServerPlayerWorld::SetUp();
-        m_fSavedStep = Tavik_Timers::s_fGameTime;
-        m_fSavedClock = Tavik_Timers::s_fLocalScaledTime;
-        m_fSavedServerTime = Tavik_Timers::s_fServerAbsoluteTime;
-        m_uSavedFrame = Tavik_Timers::s_uFrameNumber;
-        m_uSavedPlayers = KX_Settings::s_uNumberOfLocalPlayers;
-        Tavik_Timers::s_fGameTime = kStep;
-        Tavik_Timers::s_fLocalScaledTime = 100.0f;
-        Tavik_Timers::s_fServerAbsoluteTime = 100.0f;
-        KX_Settings::s_uNumberOfLocalPlayers = 1;
-        FloorWorld::Start();
-        // The hull gains its seat markers and its centre marker.
-        Tavik_Hierarchy_Skin* const hull = Tavik_Animation_System::s_xHandler.GetSkinByHash(Server::kSkin);
-        ASSERT_NE(hull, nullptr);
-        delete[] hull->m_pxMarkers;
-        hull->m_iNumMarkers = 5;
-        hull->m_pxMarkers = new Tavik_Hierarchy_Marker_Point[5];
+        OneConsoleWorld::SetUp();
+        // The hull carries its seat markers and its centre marker.
+        std::vector<actor_world::MarkerAt> markers;
         for (uint32_t seat = 0; seat < 4; ++seat) {
-            hull->m_pxMarkers[seat].m_xPos = kSeatPlaces[seat];
-            hull->m_pxMarkers[seat].m_iBoneIndex = 0;
-            hull->m_pxMarkers[seat].m_uNameHash = Client::s_axSeatLooks[seat].m_uMarker;
+            markers.push_back({Client::s_axSeatLooks[seat].m_uMarker, kSeatPlaces[seat]});
         }
-        hull->m_pxMarkers[4].m_xPos = kCentre;
-        hull->m_pxMarkers[4].m_iBoneIndex = 0;
-        hull->m_pxMarkers[4].m_uNameHash = Client::kCentreMarker;
+        markers.push_back({Client::kCentreMarker, kCentre});
+        FloorWorld::Start(markers);
         for (uint32_t skin : {KX_NameID::kRivuSarge, KX_NameID::kRivu, kRopeSkin}) {
-            ASSERT_NE(actor_world::MakeOneBoneSkin(tools::NameForHash(skin, "skin_", "").c_str()), nullptr);
+            ASSERT_NE(actor_world::SkinByHash(skin), nullptr);
         }
         for (uint32_t seat = 0; seat < 4; ++seat) {
             for (uint32_t clip : {Client::s_axSeatLooks[seat].m_uSeatedAnim, Client::s_axSeatLooks[seat].m_uRopeAnim,
                                   Server::s_axSeats[seat].m_uAbseilAnim, Server::s_axSeats[seat].m_uDisembarkAnim}) {
-                ASSERT_NO_FATAL_FAILURE(Clip(clip));
+                ASSERT_NO_FATAL_FAILURE(actor_world::ClipByHash(clip));
             }
         }
-        ASSERT_NO_FATAL_FAILURE(Clip(Client::kCruiseAnimation));
-        ASSERT_NO_FATAL_FAILURE(Clip(Client::kDropAnimation));
+        ASSERT_NO_FATAL_FAILURE(actor_world::ClipByHash(Client::kCruiseAnimation));
+        ASSERT_NO_FATAL_FAILURE(actor_world::ClipByHash(Client::kDropAnimation));
         StartEffects({kTrailEffect, kEngineEffect, kDamageEffect, kDustEffect});
-        Tavik_FileAccess::Initialise();
-        SS::Initialise();
-        for (Tavik_Sound_ID id : {Client::kEngineSoundA, Client::kEngineSoundB, Client::kDamageSound}) {
-            ASSERT_TRUE(sound_test::LoadSample(id, "engine.wav"));
-        }
+        LoadSamples({Client::kEngineSoundA, Client::kEngineSoundB, Client::kDamageSound});
     }
     void TearDown() override {
-        KX_ClientActor_Player::DeleteAll();
-        Tavik_Entity_System::DestroyAllEntities();
-        SS::Shutdown();
-        Tavik_FileAccess::Shutdown();
+        ClearEntities();
         StopEffects();
         FloorWorld::Stop();
-        ServerPlayerWorld::TearDown();
-        KX_Vehicle_Track::DeleteAll();
-        Tavik_Timers::s_fGameTime = m_fSavedStep;
-        Tavik_Timers::s_fLocalScaledTime = m_fSavedClock;
-        Tavik_Timers::s_fServerAbsoluteTime = m_fSavedServerTime;
-        Tavik_Timers::s_uFrameNumber = m_uSavedFrame;
-        KX_Settings::s_uNumberOfLocalPlayers = m_uSavedPlayers;
+        OneConsoleWorld::TearDown();
     }
 
     // A dropship on the track with the seats configured, each seat's spawner (but those of the seats in
@@ -173,26 +125,8 @@ protected:
         ASSERT_NE(m_pxClient, nullptr) << "the create message makes the client twin";
     }
     // The level's activation: the configured seats are loaded and it sets off.
-    void Activate() {
-        Tavik_Message activate;
-        activate.m_usID = 3;
-        activate.m_uDestination = kGuid;
-        m_pxServer->HandleMessage(&activate);
-    }
-    // One frame: the server's update and its update message, the client's update, then its model drawn
-    // (its clips timed and posed) where the client shows it.
-    void Frame() {
-        ++Tavik_Timers::s_uFrameNumber;
-        Tavik_Timers::s_fServerAbsoluteTime += kStep;
-        Tavik_Timers::s_fLocalScaledTime += kStep;
-        m_pxServer->Update();
-        m_pxServer->MakeClientUpdateMessage();
-        m_pxClient->Update();
-        if (Tavik_Animation* const model = m_pxClient->GetPosableAnimation()) {
-            model->Update(m_pxClient->GetCurrentPosition(), m_pxClient->GetCurrentOrientation(), -1.0f,
-                          Tavik_Hierarchy_System::RENDERFLAG_BONES_ONLY | Tavik_Hierarchy_System::RENDERFLAG_ALWAYS_UPDATE_BONES);
-        }
-    }
+    void Activate() { OneConsoleWorld::Activate(*m_pxServer); }
+    void Frame() { PlayFrame(*m_pxServer, *m_pxClient); }
     void Frames(int32_t count) {
         for (int32_t frame = 0; frame < count; ++frame) {
             Frame();
@@ -219,15 +153,8 @@ protected:
         }
         return modes;
     }
-    // The only local player, standing at the place, with his game camera.
     static KX_ClientActor_Player* MakeLocalPlayer(const Tavik_Vector_3& place) {
-        const uint32_t waiting = Tavik_Entity_System::NextClientGuid;
-        Tavik_Entity_System::NextClientGuid = kPlayer;
-        auto* const player = new KX_ClientActor_Player(0, 0);
-        Tavik_Entity_System::NextClientGuid = waiting;
-        player->TeleportTo(place, Tavik_Matrix_3x3());
-        EXPECT_NE(player->GetCamera(), nullptr);
-        return player;
+        return OneConsoleWorld::MakeLocalPlayer(kPlayer, place);
     }
     // A hit on the hull as the damage system deals it.
     void Hit(float damage) {
@@ -248,11 +175,6 @@ protected:
     Server* m_pxServer = nullptr;
     Client* m_pxClient = nullptr;
     ListeningNPC* m_apxRiders[4] = {};
-    float m_fSavedStep = 0.0f;
-    float m_fSavedClock = 0.0f;
-    float m_fSavedServerTime = 0.0f;
-    uint32_t m_uSavedFrame = 0;
-    uint32_t m_uSavedPlayers = 0;
 };
 
 // Twenty units above the floor, a landing point at z 1.
@@ -512,12 +434,7 @@ TEST_F(FlyingVirud, ItsDeathSilencesTheClientAndEndsItsSmokeAndShake) {
 }
 
 TEST_F(FlyingVirud, ARespawnBringsItsEnginesBackWithTheCruiseClipAndTheTurretInLine) {
-    // A track along +x: the hull's yaw is a quarter turn.
-    tools::VehicleTrack east{.name = "east"};
-    for (float x : {0.0f, 1000.0f}) {
-        east.points.push_back({.position = {x, -20.0f, 0.0f}, .flags = 0x1});
-    }
-    LoadTrack(east);
+    LoadTrack(TrackAlongX("east", {0.0f, 1000.0f}, -20.0f));  // the hull's yaw is a quarter turn
     ASSERT_NO_FATAL_FAILURE(Make("east", 0));
     Activate();
     Frames(2);
@@ -570,13 +487,6 @@ TEST_F(FlyingVirud, WhileACutsceneHidesItItsSoundsAndEffectsStopAndTheyComeBackA
     EXPECT_TRUE(m_pxClient->AreTrailsRunning());
 }
 
-struct PitchRow {
-    const char* name;
-    Tavik_Vector_3 player;
-    uint32_t localPlayers;
-    float pitch;
-};
-
 class VirudEnginePitch : public FlyingVirud, public testing::WithParamInterface<PitchRow> {};
 
 // The dropship flies along +z at 80 units a second, hit below half health so that its damage loop is
@@ -599,13 +509,7 @@ TEST_P(VirudEnginePitch, FollowsTheApproachToTheOnlyLocalPlayer) {
     EXPECT_EQ(SS::s_pxActiveSoundList[m_pxClient->GetDamageSound()].m_fPitch, m_pxClient->GetLastPitch());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, VirudEnginePitch,
-    testing::Values(PitchRow{"LeavingFasterThan75", {0.0f, -20.0f, -200.0f}, 1, 0.5f},
-                    PitchRow{"ApproachingFasterThan75", {0.0f, -20.0f, 900.0f}, 1, 2.0f},
-                    PitchRow{"FarAbeam", {5000.0f, -20.0f, 80.0f}, 1, 1.0f},
-                    PitchRow{"TwoLocalPlayersLeaveItAlone", {0.0f, -20.0f, -200.0f}, 2, 1.0f}),
-    [](const testing::TestParamInfo<PitchRow>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, VirudEnginePitch, testing::ValuesIn(EnginePitchRows()), PitchRowName);
 
 }  // namespace KX_Virud_OneConsole_test_scope
 }  // namespace
