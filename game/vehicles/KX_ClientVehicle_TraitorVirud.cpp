@@ -172,8 +172,44 @@ void KX_ClientVehicle_TraitorVirud::UpdateTurret() {
     }
 }
 
+// Hiding stops the sounds, the fans and the camera shake; showing again restarts the fans and the shake
+// and sets the turret in line with the hull. The change is taken against what was seen last time, not
+// only across one update message: a hide that comes by its own message (the level's, or a cutscene's)
+// leaves the flags as they are for the next update, and a parked dropship may send none.
+void KX_ClientVehicle_TraitorVirud::NoteVisibility() {
+    const bool hidden = IsHidden();
+    if (hidden == m_bHidden) {
+        return;
+    }
+    m_bHidden = hidden;
+    if (hidden) {
+        for (int32_t& handle : m_aiEngineSounds) {
+            Tavik_Sound_System::DestroySound(handle);
+            handle = -1;
+        }
+        for (uint32_t id : m_auFanEffects) {
+            if (Tavik_PFX_Entity_Effect* const fan = TraitorEffect(id)) {
+                fan->Stop(false);
+            }
+        }
+        ShakeCameras(false);
+        return;
+    }
+    for (uint32_t id : m_auFanEffects) {
+        if (Tavik_PFX_Entity_Effect* const fan = TraitorEffect(id)) {
+            fan->Start();
+        }
+    }
+    m_fShakeTimer = 0.0f;
+    // The turret starts in line with the hull rather than swinging round from world yaw 0.
+    Tavik_Euler_3 angles;
+    angles.FromMatrix(GetCurrentOrientation());
+    m_fTurretYaw = angles.y;
+}
+
 void KX_ClientVehicle_TraitorVirud::Update() {
     KX_ClientEntity_Actor::Update();
+    NoteVisibility();
     if (IsHidden()) {
         return;
     }
@@ -212,13 +248,15 @@ bool KX_ClientVehicle_TraitorVirud::HandleMessage(const Tavik_Message* message) 
         return false;
     }
     if (message->m_usID != KX_Msg_Virud_ClientUpdate::kMessageID) {
-        return KX_ClientActor_Vehicle::HandleMessage(message);
+        // The level's hide and show messages and a cutscene's come this way.
+        const bool handled = KX_ClientActor_Vehicle::HandleMessage(message);
+        NoteVisibility();
+        return handled;
     }
     KX_Msg_Virud_ClientUpdate update;
     if (!Tavik_MessageData::Read(*message, update)) {
         return true;  // a short update counts as none
     }
-    const bool wasHidden = IsHidden();
     m_uGunTarget = update.m_uGunTarget;
     const KX_Message_Actor_ClientUpdate& actor = update.m_xVehicle.m_xActor;
     ProcessPose(update.m_xPosition, actor.m_fPitch, actor.m_fYaw, update.m_xVehicle.m_fRoll, message->m_fTime);
@@ -226,29 +264,6 @@ bool KX_ClientVehicle_TraitorVirud::HandleMessage(const Tavik_Message* message) 
     if (GetInterpolator() == nullptr) {
         ProcessPose(update.m_xPosition, actor.m_fPitch, actor.m_fYaw, update.m_xVehicle.m_fRoll, message->m_fTime);
     }
-    const bool hidden = IsHidden();
-    if (!wasHidden && hidden) {
-        for (int32_t& handle : m_aiEngineSounds) {
-            Tavik_Sound_System::DestroySound(handle);
-            handle = -1;
-        }
-        for (uint32_t id : m_auFanEffects) {
-            if (Tavik_PFX_Entity_Effect* const fan = TraitorEffect(id)) {
-                fan->Stop(false);
-            }
-        }
-        ShakeCameras(false);
-    } else if (wasHidden && !hidden) {
-        for (uint32_t id : m_auFanEffects) {
-            if (Tavik_PFX_Entity_Effect* const fan = TraitorEffect(id)) {
-                fan->Start();
-            }
-        }
-        m_fShakeTimer = 0.0f;
-        // The turret starts in line with the hull rather than swinging round from world yaw 0.
-        Tavik_Euler_3 angles;
-        angles.FromMatrix(GetCurrentOrientation());
-        m_fTurretYaw = angles.y;
-    }
+    NoteVisibility();
     return true;
 }

@@ -47,7 +47,11 @@ public:
 
 protected:
     explicit KX_ClientVehicle_TraitorVirud(uint16_t classification);
-    bool IsHidden() const { return (GetInvisibleFlags() & (kInvisiblePhysical | kInvisibleCutscene)) != 0; }
+    // Not drawn, for any reason: not yet active, hidden by the level or for a cutscene.
+    bool IsHidden() const { return GetInvisibleFlags() != 0; }
+    // Stops or restarts the sounds, fans and shake when the dropship has been hidden or shown since the
+    // last look.
+    void NoteVisibility();
     void UpdateTurret();
 
     int32_t m_aiEngineSounds[2] = {-1, -1};
@@ -60,4 +64,7 @@ protected:
     float m_fWantedTurretYaw = 0.0f;
     float m_fEnginePitch = 1.0f;
     uint32_t m_uGunTarget = 999;
+    // Seen hidden at the last look. A new dropship is not drawn until an update says it is active, and its
+    // fans are made dormant: the first showing starts them.
+    bool m_bHidden = true;
 };

@@ -326,6 +326,13 @@ void KX_ClientVehicle_Virud::StartEngineAndDamageEffects() {
     m_fShakeTimer = 0.0f;
 }
 
+void KX_ClientVehicle_Virud::Revive() {
+    StartEngineAndDamageEffects();
+    Tavik_Euler_3 angles;
+    angles.FromMatrix(GetCurrentOrientation());
+    m_xTurretAngles = Tavik_Vector_3(angles.x, angles.y, angles.z);
+}
+
 void KX_ClientVehicle_Virud::UpdateSounds(const Tavik_Vector_3& soundPosition) {
     const float frameTime = Tavik_Timers::s_fGameTime;
     m_fSoundVolume = std::fmin(m_fSoundVolume + frameTime, 1.0f);
@@ -624,10 +631,7 @@ bool KX_ClientVehicle_Virud::HandleMessage(const Tavik_Message* message) {
                 StopSoundsAndEffects();
                 ShakeCameras(false);
             } else if (wasDead && !IsDead()) {
-                StartEngineAndDamageEffects();
-                Tavik_Euler_3 angles;
-                angles.FromMatrix(GetCurrentOrientation());
-                m_xTurretAngles = Tavik_Vector_3(angles.x, angles.y, angles.z);
+                Revive();
             }
             if (whole && update.m_xVehicle.m_xActor.m_xAnimFlags.CheckFlag(kAnimRequestDropEnded)) {
                 SetPrimaryAnim(kCruiseAnimation, true, true, 0.0f, false, false, true);
@@ -644,8 +648,14 @@ bool KX_ClientVehicle_Virud::HandleMessage(const Tavik_Message* message) {
             return KX_ClientActor_Vehicle::HandleMessage(message);
         }
         case kMessageRespawn: {
+            // The respawn message gives the client its health back at once, so no later update sees the
+            // dropship come back to life: the revival is done here.
+            const bool wasDead = IsDead();
             const bool handled = KX_ClientActor_Vehicle::HandleMessage(message);
             SetPrimaryAnim(kCruiseAnimation, true, 0.0f, 0.0f, false, false, true);
+            if (wasDead && !IsDead()) {
+                Revive();
+            }
             return handled;
         }
         default:

@@ -88,7 +88,9 @@ public:
     float GetDustHeight() const { return m_fDustHeight; }
     uint32_t GetDustEffect() const { return m_uDustEffect; }
     uint32_t GetDamageEffect() const { return m_uDamageEffect; }
+    uint32_t GetEngineEffect(uint32_t which) const { return which < 2 ? m_auEngineEffects[which] : 0; }
     int32_t GetEngineSound(uint32_t which) const { return which == 0 ? m_iEngineSoundA : m_iEngineSoundB; }
+    int32_t GetDamageSound() const { return m_iDamageSound; }
     float GetEngineSpeedTarget() const { return m_fEffectSpeedTarget; }
     float GetEngineSizeTarget() const { return m_fEffectSizeTarget; }
     float GetEffectStateTime() const { return m_fEffectStateTime; }
@@ -107,6 +109,8 @@ protected:
     void UpdateTurret();
     void UpdateSounds(const Tavik_Vector_3& soundPosition);
     void StartEngineAndDamageEffects();
+    // Back to life: the engine and damage effects start again and the turret lines up with the hull.
+    void Revive();
     // A marker's world position and orientation on the dropship's model; false without it.
     bool GetMarkerWorld(uint32_t marker, Tavik_Vector_3& position, Tavik_Matrix_3x3& orientation) const;
     // The seat whose rider has the GUID, tested 1, 2, 3, 0; kSeatCount when none.

@@ -403,7 +403,15 @@ bool KX_ServerVehicle_Virud::FindFigureEnd(uint32_t seat, uint32_t animation, bo
     Tavik_AnimationAttachment* const attachment =
         model->GetAttachmentByID(static_cast<int>(s_axSeats[seat].m_uAttachment));
     const Tavik_Animation* const figure = attachment != nullptr ? attachment->GetAttachedAnimation() : nullptr;
-    if (figure == nullptr || figure->GetPrimaryAnimHashID() != animation) {
+    if (figure == nullptr) {
+        // A seat the client seats no figure in (the level gave it no spawner, so the create message carried
+        // no rider's look) has no animation that could ever end: waiting for it would hold the dropship at
+        // the drop point for good. Its release goes at once, from where the dropship is.
+        position = twin->GetCurrentPosition();
+        orientation = twin->GetCurrentOrientation();
+        return true;
+    }
+    if (figure->GetPrimaryAnimHashID() != animation) {
         return false;
     }
     const Tavik_AnimationStatus* const primary = figure->GetPrimaryStatus();

@@ -134,8 +134,9 @@ private:
     static uint32_t SeatOfAttachment(uint32_t attachment);
     // Puts a seat's rider down at the place (once: an emptied seat is not released again).
     void ReleaseRider(uint32_t seat, const Tavik_Vector_3& position, const Tavik_Matrix_3x3& orientation);
-    // Where the rider's figure on the client model ended its drop animation; false while it plays or
-    // when the figure is not there. Without a client twin the rider goes at once, at the origin.
+    // Where the rider's figure on the client model ended its drop animation; false while it plays (or
+    // plays something else). A seat with no figure on the twin goes at once from the dropship's place;
+    // without a client twin the rider goes at once, at the origin.
     bool FindFigureEnd(uint32_t seat, uint32_t animation, bool bringPoseUpToDate, Tavik_Vector_3& position,
                        Tavik_Matrix_3x3& orientation) const;
     void UpdateRiders(bool abseil);

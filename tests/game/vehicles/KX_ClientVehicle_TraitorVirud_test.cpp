@@ -47,6 +47,20 @@ protected:
         Tavik_Entity_System::NextClientGuid = kGuid;
         return Traitor::Create(Tavik_Vector_3(0.0f, -20.0f, 0.0f), 0.0f, 100.0f, 0x8D76F2ACu, 0);
     }
+    // The server's update of an active dropship standing at the position, yawed, with the gun target.
+    static std::vector<uint8_t> ActiveUpdate(const Tavik_Vector_3& position = {0.0f, -20.0f, 0.0f}, float yaw = 0.0f,
+                                             uint32_t gunTarget = 999) {
+        KX_Msg_Virud_ClientUpdate update;
+        update.m_xVehicle.m_xActor.m_fHealth = 100.0f;
+        update.m_xVehicle.m_xActor.m_fYaw = yaw;
+        update.m_xVehicle.m_xActor.m_usFlags = KX_Message_Actor_ClientUpdate::FLAG_ACTIVE;
+        update.m_uGunTarget = gunTarget;
+        update.m_xPosition = position;
+        std::vector<uint8_t> data(KX_Msg_Virud_ClientUpdate::kDataSize);
+        Tavik_DataWriter writer(data.data(), static_cast<uint32_t>(data.size()));
+        EXPECT_TRUE(update.Write(writer));
+        return data;
+    }
     static bool Deliver(Traitor& traitor, std::vector<uint8_t> data, float time) {
         Tavik_Message message;
         message.m_usID = 0x8043;
@@ -94,6 +108,9 @@ TEST_F(ClientTraitor, EngineSoundsAndPitch) {
     ASSERT_NE(traitor, nullptr);
     EXPECT_NE(traitor->GetWeapon(), nullptr);
     traitor->Update();
+    EXPECT_EQ(traitor->GetEngineSound(0), -1) << "not yet active: not drawn, not heard";
+    ASSERT_TRUE(Deliver(*traitor, ActiveUpdate(), 1.0f));
+    traitor->Update();
     ASSERT_NE(traitor->GetEngineSound(0), -1);
     EXPECT_EQ(SS::GetSoundID(traitor->GetEngineSound(0)), 1750u);
     EXPECT_EQ(SS::GetSoundID(traitor->GetEngineSound(1)), 1751u);
@@ -120,6 +137,7 @@ TEST_F(ClientTraitor, TheUpdateCarriesTheTargetAndPositionAndAShortOneIsNone) {
     EXPECT_TRUE(Deliver(*traitor, data, 2.0f));
     EXPECT_EQ(traitor->GetGunTarget(), 1000u);
     EXPECT_EQ(traitor->GetCurrentPosition(), (Tavik_Vector_3{5.0f, -30.0f, 7.0f}));
+    EXPECT_FALSE(traitor->HandleMessage(nullptr));
     delete traitor;
 }
 

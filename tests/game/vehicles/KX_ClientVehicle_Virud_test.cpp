@@ -22,6 +22,12 @@
 #include "engine/resource/Tavik_ChunkLoading_System.h"
 #include "game/actors/KX_Actor_Attachment_System.h"
 #include "game/actors/KX_Animation_Posable.h"
+#include "game/actors/KX_BoundingBox_System.h"
+#include "game/actors/KX_ClientActor_Human.h"
+#include "game/actors/KX_Msg_ActorEvents.h"
+#include "engine/core/Tavik_Maths.h"
+#include "engine/fx/Tavik_PFX_Entity_Effect.h"
+#include "engine/fx/Tavik_PFX_System.h"
 #include "game/entities/KX_ClientEntity_PhysicalObject.h"
 #include "game/vehicles/KX_Msg_Virud.h"
 #include "game/vehicles/KX_ServerVehicle_Virud.h"
@@ -72,6 +78,7 @@ TEST_F(ClientVirud, MadeFromAWholeCreateMessageOnly) {
     std::vector<uint8_t> bytes = Encode(CreateMessage());
     EXPECT_EQ(KX_ClientVehicle_Virud::Create(bytes.data(), 95), nullptr);
     EXPECT_EQ(KX_ClientVehicle_Virud::Create(nullptr, 96), nullptr);
+    EXPECT_EQ(KX_ClientVehicle_Virud::Create(static_cast<const KX_Msg_Virud_Create*>(nullptr)), nullptr);
     KX_ClientVehicle_Virud* virud = KX_ClientVehicle_Virud::Create(bytes.data(), 96);
     ASSERT_NE(virud, nullptr);
     EXPECT_EQ(virud->GetRider(1), 5002u);
@@ -81,6 +88,18 @@ TEST_F(ClientVirud, MadeFromAWholeCreateMessageOnly) {
     EXPECT_TRUE(virud->IsHostile(1000));
     // Without seat attachments on the model, a GUID that is no rider finds nothing.
     EXPECT_EQ(virud->GetPassengerAttachment(4242), nullptr);
+    // Its box is box 7 reaching 20 units further below the hull (y points down), at its place when asked.
+    const Tavik_Collision_Object* const seven = KX_BoundingBox_System::GetDynamicBoundingBox(7, 0, 999);
+    ASSERT_NE(seven, nullptr);
+    Tavik_Bounding_Box local;
+    Tavik_Bounding_Box world;
+    virud->GetBB(local, false);
+    virud->GetBB(world, true);
+    const Tavik_Bounding_Box plain = seven->GetBoundingBox();
+    EXPECT_FLOAT_EQ(local.maxY, plain.maxY + 20.0f);
+    EXPECT_FLOAT_EQ(local.minY, plain.minY);
+    EXPECT_FLOAT_EQ(world.maxY, local.maxY + virud->GetCurrentPosition().y);
+    EXPECT_FLOAT_EQ(world.minZ, local.minZ + virud->GetCurrentPosition().z);
     delete virud;
 }
 
@@ -123,7 +142,39 @@ TEST_F(ClientVirud, EngineEffectStatesAndShortMessages) {
     delete virud;
 }
 
-TEST_F(ClientVirud, TrailsRunFromFiveUnitsPerSecond) {
+// The dropship's particle effects registered under their keys.
+class VirudEffects : public ClientVirud {
+protected:
+    static constexpr uint32_t kTrailEffect = 0xB8D633C8u;
+    static constexpr uint32_t kEngineEffect = 0x901F1CACu;
+    static constexpr uint32_t kDamageEffect = 0x3F62D51Fu;
+    static constexpr uint32_t kDustEffect = 0x9D998689u;
+
+    void SetUp() override {
+        ClientVirud::SetUp();
+        vehicle_test::StartEffects({kTrailEffect, kEngineEffect, kDamageEffect, kDustEffect});
+    }
+    void TearDown() override {
+        vehicle_test::StopEffects();
+        ClientVirud::TearDown();
+    }
+    // The trail effects' states: both running, or both not.
+    static bool TrailsBurn() {
+        uint32_t running = 0;
+        for (uint32_t slot = 0; slot < Tavik_PFX_System::s_xHandler.GetNumEffects(); ++slot) {
+            Tavik_PFX_Effect* const effect = Tavik_PFX_System::s_xHandler.GetEffectInSlot(slot);
+            const Tavik_PFX_Entity_Effect* const entity = effect != nullptr ? effect->AsEntityEffect() : nullptr;
+            if (entity != nullptr && entity->GetTemplate() == Tavik_PFX_System::GetEffectTempByHash(kTrailEffect) &&
+                entity->m_uState == Tavik_PFX_Effect::STATE_RUNNING) {
+                ++running;
+            }
+        }
+        EXPECT_TRUE(running == 0 || running == 2) << running << " trails burn";
+        return running == 2;
+    }
+};
+
+TEST_F(VirudEffects, TrailsRunFromFiveUnitsPerSecond) {
     std::vector<uint8_t> bytes = Encode(CreateMessage());
     KX_ClientVehicle_Virud* virud = KX_ClientVehicle_Virud::Create(bytes.data(), 96);
     ASSERT_NE(virud, nullptr);
@@ -145,6 +196,7 @@ TEST_F(ClientVirud, TrailsRunFromFiveUnitsPerSecond) {
     };
     moveBy(0.0f);
     EXPECT_FALSE(virud->AreTrailsRunning());
+    EXPECT_FALSE(TrailsBurn()) << "made dormant";
     struct Step {
         const char* name;
         float step;
@@ -156,7 +208,110 @@ TEST_F(ClientVirud, TrailsRunFromFiveUnitsPerSecond) {
         moveBy(step.step);
         EXPECT_NEAR(virud->GetCurrentPosition().z, z, 1e-4f) << step.name;
         EXPECT_EQ(virud->AreTrailsRunning(), step.running) << step.name;
+        EXPECT_EQ(TrailsBurn(), step.running) << step.name;
     }
+    delete virud;
+}
+
+// After a hover the engines boost to three times their speed for three seconds and then blend back to
+// cruising; while hovering they idle. Each scale moves by blend time / 1.5 of its remaining distance
+// each update, and both engines share the first one's scales.
+TEST_F(VirudEffects, TheEnginesBlendIdleBoostAndCruise) {
+    std::vector<uint8_t> bytes = Encode(CreateMessage());
+    KX_ClientVehicle_Virud* const virud = KX_ClientVehicle_Virud::Create(bytes.data(), 96);
+    ASSERT_NE(virud, nullptr);
+    virud->DeleteInterpolator();
+    Tavik_PFX_Entity_Effect* const engines[2] = {Tavik_PFX_System::s_xHandler.GetEffect(virud->GetEngineEffect(0)),
+                                                 Tavik_PFX_System::s_xHandler.GetEffect(virud->GetEngineEffect(1))};
+    ASSERT_NE(engines[0], nullptr);
+    ASSERT_NE(engines[1], nullptr);
+    const auto mode = [&](uint32_t value, float time) {
+        KX_Msg_Virud_PFXState state;
+        state.m_uValue = value;
+        std::vector<uint8_t> data = Encode(state);
+        ASSERT_TRUE(DeliverTo(*virud, KX_MSG_VIRUD_PFX_STATE, data, time));
+    };
+    mode(1, 1.0f);  // hovering
+    virud->Update();
+    const float t1 = 0.1f / 1.5f;
+    EXPECT_NEAR(engines[0]->m_fVelocityScale, 1.0f - t1, 1e-5f);
+    EXPECT_NEAR(engines[0]->m_fSizeScale, 1.0f + t1 * (0.2f - 1.0f), 1e-5f);
+    EXPECT_EQ(engines[1]->m_fVelocityScale, engines[0]->m_fVelocityScale);
+    EXPECT_EQ(engines[1]->m_fSizeScale, engines[0]->m_fSizeScale);
+    for (int update = 1; update < 15; ++update) {
+        virud->Update();
+    }
+    EXPECT_NEAR(engines[0]->m_fVelocityScale, 0.0f, 1e-5f) << "idle after 1.5 s";
+    EXPECT_NEAR(engines[0]->m_fSizeScale, 0.2f, 1e-5f);
+
+    mode(2, 2.0f);  // on along the track
+    for (int update = 0; update < 15; ++update) {
+        virud->Update();
+    }
+    EXPECT_NEAR(engines[0]->m_fVelocityScale, 3.0f, 1e-5f) << "boosting";
+    EXPECT_EQ(virud->GetEngineSpeedTarget(), 3.0f);
+    for (int update = 15; update < 31; ++update) {
+        virud->Update();
+    }
+    EXPECT_EQ(virud->GetEngineSpeedTarget(), 1.0f) << "three seconds of boost";
+    EXPECT_EQ(virud->GetEffectStateTime(), 3.0f);
+    for (int update = 0; update < 15; ++update) {
+        virud->Update();
+    }
+    EXPECT_NEAR(engines[0]->m_fVelocityScale, 1.0f, 1e-5f) << "cruising";
+    EXPECT_EQ(engines[1]->m_fVelocityScale, engines[0]->m_fVelocityScale);
+
+    // A mode it does not know only starts a new blend towards the same targets.
+    mode(2, 3.0f);
+    virud->Update();
+    const float boosted = engines[0]->m_fVelocityScale;
+    mode(7, 4.0f);
+    EXPECT_EQ(virud->GetEngineSpeedTarget(), 3.0f);
+    EXPECT_NEAR(virud->GetEffectStateTime(), 0.1f, 1e-6f) << "the boost's clock runs on";
+    virud->Update();
+    EXPECT_NEAR(engines[0]->m_fVelocityScale, boosted + t1 * (3.0f - boosted), 1e-5f) << "blend restarted";
+    delete virud;
+}
+
+// An update that says it is dead stops its trails; one that brings it back to life starts its engine
+// effects and lines its turret up with the hull.
+TEST_F(VirudEffects, UpdatesThatKillItAndBringItBackStopAndRestartItsEffects) {
+    std::vector<uint8_t> bytes = Encode(CreateMessage());
+    KX_ClientVehicle_Virud* const virud = KX_ClientVehicle_Virud::Create(bytes.data(), 96);
+    ASSERT_NE(virud, nullptr);
+    virud->DeleteInterpolator();
+    const Tavik_PFX_Entity_Effect* const engine = Tavik_PFX_System::s_xHandler.GetEffect(virud->GetEngineEffect(0));
+    ASSERT_NE(engine, nullptr);
+    KX_Msg_Virud_ClientUpdate update;
+    update.m_xVehicle.m_xActor.m_uSkin = KX_ServerVehicle_Virud::kSkin;
+    update.m_xVehicle.m_xActor.m_usFlags = KX_Message_Actor_ClientUpdate::FLAG_ACTIVE;
+    update.m_xVehicle.m_xActor.m_fYaw = 1.0f;
+    update.m_xVehicle.m_xActor.m_fHealth = 150.0f;
+    for (float z : {3.0f, 5.0f}) {  // 20 units a second: the trails burn
+        update.m_xPosition = Tavik_Vector_3(1.0f, -20.0f, z);
+        std::vector<uint8_t> moving = Encode(update);
+        ASSERT_TRUE(DeliverTo(*virud, 0x8043, moving, z));
+        virud->Update();
+    }
+    ASSERT_TRUE(virud->AreTrailsRunning());
+    ASSERT_TRUE(TrailsBurn());
+    update.m_xVehicle.m_xActor.m_fHealth = 0.0f;
+    std::vector<uint8_t> dead = Encode(update);
+    ASSERT_TRUE(DeliverTo(*virud, 0x8043, dead, 6.0f));
+    ASSERT_TRUE(virud->IsDead());
+    EXPECT_FALSE(virud->AreTrailsRunning());
+    EXPECT_FALSE(TrailsBurn());
+    EXPECT_NE(engine->m_uState, Tavik_PFX_Effect::STATE_RUNNING);
+    update.m_xVehicle.m_xActor.m_fHealth = 150.0f;
+    std::vector<uint8_t> alive = Encode(update);
+    ASSERT_TRUE(DeliverTo(*virud, 0x8043, alive, 7.0f));
+    ASSERT_FALSE(virud->IsDead());
+    EXPECT_EQ(engine->m_uState, Tavik_PFX_Effect::STATE_RUNNING);
+    EXPECT_NEAR(virud->GetTurretAngles().y, 1.0f, 1e-4f);
+    // The create message that reaches a dropship already made changes nothing.
+    EXPECT_TRUE(DeliverTo(*virud, KX_MSG_VIRUD_CREATE, bytes, 8.0f));
+    EXPECT_FALSE(virud->IsDead());
+    EXPECT_EQ(virud->GetRider(1), 5002u);
     delete virud;
 }
 
@@ -319,6 +474,15 @@ TEST_F(TurretedVirud, TheBaseTakesTheMarkersPitchAndRollAndTheTurretsYaw) {
     EXPECT_NEAR(base.x, 0.0f, 1e-3f) << "the marker's pitch";
     EXPECT_NEAR(base.y, 0.05f, 1e-3f) << "the turret's yaw, not the hull's";
     EXPECT_NEAR(base.z, kMarkerRoll, 1e-3f) << "the marker's roll";
+    // Ten steps reach the heading; within a hundredth of it the turret holds still.
+    for (int step = 0; step < 12; ++step) {
+        model->Render(virud->GetCurrentPosition(), virud->GetCurrentOrientation(), pose);
+        virud->Update();
+    }
+    EXPECT_NEAR(virud->GetTurretAngles().y, 0.5f, 1e-4f);
+    model->Render(virud->GetCurrentPosition(), virud->GetCurrentOrientation(), pose);
+    virud->Update();
+    EXPECT_NEAR(virud->GetTurretAngles().y, 0.5f, 1e-4f) << "held";
     delete virud;
 }
 
@@ -346,6 +510,144 @@ TEST_F(TurretedVirud, TheTurretsAnglesStayWithinHalfATurnWhateverTheStep) {
         Tavik_Timers::s_fGameTime = 0.1f;
         virud->Update();
         EXPECT_NEAR(std::fabs(virud->GetTurretAngles().y - turned.y), 0.05f, 1e-4f) << "one ordinary step";
+    }
+    delete virud;
+}
+
+// An update of the living, active dropship at the position with the yaw, naming the gun target.
+std::vector<uint8_t> LiveUpdate(const Tavik_Vector_3& position, float yaw, uint32_t gunTarget, float health = 200.0f) {
+    KX_Msg_Virud_ClientUpdate update;
+    update.m_xVehicle.m_xActor.m_fHealth = health;
+    update.m_xVehicle.m_xActor.m_fYaw = yaw;
+    update.m_xVehicle.m_xActor.m_uSkin = KX_ServerVehicle_Virud::kSkin;
+    update.m_xVehicle.m_xActor.m_usFlags = KX_Message_Actor_ClientUpdate::FLAG_ACTIVE;
+    update.m_uGunTarget = gunTarget;
+    update.m_xPosition = position;
+    return Encode(update);
+}
+
+// The turret's yaw and pitch step 0.5 radians a second (0.05 an update) towards the bearing and the
+// elevation of the target from the turret's base.
+TEST_F(TurretedVirud, TheTurretTurnsTowardsTheCannonsTargetAtHalfARadianASecond) {
+    std::vector<uint8_t> bytes = Encode(CreateMessage());
+    KX_ClientVehicle_Virud* const virud = KX_ClientVehicle_Virud::Create(bytes.data(), 96);
+    ASSERT_NE(virud, nullptr);
+    virud->DeleteInterpolator();
+    // Ahead and to the right of the hull, below it.
+    LayerActor* const target = MakeActor(6700);
+    target->TeleportTo(Tavik_Vector_3(30.0f, 0.0f, 40.0f), Tavik_Matrix_3x3());
+    std::vector<uint8_t> update = LiveUpdate(Tavik_Vector_3(1.0f, -20.0f, 3.0f), 0.0f, 6700);
+    ASSERT_TRUE(DeliverTo(*virud, 0x8043, update, 1.0f));
+    Tavik_Animation* const model = virud->GetPosableAnimation();
+    const unsigned int pose = Tavik_Hierarchy_System::RENDERFLAG_BONES_ONLY | Tavik_Hierarchy_System::RENDERFLAG_ALWAYS_UPDATE_BONES;
+    model->Render(virud->GetCurrentPosition(), virud->GetCurrentOrientation(), pose);
+    Tavik_Vector_3 base;
+    ASSERT_TRUE(model->GetMarkerLocationFromHash(KX_ClientVehicle_Virud::kTurretMarker, &base, nullptr, true));
+    Tavik_Matrix_3x3 towards;
+    Tavik_Maths::OrientationFromDirection(towards, target->GetCurrentPosition() - base);
+    Tavik_Euler_3 goal;
+    goal.FromMatrix(towards);
+    ASSERT_GT(goal.y, 0.5f);
+    ASSERT_LT(goal.x, -0.2f) << "the target is below (y points down): pitched down";
+    virud->Update();
+    EXPECT_NEAR(virud->GetTurretAngles().y, 0.05f, 1e-4f);
+    EXPECT_NEAR(virud->GetTurretAngles().x, -0.05f, 1e-4f);
+    for (int step = 0; step < 40; ++step) {
+        model->Render(virud->GetCurrentPosition(), virud->GetCurrentOrientation(), pose);
+        virud->Update();
+    }
+    // At the bearing and the elevation, within a step (with steps this long it steps to and fro about them).
+    EXPECT_NEAR(virud->GetTurretAngles().y, goal.y, 0.05f + 1e-4f);
+    EXPECT_NEAR(virud->GetTurretAngles().x, goal.x, 0.05f + 1e-4f);
+    // A target that is no client actor leaves the goal as it was.
+    update = LiveUpdate(Tavik_Vector_3(1.0f, -20.0f, 3.0f), 0.0f, 4242);
+    ASSERT_TRUE(DeliverTo(*virud, 0x8043, update, 2.0f));
+    for (int step = 0; step < 5; ++step) {
+        model->Render(virud->GetCurrentPosition(), virud->GetCurrentOrientation(), pose);
+        virud->Update();
+        EXPECT_NEAR(virud->GetTurretAngles().y, goal.y, 0.05f + 1e-4f);
+    }
+    delete virud;
+}
+
+// A turret facing nearly half a turn one way turns the short way across the wrap to a bearing nearly
+// half a turn the other way. It starts in line with a hull yawed 3.0: a dropship coming back to life
+// lines its turret up with the hull.
+TEST_F(TurretedVirud, TheTurretTurnsTheShortWayAcrossTheWrap) {
+    constexpr float kPi = 3.14159265f;
+    std::vector<uint8_t> bytes = Encode(CreateMessage());
+    KX_ClientVehicle_Virud* const virud = KX_ClientVehicle_Virud::Create(bytes.data(), 96);
+    ASSERT_NE(virud, nullptr);
+    virud->DeleteInterpolator();
+    std::vector<uint8_t> dead = LiveUpdate(Tavik_Vector_3(0.0f, -20.0f, 0.0f), 3.0f, 999, 0.0f);
+    ASSERT_TRUE(DeliverTo(*virud, 0x8043, dead, 1.0f));
+    ASSERT_TRUE(virud->IsDead());
+    // Behind the hull and a little to its left: a bearing of about -3.0.
+    LayerActor* const target = MakeActor(6700);
+    target->TeleportTo(Tavik_Vector_3(-4.2f, -20.0f, -30.0f), Tavik_Matrix_3x3());
+    std::vector<uint8_t> alive = LiveUpdate(Tavik_Vector_3(0.0f, -20.0f, 0.0f), 3.0f, 6700);
+    ASSERT_TRUE(DeliverTo(*virud, 0x8043, alive, 2.0f));
+    ASSERT_FALSE(virud->IsDead());
+    EXPECT_NEAR(virud->GetTurretAngles().y, 3.0f, 1e-4f) << "in line with the hull";
+    Tavik_Animation* const model = virud->GetPosableAnimation();
+    const unsigned int pose = Tavik_Hierarchy_System::RENDERFLAG_BONES_ONLY | Tavik_Hierarchy_System::RENDERFLAG_ALWAYS_UPDATE_BONES;
+    std::vector<float> yaws;
+    for (int step = 0; step < 8; ++step) {
+        model->Render(virud->GetCurrentPosition(), virud->GetCurrentOrientation(), pose);
+        virud->Update();
+        yaws.push_back(virud->GetTurretAngles().y);
+    }
+    EXPECT_NEAR(yaws[0], 3.05f, 1e-4f) << "on past half a turn, not back through zero";
+    EXPECT_NEAR(yaws[2], 3.15f - 2.0f * kPi, 1e-4f) << "wrapped into [-pi, pi]";
+    for (float yaw : yaws) {
+        EXPECT_GE(yaw, -kPi);
+        EXPECT_LE(yaw, kPi);
+    }
+    delete virud;
+}
+
+// The passenger's own death handling finds his seat on the real dropship (seats 1, 2, 3, then 0) and hides
+// his figure there; a GUID that rides in no seat finds the attachment of id 0 and hides nothing.
+TEST_F(ModelledVirud, ARiderKilledAboardHasHisFigureHidden) {
+    KX_Msg_Virud_Create create = CreateMessage();  // riders 5001 (seat 0) and 5002 (seat 1)
+    create.m_auRiderGuids[3] = 5004;
+    create.m_auRiderSkins[3] = 0x0033AFC3u;
+    create.m_uConfigured |= KX_Msg_Virud_Create::ConfiguredBit(3);
+    std::vector<uint8_t> bytes = Encode(create);
+    Tavik_Entity_System::NextClientGuid = 6400;
+    KX_ClientVehicle_Virud* const virud = KX_ClientVehicle_Virud::Create(bytes.data(), 96);
+    ASSERT_NE(virud, nullptr);
+    ASSERT_EQ(virud->GetGuid(), 6400u);
+    const unsigned int pose = Tavik_Hierarchy_System::RENDERFLAG_BONES_ONLY | Tavik_Hierarchy_System::RENDERFLAG_ALWAYS_UPDATE_BONES;
+    virud->GetPosableAnimation()->Render(virud->GetCurrentPosition(), virud->GetCurrentOrientation(), pose);
+    const auto hidden = [&](uint32_t seat) {
+        return virud->GetAttachments()->IsAttachmentHidden(KX_ClientVehicle_Virud::s_axSeatLooks[seat].m_uAttachment);
+    };
+    Tavik_AnimationAttachment* const seatOne = virud->GetPassengerAttachment(5002);
+    ASSERT_NE(seatOne, nullptr);
+    Tavik_Vector_3 seat;
+    ASSERT_TRUE(seatOne->GetWorldRelativePosition(&seat, nullptr));
+    KX_Msg_Actor_Death death;
+    death.m_uWeapon = KX_ClientActor_Human::kDamageSourceDropship;
+    death.m_uKillerGuid = 6400;
+    for (uint32_t rider : {5002u, 5004u, 4242u}) {
+        SCOPED_TRACE(rider);
+        Tavik_Entity_System::NextClientGuid = rider;
+        auto* const human = new KX_ClientActor_Human();
+        human->Initialise(Tavik_Vector_3(0.0f, 0.0f, 0.0f), 0.0f, 100.0f, Tavik_GetHashID(kSkinName));
+        const KX_ClientActor_Human::RagdollLaunch launch = human->PrepareRagdollLaunch(&death);
+        if (rider == 5002u) {
+            EXPECT_TRUE(hidden(1));
+            EXPECT_FALSE(hidden(0));
+            EXPECT_EQ(launch.m_xPosition, seat) << "he falls from his seat";
+        } else if (rider == 5004u) {
+            EXPECT_TRUE(hidden(3)) << "the last seat is looked at too";
+            EXPECT_FALSE(hidden(0));
+        } else {
+            EXPECT_EQ(virud->GetPassengerAttachment(4242), nullptr);
+            EXPECT_FALSE(hidden(0)) << "nobody else's figure goes";
+        }
+        delete human;
     }
     delete virud;
 }
@@ -382,6 +684,47 @@ TEST_F(DustOverAFloor, TheDustSitsThreeAboveTheGroundAndFollowsItAtSixUnitsASeco
         StandAt(*virud, Tavik_Vector_3(15.0f, -9.0f, 0.0f));
     }
     EXPECT_NEAR(virud->GetDustHeight(), -5.0f, 1e-3f) << "settled 3.0 above the block";
+    // Over a tower 6.0 high the ground leaps by 4.0 more: the dust keeps within 2.0 of its new place.
+    StandAt(*virud, Tavik_Vector_3(-20.0f, -9.0f, 0.0f));
+    EXPECT_NEAR(virud->GetDustHeight(), -7.0f, 1e-3f) << "never more than 2.0 from 3.0 above the ground";
+    delete virud;
+}
+
+// The same floor, with the dust effect registered.
+class DustEffectOverAFloor : public DustOverAFloor {
+protected:
+    void SetUp() override {
+        DustOverAFloor::SetUp();
+        vehicle_test::StartEffects({kDustEffect});
+    }
+    void TearDown() override {
+        vehicle_test::StopEffects();
+        DustOverAFloor::TearDown();
+    }
+    static constexpr uint32_t kDustEffect = 0x9D998689u;
+};
+
+// Twelve units above the ground the dropship raises no dust; nine units up it does, the dust sitting 3.0
+// above the ground with its collision plane 2.0 lower still; climbing above ten stops it again and
+// forgets its height.
+TEST_F(DustEffectOverAFloor, TheDustBlowsOnlyWithinTenUnitsOfTheGround) {
+    KX_ClientVehicle_Virud* const virud = vehicle_test::FloorWorld::MakeClient(6300, Tavik_Vector_3(0.0f, -12.0f, 0.0f));
+    ASSERT_NE(virud, nullptr);
+    const Tavik_PFX_Entity_Effect* const dust = Tavik_PFX_System::s_xHandler.GetEffect(virud->GetDustEffect());
+    ASSERT_NE(dust, nullptr);
+    StandAt(*virud, Tavik_Vector_3(0.0f, -12.0f, 0.0f));
+    EXPECT_NE(dust->m_uState, Tavik_PFX_Effect::STATE_RUNNING) << "12 up";
+    StandAt(*virud, Tavik_Vector_3(4.0f, -9.0f, 5.0f));
+    EXPECT_EQ(dust->m_uState, Tavik_PFX_Effect::STATE_RUNNING) << "9 up";
+    EXPECT_NEAR(dust->m_xPosition.x, 4.0f, 1e-4f);
+    EXPECT_NEAR(dust->m_xPosition.y, -3.0f, 1e-3f);
+    EXPECT_NEAR(dust->m_xPosition.z, 5.0f, 1e-4f);
+    StandAt(*virud, Tavik_Vector_3(4.0f, -12.0f, 5.0f));
+    EXPECT_NE(dust->m_uState, Tavik_PFX_Effect::STATE_RUNNING) << "12 up again";
+    EXPECT_EQ(virud->GetDustHeight(), 0.0f) << "its height is taken afresh next time";
+    StandAt(*virud, Tavik_Vector_3(15.0f, -9.0f, 5.0f));
+    EXPECT_EQ(dust->m_uState, Tavik_PFX_Effect::STATE_RUNNING);
+    EXPECT_NEAR(virud->GetDustHeight(), -5.0f, 1e-3f) << "at once 3.0 above the block, not followed from the floor";
     delete virud;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/core/Tavik_Euler_3.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "game/actors/KX_Msg_ActorEvents.h"
+#include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
 #include "game/ai/KX_ServerEntity_NPCSpawner.h"
 #include "game/core/KX_Msg_Damage.h"
@@ -21,6 +22,8 @@
 #include "engine/physics/Tavik_LOS_InputData.h"
 #include "engine/physics/Tavik_LOS_OutputData.h"
 #include "engine/net/Tavik_Network.h"
+#include "engine/entity/Tavik_StaticMessage_System.h"
+#include "tests/engine/entities/Tavik_TriggerTestSupport.h"
 #include "tests/game/vehicles/VehicleTestSupport.h"
 
 namespace {
@@ -141,17 +144,20 @@ TEST_F(ServerVirud, ActivationLoadsTheConfiguredSeats) {
     EXPECT_TRUE(seats[0].reliable);
     EXPECT_TRUE(virud->HandleMessage(&activate));
     EXPECT_EQ(SentOf(KX_MSG_VIRUD_SEATS).size(), 1u) << "an active dropship changes nothing";
+    EXPECT_FALSE(virud->HandleMessage(nullptr));
 }
 
 TEST_F(ServerVirud, HoversAgainstAPlayerWithin25Units) {
     struct Case {
         const char* name;
         float distance;
+        uint32_t seats;
         bool hovers;
     };
-    for (const Case& c : {Case{"24 units", 24.0f, true}, Case{"25 units", 25.0f, false}}) {
+    for (const Case& c : {Case{"24 units", 24.0f, 0, true}, Case{"25 units", 25.0f, 0, false},
+                          Case{"24 units with a rider aboard", 24.0f, 0x80000000u, false}}) {
         LoadTrack(StraightTrack("route", {0.0f, 1000.0f}));
-        Virud* virud = MakeVirud("route", 0);
+        Virud* virud = MakeVirud("route", c.seats);
         virud->SetSpeed(0.0f);
         virud->SetTargetSpeed(0.0f);
         MakeServerPlayer(1000, Tavik_Vector_3(c.distance, 0.0f, 0.0f));
@@ -163,8 +169,14 @@ TEST_F(ServerVirud, HoversAgainstAPlayerWithin25Units) {
             EXPECT_GE(virud->GetHoverTimer(), 1.0f - 1e-5f);
             EXPECT_LE(virud->GetHoverTimer(), 3.0f);
             EXPECT_EQ(Modes(), (std::vector<uint32_t>{1}));
-            Run(*virud, 60);  // the hover runs out and it turns back to its track
+            Run(*virud, 10);
+            EXPECT_LT(virud->GetOrientation().GetColumn(2).z, 0.9f) << "turned towards the player";
+            for (int32_t update = 0; update < 60 && virud->GetState() != 0; ++update) {
+                Run(*virud, 1);  // the hover runs out and it turns back to its track
+            }
             EXPECT_EQ(virud->GetState(), 0u) << c.name;
+            // |q . track| >= 0.99: within about 16 degrees of its track's heading.
+            EXPECT_GT(virud->GetOrientation().GetColumn(2).z, 0.95f) << "it moves on only once it faces along its track";
             EXPECT_EQ(Modes().back(), 2u);
             EXPECT_NEAR(virud->GetHoverTimer(), 10.0f, 6.0f);
             const size_t modes = Modes().size();
@@ -175,6 +187,59 @@ TEST_F(ServerVirud, HoversAgainstAPlayerWithin25Units) {
         KX_Vehicle_Track::DeleteAll();
         Outbox().clear();
     }
+}
+
+// With its track gone a hover that has run out cannot turn back: the dropship hangs as it is.
+TEST_F(ServerVirud, WithoutItsTrackAHoverThatHasRunOutHangsInPlace) {
+    LoadTrack(StraightTrack("route", {0.0f, 1000.0f}));
+    Virud* virud = MakeVirud("route", 0);
+    virud->SetSpeed(0.0f);
+    virud->SetTargetSpeed(0.0f);
+    KX_ServerActor_Player* const player = MakeServerPlayer(1000, Tavik_Vector_3(20.0f, 0.0f, 0.0f));
+    Run(*virud, 2);
+    ASSERT_EQ(virud->GetState(), static_cast<uint32_t>(Virud::STATE_HOVERING));
+    Run(*virud, 3);  // turning towards the player
+    KX_Vehicle_Track::DeleteAll();
+    player->SetPosition(Tavik_Vector_3(0.0f, 0.0f, 400.0f));  // gone from view: the hover orientation stays
+    while (virud->GetHoverTimer() > 0.0f) {
+        Run(*virud, 1);
+    }
+    const Tavik_Matrix_3x3 hung = virud->GetOrientation();
+    Run(*virud, 20);
+    EXPECT_EQ(virud->GetState(), static_cast<uint32_t>(Virud::STATE_HOVERING));
+    EXPECT_EQ(virud->GetOrientation(), hung) << "no turn without a track to turn to";
+    EXPECT_EQ(Modes(), (std::vector<uint32_t>{1}));
+}
+
+// The level's sighting messages (the set it gives for the sighting) go out the first time a player becomes
+// the cannon's target after each activation, and not again until the next.
+TEST_F(ServerVirud, AFirstPlayerTargetSendsTheSightingSetOncePerActivation) {
+    Tavik_StaticMessage_System::Initialise();
+    ASSERT_TRUE(trigger_test::LoadStaticMessages({{}, {trigger_test::MessageTo(8800, 0x7A7A)}}));
+    Virud* const virud = MakeVirud("none", 0);
+    virud->SetStaticMessageSet(KX_NPCACTOR_STATICMESSAGE_SIGHTING, 1);
+    KX_ServerActor_Player* const player = MakeServerPlayer(1000, Tavik_Vector_3(0.5f, 0.0f, 40.0f));
+    Run(*virud, 6);
+    ASSERT_EQ(virud->GetGunTarget(), 1000u);
+    EXPECT_EQ(SentOf(0x7A7A).size(), 1u);
+    player->SetPosition(Tavik_Vector_3(0.5f, 0.0f, 400.0f));
+    Run(*virud, 40);  // held, then let go
+    ASSERT_EQ(virud->GetGunTarget(), 999u);
+    player->SetPosition(Tavik_Vector_3(0.5f, 0.0f, 40.0f));
+    Run(*virud, 6);  // taken again
+    ASSERT_EQ(virud->GetGunTarget(), 1000u);
+    EXPECT_EQ(SentOf(0x7A7A).size(), 1u) << "once per activation";
+    virud->SetActive(false);
+    Tavik_Message activate;
+    activate.m_usID = 3;
+    ASSERT_TRUE(virud->HandleMessage(&activate));
+    player->SetPosition(Tavik_Vector_3(0.5f, 0.0f, 400.0f));
+    Run(*virud, 40);
+    player->SetPosition(Tavik_Vector_3(0.5f, 0.0f, 40.0f));
+    Run(*virud, 6);
+    ASSERT_EQ(virud->GetGunTarget(), 1000u);
+    EXPECT_EQ(SentOf(0x7A7A).size(), 2u) << "again after the next activation";
+    Tavik_StaticMessage_System::Shutdown();
 }
 
 TEST_F(ServerVirud, APlayerStraightBelowTheHoverPitchesItDownOnlyAnEighthOfAHalfTurn) {
@@ -227,6 +292,84 @@ TEST_F(ServerVirud, TheCannonSearchesAheadWithinItsRange) {
     }
 }
 
+// An inaccurate cannon aims at its target moved on each axis by -3 + u or 2 + u: one draw of the shared
+// generator picks the side (negative when the draw's bit 0x2 is clear), the next gives u; x, y, then z.
+TEST_F(ServerVirud, AnInaccurateCannonAimsOffItsTargetByTheSharedGeneratorsDraws) {
+    for (const bool inaccurate : {false, true}) {
+        SCOPED_TRACE(inaccurate ? "inaccurate" : "accurate");
+        Virud* const virud = MakeVirud("none", 0);
+        virud->SetVehicleFlags(virud->GetVehicleFlags() | (inaccurate ? Virud::FLAG_INACCURATE : 0u));
+        const Tavik_Vector_3 target(0.5f, 0.0f, 53.0f);
+        MakeServerPlayer(1000, target);
+        Run(*virud, 6);
+        ASSERT_EQ(virud->GetGunTarget(), 1000u);
+        for (int32_t update = 0; update < 4; ++update) {
+            Tavik_RandomGenerator draws = Tavik_Random::s_xSharedGenerator;
+            Run(*virud, 1);
+            Tavik_Vector_3 aim = target - virud->GetCannonPosition();
+            if (inaccurate) {
+                for (float* axis : {&aim.x, &aim.y, &aim.z}) {
+                    const bool negative = (draws.Step() & 0x2) == 0;
+                    const float u = draws.GetUniformFloat();
+                    *axis += negative ? -3.0f + u : 2.0f + u;
+                }
+            }
+            aim.Normalise();
+            const Tavik_Vector_3 forward = virud->GetCurrentWeapon()->GetOrientation().GetColumn(2);
+            EXPECT_NEAR(forward.x, aim.x, 1e-5f) << update;
+            EXPECT_NEAR(forward.y, aim.y, 1e-5f) << update;
+            EXPECT_NEAR(forward.z, aim.z, 1e-5f) << update;
+        }
+        Tavik_Entity_System::DestroyAllEntities();
+    }
+}
+
+// Each configured seat's rider is the first NPC of its spawner: a live one lends its skin, texture and
+// weapon's skin; one that does not exist leaves the seat's default skin; a seat without a spawner, or not
+// configured, carries no rider.
+TEST_F(ServerVirud, TheCreateMessageCarriesEachSeatsRider) {
+    for (uint32_t seat : {0u, 1u, 3u}) {
+        ASSERT_NE(Load<KX_ServerEntity_NPCSpawner>(6000 + seat, 0x8023,
+                                                   tools::LevelLogicRecordWriter::Spawner({.npcs = {5000 + seat}})),
+                  nullptr);
+    }
+    auto* const rider = MakeNPC(5000, Tavik_Vector_3(0.0f, 0.0f, 0.0f));
+    rider->SetSkin(0x12345678u);
+    rider->SetTextureHash(0x0BADC0DEu);
+    KX_Weapon* const rifle = KX_Weapon::CreateServerWeapon(5000, 4);
+    ASSERT_NE(rifle, nullptr);
+    ASSERT_NE(rifle->GetSkinHash(), 0u);
+    rider->SetCurrentWeapon(rifle);
+    Virud* const virud = MakeVirud("none", 0xE0000000u);  // seats 0-2 configured; seat 3 has a spawner only
+    for (uint32_t seat : {0u, 1u, 3u}) {
+        virud->SetSpawner(seat, 6000 + seat);
+    }
+    virud->SetPosition(Tavik_Vector_3(1.0f, -20.0f, 3.0f));
+    virud->MakeCreateMessage();
+    const std::vector<Sent> sent = SentOf(KX_MSG_VIRUD_CREATE, Route::CLIENT_ENTITY);
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent[0].data.size(), 96u);
+    const KX_Msg_Virud_Create create = sent[0].As<KX_Msg_Virud_Create>();
+    EXPECT_EQ(create.m_xPosition, Tavik_Vector_3(1.0f, -20.0f, 3.0f));
+    EXPECT_FLOAT_EQ(create.m_fHealth, 200.0f);
+    EXPECT_EQ(create.m_uConfigured, 0xE0000000u);
+    const struct {
+        uint32_t guid, skin, texture, weapon;
+    } expected[4] = {
+        {5000, 0x12345678u, 0x0BADC0DEu, rifle->GetSkinHash()},  // a live rider
+        {5001, KX_NameID::kRivu, 0, 0},                         // its NPC is not there: the seat's own look
+        {999, 0, 0, 0},                                          // configured, no spawner
+        {999, 0, 0, 0},                                          // a spawner, not configured
+    };
+    for (uint32_t seat = 0; seat < 4; ++seat) {
+        SCOPED_TRACE(seat);
+        EXPECT_EQ(create.m_auRiderGuids[seat], expected[seat].guid);
+        EXPECT_EQ(create.m_auRiderSkins[seat], expected[seat].skin);
+        EXPECT_EQ(create.m_auRiderTextures[seat], expected[seat].texture);
+        EXPECT_EQ(create.m_auRiderWeaponSkins[seat], expected[seat].weapon);
+    }
+}
+
 TEST_F(ServerVirud, AShotAtASeatKillsThatRiderAndHurtsTheHull) {
     Virud* virud = MakeVirud("none", 0xF0000000u);
     KX_Msg_Damage damage;
@@ -263,6 +406,10 @@ TEST_F(ServerVirud, AKilledRiderIsToldByAReliableDeadlyDamageMessage) {
     EXPECT_EQ(damage.m_xDirection.y, -8.0f) << "the dropship's position rides in the direction field";
     // A seat whose spawner is missing is only emptied.
     virud->KillPassenger(0xC206D6B5u);
+    EXPECT_EQ(SentOf(KX_Msg_Damage::kMessageID).size(), 1u);
+    EXPECT_EQ(virud->GetVehicleFlags() & Virud::FLAG_SEATS_OCCUPIED, 0x09000000u);
+    // A hash that names no seat kills nobody.
+    virud->KillPassenger(0x12345678u);
     EXPECT_EQ(SentOf(KX_Msg_Damage::kMessageID).size(), 1u);
     EXPECT_EQ(virud->GetVehicleFlags() & Virud::FLAG_SEATS_OCCUPIED, 0x09000000u);
 }
@@ -417,12 +564,15 @@ TEST_F(ServerVirud, ARespawnRefillsTheSeatsAndRevivesEachRiderWhereItStandsInact
     RespawnedRider::s_auOrder().clear();
     ASSERT_NE(Load<KX_ServerEntity_NPCSpawner>(6000, 0x8023, tools::LevelLogicRecordWriter::Spawner({.npcs = {5001}})), nullptr);
     ASSERT_NE(Load<KX_ServerEntity_NPCSpawner>(6001, 0x8023, tools::LevelLogicRecordWriter::Spawner({.npcs = {5002}})), nullptr);
+    // Seat 2's spawner lists an NPC the level does not hold: that seat is passed over.
+    ASSERT_NE(Load<KX_ServerEntity_NPCSpawner>(6002, 0x8023, tools::LevelLogicRecordWriter::Spawner({.npcs = {5003}})), nullptr);
     auto* const first = new RespawnedRider(5001, Tavik_Vector_3(3.0f, 0.0f, 4.0f));
     auto* const second = new RespawnedRider(5002, Tavik_Vector_3(-2.0f, 0.0f, 7.0f));
     LoadTrack(StraightTrack("drop", {0.0f, 100.0f}));
     Virud* virud = MakeVirud("drop", 0xC0000000u);
     virud->SetSpawner(0, 6000);
     virud->SetSpawner(1, 6001);
+    virud->SetSpawner(2, 6002);
     // Both riders were put down, and a player was seen.
     virud->SetVehicleFlags(0xC0000000u | Virud::FLAG_PLAYER_SEEN);
     virud->Respawn(nullptr, nullptr);
@@ -475,6 +625,21 @@ TEST_F(ServerVirud, RecordsOfOtherVersionsReadNothing) {
             EXPECT_FLOAT_EQ(virud->GetHealth(), 20.0f) << c.name;
         }
         Tavik_Entity_System::DestroyAllEntities();
+    }
+    // A record cut short is refused and leaves the dropship as it was.
+    {
+        tools::VirudPart part{.version = 7, .flags = 0x4FF12345u, .spawners = {5001, 5002, 999, 999}, .hoverTimer = 4.0f};
+        const std::vector<uint8_t> whole = tools::VehicleRecordWriter::VirudRecord(part);
+        for (const uint32_t size : {2u, 20u}) {
+            SCOPED_TRACE(size);
+            Virud* virud = new Virud(kGuid);
+            Tavik_DataReader reader(whole.data(), size);
+            EXPECT_FALSE(virud->InitialiseFromChunkBuffer(reader));
+            EXPECT_EQ(virud->GetVehicleFlags(), 0xFF000000u);
+            EXPECT_EQ(virud->GetSpawner(0), 999u);
+            EXPECT_EQ(virud->GetHoverTimer(), 0.0f);
+            Tavik_Entity_System::DestroyAllEntities();
+        }
     }
     // A stored state the dropship does not know reads as 0.
     tools::VirudPart part;
